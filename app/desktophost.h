@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host.h"
+
+// The host of the running program: real dialogs, clipboard, beep and serial ports.
+class DesktopHost : public Host
+{
+public:
+    DesktopHost();
+
+    void message(QWidget *parent, const QString &text) override;
+    bool confirm(QWidget *parent, const QString &text) override;
+    void beep() override;
+    FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) override;
+    FileChoice saveFile(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) override;
+    QString clipboardText() override;
+    void setClipboardText(const QString &text) override;
+    void sleep(std::chrono::microseconds duration) override;
+    std::unique_ptr<link::SerialPort> createSerialPort() override;
+    link::PortMap &portMap() override { return m_portMap; }
+    QList<link::PortInfo> availablePorts() override;
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+    void quit() override;
+
+private:
+    link::PortMap m_portMap;
+};

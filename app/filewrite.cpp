@@ -1,0 +1,21 @@
+#include "filewrite.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString writeFileAtomically(const QString &path, const QByteArray &content)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("%1 is a folder").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(content) != content.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes the whole file or nothing: the old content stays until the new one is
+// complete. Returns the failure's description, empty on success.
+QString writeFileAtomically(const QString &path, const QByteArray &content);

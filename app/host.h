@@ -1,0 +1,67 @@
+#pragma once
+
+#include "portmap.h"
+#include "serialport.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// Settings of a file dialog as the program keeps them between uses.
+struct FileDialogSettings
+{
+    QString title;
+    QString filter; // pairs of description and pattern, every part separated by '|'
+    QString fileName;
+    QString defaultExt;
+    QString initDir;
+    int fontFlags = 0;
+};
+
+// What a file dialog returns: the chosen path (empty when cancelled) and the index of
+// the filter the user had chosen.
+struct FileChoice
+{
+    QString path;
+    int filterIndex = 0;
+};
+
+// Everything the window asks of the desktop. The real host shows dialogs and talks to
+// serial ports; tests answer from a script.
+class Host
+{
+public:
+    virtual ~Host() = default;
+
+    // Message box with an OK button only, titled "Tavrel 2".
+    virtual void message(QWidget *parent, const QString &text) = 0;
+    // Message box with OK and Cancel; true for OK.
+    virtual bool confirm(QWidget *parent, const QString &text) = 0;
+    virtual void beep() = 0;
+
+    virtual FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) = 0;
+    virtual FileChoice saveFile(QWidget *parent, const FileDialogSettings &settings) = 0;
+    // Face and size from the font dialog, or nothing when cancelled.
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) = 0;
+
+    virtual QString clipboardText() = 0;
+    virtual void setClipboardText(const QString &text) = 0;
+
+    // Blocks the calling thread.
+    virtual void sleep(std::chrono::microseconds duration) = 0;
+
+    // The serial port, which opens the device that portMap() assigns to its number.
+    virtual std::unique_ptr<link::SerialPort> createSerialPort() = 0;
+    virtual link::PortMap &portMap() = 0;
+    virtual QList<link::PortInfo> availablePorts() = 0;
+
+    // Starts a program detached, without a shell. False when it could not start.
+    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    virtual void quit() = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bitmapfile.h"
+#include "byteconvert.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The fields every handler of the main window shares, with their start-up values.
+struct Workspace
+{
+    bool penDown = false;
+    convert::ByteMatrix byteMatrix; // vertical bytes of the last conversion (column, page)
+    QString outText;
+    QString outBackup;
+    qint16 matrixMode = 1; // 0 vertical (KS0108), 1 horizontal (T6963C, SED1330)
+    qint16 baseHeight = 0; // canvas box at start-up, in device-independent pixels
+    qint16 baseWidth = 0;
+    qint16 lcdWidth = 240;
+    qint16 lcdHeight = 64;
+    qint16 picBuffer = 32;
+    qint16 picDelay = 10;
+    QString waitChar = QStringLiteral("]");
+    QString sendText;
+    bool eepromLoad = false;
+    QString paramHead;
+    qint16 sizeIndex = 0;
+    QList<QStringList> pixelRows = canvas::emptyPixelRows(); // [row][byte column]
+    QByteArray bmpHeader = QByteArray(canvas::kBmpHeaderSize, '\0');
+};

@@ -1,0 +1,214 @@
+#include "bitmapfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <cstdlib>
+
+namespace canvas {
+
+namespace {
+
+// No LCD is larger than this; anything bigger is not a picture for this program and
+// would only make the decoder allocate.
+constexpr int kMaxPictureSide = 8192;
+constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
+
+void putLe32(char *p, quint32 v) { qToLittleEndian(v, p); }
+void putLe16(char *p, quint16 v) { qToLittleEndian(v, p); }
+quint32 le32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 le16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+
+bool nearerToBlack(QRgb c)
+{
+    return qRed(c) + qGreen(c) + qBlue(c) < 383; // r + g + b <= 382: closer to 0 than to 255
+}
+
+// Checks the header of a "BM" file against the file's length, so that a file whose
+// pixel data is shorter than promised is refused instead of decoded with holes.
+QString checkBmpHeader(const QByteArray &head, qint64 fileSize)
+{
+    if (head.size() < 26)
+        return QStringLiteral("the bitmap header is truncated");
+    const quint32 offset = le32(head, 10);
+    const quint32 infoSize = le32(head, 14);
+    if (infoSize < 12 || fileSize < 14 + qint64(infoSize))
+        return QStringLiteral("the bitmap header is truncated");
+    qint64 width = 0;
+    qint64 height = 0;
+    int bpp = 0;
+    quint32 compression = 0;
+    if (infoSize == 12) { // OS/2 core header
+        width = le16(head, 18);
+        height = le16(head, 20);
+        bpp = le16(head, 24);
+    } else {
+        if (head.size() < 34)
+            return QStringLiteral("the bitmap header is truncated");
+        width = static_cast<qint32>(le32(head, 18));
+        height = static_cast<qint32>(le32(head, 22));
+        bpp = le16(head, 28);
+        compression = le32(head, 30);
+    }
+    if (width <= 0 || height == 0 || std::llabs(height) > kMaxPictureSide || width > kMaxPictureSide)
+        return QStringLiteral("the bitmap's width or height (%1 x %2) is not usable")
+            .arg(width)
+            .arg(height);
+    const bool uncompressed = compression == 0 || compression == 3;
+    if (uncompressed && bpp > 0 && bpp <= 32) {
+        const qint64 stride = ((width * bpp + 31) / 32) * 4;
+        const qint64 needed = qint64(offset) + stride * std::llabs(height);
+        if (fileSize < needed)
+            return QStringLiteral("the pixel data is shorter than the header says (%1 of %2 bytes)")
+                .arg(fileSize)
+                .arg(needed);
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray packOneBitRows(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width();
+    const int h = rgb.height();
+    const int stride = bmpRowStride(w);
+    QByteArray rows(stride * h, '\0');
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        auto *out = reinterpret_cast<uchar *>(rows.data()) + (h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            if (!nearerToBlack(line[x]))
+                out[x / 8] |= uchar(0x80 >> (x % 8));
+        }
+    }
+    return rows;
+}
+
+QByteArray encodeOneBitBitmap(const QImage &image)
+{
+    const QByteArray rows = packOneBitRows(image);
+    QByteArray file(kBmpHeaderSize, '\0');
+    char *p = file.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    putLe32(p + 2, quint32(kBmpHeaderSize + rows.size()));
+    putLe32(p + 10, kBmpHeaderSize);
+    putLe32(p + 14, 40);
+    putLe32(p + 18, quint32(image.width()));
+    putLe32(p + 22, quint32(image.height()));
+    putLe16(p + 26, 1);
+    putLe16(p + 28, 1);
+    putLe32(p + 34, quint32(rows.size()));
+    // Palette: entry 0 black (already zero), entry 1 white.
+    p[58] = p[59] = p[60] = char(0xFF);
+    file.append(rows);
+    return file;
+}
+
+DecodedPicture decodePictureFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {{}, QStringLiteral("%1 is a folder, not a picture file").arg(info.fileName())};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("cannot open %1: %2").arg(info.fileName(), file.errorString())};
+    const qint64 size = file.size();
+    if (size == 0)
+        return {{}, QStringLiteral("%1 is empty").arg(info.fileName())};
+    if (size > kMaxPictureFileBytes)
+        return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
+    const QByteArray head = file.read(64);
+    if (head.startsWith("BM")) {
+        const QString fault = checkBmpHeader(head, size);
+        if (!fault.isEmpty())
+            return {{}, QStringLiteral("cannot decode %1: %2").arg(info.fileName(), fault)};
+    }
+    file.seek(0);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(64); // megabytes
+    const QSize declared = reader.size();
+    if (declared.isValid() &&
+        (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide))
+        return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, QStringLiteral("cannot decode %1: %2").arg(info.fileName(), reader.errorString())};
+    return {image, {}};
+}
+
+int rawBytesPerRow(int lcdWidth) { return lcdWidth == 240 ? 32 : lcdWidth / 8; }
+
+RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert)
+{
+    RawRows result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("cannot open %1: %2")
+                           .arg(QFileInfo(path).fileName(), file.errorString());
+        return result;
+    }
+    const int perRow = rawBytesPerRow(lcdWidth);
+    const int dataPerRow = lcdWidth / 8;
+    result.header = file.read(kBmpHeaderSize);
+
+    qint64 start = kBmpHeaderSize;
+    if (result.header.size() >= 14 && result.header.startsWith("BM")) {
+        const qint64 offset = le32(result.header, 10);
+        if (offset != kBmpHeaderSize && offset < file.size())
+            start = offset;
+    }
+    QByteArray data;
+    if (file.seek(start))
+        data = file.read(qint64(perRow) * lcdHeight);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("cannot read %1: %2")
+                           .arg(QFileInfo(path).fileName(), file.errorString());
+        return result;
+    }
+    data.resize(perRow * lcdHeight, '\0'); // bytes a short file lacks read as 0
+
+    result.rows.resize(lcdHeight);
+    const uchar flip = invert ? 0xFF : 0x00;
+    for (int i = 0; i < lcdHeight; ++i) {
+        const int r = lcdHeight - 1 - i; // the file stores the bottom row first
+        QByteArray row = data.mid(i * perRow, dataPerRow);
+        for (char &b : row)
+            b = char(uchar(b) ^ flip);
+        result.rows[r] = row;
+    }
+    return result;
+}
+
+QList<QStringList> emptyPixelRows()
+{
+    return QList<QStringList>(kPixelRowsSize, QStringList(kPixelRowsSize));
+}
+
+QString storePixelRows(QList<QStringList> &table, const QList<QByteArray> &rows)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString text;
+    qsizetype total = 0;
+    for (const QByteArray &row : rows)
+        total += row.size() * 2;
+    text.reserve(total);
+    for (int r = 0; r < rows.size() && r < table.size(); ++r) {
+        QStringList &cells = table[r];
+        const QByteArray &row = rows[r];
+        for (int c = 0; c < row.size() && c < cells.size(); ++c) {
+            const auto b = uchar(row[c]);
+            const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
+            cells[c] = QString(pair, 2);
+            text.append(pair, 2);
+        }
+    }
+    return text;
+}
+
+} // namespace canvas

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace canvas {
+
+// Size of the headers and palette of a one-bit bitmap file as Save writes it.
+constexpr int kBmpHeaderSize = 62;
+
+// Bytes per stored row of a one-bit bitmap: W bits rounded up to a multiple of 4 bytes.
+constexpr int bmpRowStride(int width) { return ((width + 31) / 32) * 4; }
+
+// The pixel rows of a one-bit bitmap, bottom row first, S bytes each. White gives
+// a 1 bit, black a 0 bit; a colour that is neither becomes the nearer of the two.
+// Filler bits beyond the width are 0.
+QByteArray packOneBitRows(const QImage &image);
+
+// A whole one-bit bitmap file for the picture: 62 bytes of headers and the palette
+// [black, white], then the packed rows.
+QByteArray encodeOneBitBitmap(const QImage &image);
+
+// The picture of a file, decoded by the file's own header, or an error text. Files
+// that are empty, truncated, not a picture or of an absurd size give an error and
+// never a made-up picture.
+struct DecodedPicture
+{
+    QImage image;
+    QString error;
+};
+DecodedPicture decodePictureFile(const QString &path);
+
+// The raw read of a loaded file for the LCD geometry: the bytes of each image row
+// (row 0 = top), lcdWidth / 8 data bytes each, complemented when invert is set.
+// Rows are read bottom row first from the pixel-data start: byte 62, or the offset
+// the file's header names when it is another offset inside the file. Bytes a short
+// file does not hold read as 0 before inversion.
+struct RawRows
+{
+    QByteArray header; // the file's first 62 bytes (fewer when the file is shorter)
+    QList<QByteArray> rows;
+    QString error;
+};
+RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert);
+
+// Bytes per row the raw read takes for an LCD width: width / 8, or 32 for width 240.
+int rawBytesPerRow(int lcdWidth);
+
+// pixelRows: 257 x 257 texts, indexed [row][byte column].
+constexpr int kPixelRowsSize = 257;
+QList<QStringList> emptyPixelRows();
+
+// Stores the raw rows into the table as two lower-case hex digits per cell, and
+// returns the load text: every stored cell, row by row, without separators.
+QString storePixelRows(QList<QStringList> &table, const QList<QByteArray> &rows);
+
+} // namespace canvas

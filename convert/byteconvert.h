@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace convert {
+
+// The vertical bytes of the last conversion, indexed (column 0..255, page 0..255).
+// A cell is empty or holds one byte; text() gives its decimal text ("" when empty).
+class ByteMatrix
+{
+public:
+    static constexpr int kColumns = 256;
+    static constexpr int kPages = 256;
+
+    ByteMatrix() : m_cells(kColumns * kPages, -1) {}
+    void clear() { std::fill(m_cells.begin(), m_cells.end(), -1); }
+    bool isEmpty(int column, int page) const { return m_cells[index(column, page)] < 0; }
+    int value(int column, int page) const { return m_cells[index(column, page)]; }
+    QString text(int column, int page) const;
+    void set(int column, int page, int byte) { m_cells[index(column, page)] = short(byte); }
+
+private:
+    static std::size_t index(int column, int page) { return std::size_t(column) * kPages + page; }
+    std::vector<short> m_cells;
+};
+
+// The texts around each byte and around the whole result.
+struct OutputFormat
+{
+    QString format;    // before each byte
+    QString delimiter; // after each byte
+    QString header;
+    QString footer;
+};
+
+struct ConvertResult
+{
+    QString body; // the byte texts before finishing (what the window shows at step 9)
+    QString error;
+};
+
+// Vertical bytes (KS0108) from the canvas: for each column and each page of 8 rows,
+// bit b is set when pixel (x, 8p + b) is exactly black. Fills the matrix column by
+// column and returns the byte texts page by page, each page left to right, with
+// upper-case hex digits.
+ConvertResult verticalBytes(const QImage &canvas, int width, int height, const OutputFormat &fmt,
+                            ByteMatrix &matrix);
+
+// Horizontal bytes (T6963C, SED1330) from the loaded rows: the cell texts unchanged,
+// row by row, each row left to right.
+ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, int height,
+                              const OutputFormat &fmt);
+
+// Finishes the byte texts: with a delimiter of length d > 0 the first character of the
+// final delimiter becomes a blank and trailing blanks go; then header + text + footer,
+// trimmed of blanks at both ends and lower-cased.
+QString finishOutput(const QString &body, const OutputFormat &fmt);
+
+// Blanks are the space character only.
+QString trimBlanks(const QString &text);
+
+} // namespace convert

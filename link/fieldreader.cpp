@@ -1,0 +1,53 @@
+#include "fieldreader.h"
+
+namespace link {
+
+QStringList readFields(const QByteArray &content)
+{
+    const QString text = QString::fromLatin1(content);
+    QStringList fields;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    // Moves past the separator that ends a field: a comma, or one line end (CR LF counts once).
+    auto skipSeparator = [&]() {
+        if (i >= n)
+            return;
+        if (text[i] == u',') {
+            ++i;
+        } else if (text[i] == u'\r') {
+            ++i;
+            if (i < n && text[i] == u'\n')
+                ++i;
+        } else if (text[i] == u'\n') {
+            ++i;
+        }
+    };
+    while (i < n) {
+        while (i < n && text[i] == u' ')
+            ++i;
+        if (i >= n)
+            break;
+        QString field;
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n && text[i] != u'"')
+                field += text[i++];
+            if (i < n)
+                ++i; // closing quote
+            // Anything between the closing quote and the separator is not part of the field.
+            while (i < n && text[i] != u',' && !isLineEnd(text[i]))
+                ++i;
+        } else {
+            while (i < n && text[i] != u',' && !isLineEnd(text[i]))
+                field += text[i++];
+            while (field.endsWith(u' '))
+                field.chop(1);
+        }
+        skipSeparator();
+        fields.append(field);
+    }
+    return fields;
+}
+
+} // namespace link

@@ -1,0 +1,69 @@
+#include "picprotocol.h"
+
+namespace link {
+
+namespace {
+QString hexUpper(int v) { return QString::number(v, 16).toUpper(); }
+
+// Hex with a leading "0" when the form is one character long.
+QString twoDigits(int v) { return hexUpper(v).rightJustified(2, u'0'); }
+
+QString addressError(const QString &text)
+{
+    return QStringLiteral("the Start Addr \"%1\" is not a whole decimal number").arg(text);
+}
+} // namespace
+
+std::optional<int> parseStartAddress(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return t.toInt();
+}
+
+QString addressField(int address) { return hexUpper(address).rightJustified(4, u'0'); }
+
+QChar horizontalModeChar(int sizeIndex)
+{
+    static const char modes[] = {'0', '3', '4', '0', '3', '4', '0'};
+    return (sizeIndex >= 0 && sizeIndex < 7) ? QChar(modes[sizeIndex]) : QChar(u'0');
+}
+
+HeaderResult buildParamHead(const HeaderInput &in)
+{
+    HeaderResult r;
+    if (in.eepromLoad)
+        r.paramHead += u'1';
+    else
+        r.paramHead += in.horizontal ? horizontalModeChar(in.sizeIndex) : QChar(u'0');
+    r.paramHead += twoDigits(in.picBuffer);
+    const std::optional<int> address = parseStartAddress(in.startAddress);
+    if (!address) {
+        r.error = addressError(in.startAddress);
+        return r;
+    }
+    r.paramHead += addressField(*address);
+    r.paramHead += u'0' + hexUpper(in.picDelay);
+    r.paramHead.prepend(u'*');
+    return r;
+}
+
+DisplayCommand displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
+                              const QString &startAddress)
+{
+    const int columns = horizontal ? lcdWidth / 8 : lcdWidth;
+    const int rows = horizontal ? lcdHeight : lcdHeight / 8;
+    const std::optional<int> address = parseStartAddress(startAddress);
+    if (!address)
+        return {{}, addressError(startAddress)};
+    const QString command =
+        QStringLiteral("*5") + twoDigits(columns) + addressField(*address) + twoDigits(rows);
+    return {command.toLower(), {}};
+}
+
+} // namespace link

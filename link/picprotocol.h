@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace link {
+
+// The start address typed in "Start Addr": a whole decimal number of digits only
+// (blanks around it allowed). Empty boxes, letters, signs and fractions give nothing,
+// so the PIC never receives an address the user did not type.
+std::optional<int> parseStartAddress(const QString &text);
+
+// Upper-case hex of the address, padded with "0" to four characters.
+QString addressField(int address);
+
+// Mode character of the header for a size index with the horizontal byte matrix.
+QChar horizontalModeChar(int sizeIndex);
+
+struct HeaderInput
+{
+    bool eepromLoad = false;
+    bool horizontal = true; // the frame LCD is visible
+    int sizeIndex = 0;
+    int picBuffer = 32;
+    int picDelay = 10;
+    QString startAddress = QStringLiteral("0000");
+};
+
+struct HeaderResult
+{
+    QString paramHead; // complete header, or the part built before the failure
+    QString error;     // empty on success
+};
+
+// "*", mode, buffer (two hex digits at least), start address (four at least), "0" and
+// the delay in hex. Hex letters upper case.
+HeaderResult buildParamHead(const HeaderInput &in);
+
+// The EEPROM display command without its closing space, lower case: "*5", columns,
+// start address, rows. Horizontal: width / 8 columns and height rows; vertical: width
+// columns and height / 8 rows.
+struct DisplayCommand
+{
+    QString command;
+    QString error;
+};
+DisplayCommand displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
+                              const QString &startAddress);
+
+} // namespace link

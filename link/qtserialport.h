@@ -1,0 +1,45 @@
+#pragma once
+
+#include "serialport.h"
+
+#include <QSerialPort>
+
+#include <functional>
+
+namespace link {
+
+// The serial port over QSerialPort: no flow control, settings from the settings text,
+// the device for a port number asked of the resolver at every open.
+class QtSerialPort : public SerialPort
+{
+public:
+    using DeviceResolver = std::function<QString(int number)>;
+    explicit QtSerialPort(DeviceResolver deviceFor);
+    ~QtSerialPort() override;
+
+    bool isOpen() const override;
+    void setPort(int number) override { m_number = number; }
+    int getPort() const override { return m_number; }
+    Status setSettings(const QString &settings) override;
+    QString getSettings() const override { return m_settings; }
+    Status open() override;
+    Status close() override;
+    Status write(const QString &text) override;
+    Status drain() override;
+    Status readInput(QString &received) override;
+
+    QString deviceName() const { return m_port.portName(); }
+
+private:
+    Status apply(const PortSettings &s);
+    // Empty while the device answers; the reason once it has gone away.
+    Status deviceFault() const;
+
+    QSerialPort m_port;
+    DeviceResolver m_deviceFor;
+    int m_number = 1;
+    QString m_settings;
+    PortSettings m_parsed;
+};
+
+} // namespace link

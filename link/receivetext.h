@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace link {
+
+constexpr int kReceiveWindowLimit = 10000;
+
+// Text read from the port as the receive window shows it: every LF dropped, then
+// every CR followed by an LF. A CR LF split across two reads gives one line break.
+QString receivedForWindow(const QString &raw);
+
+// The text cut to its newest `limit` characters: the oldest go from the start, so
+// what has just arrived is never lost.
+QString keepNewest(const QString &text, int limit = kReceiveWindowLimit);
+
+} // namespace link

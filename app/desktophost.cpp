@@ -13,7 +13,7 @@
 #include <QProcess>
 #include <QThread>
 
-DesktopHost::DesktopHost() : m_portMap(link::PortMap::fromSystem(link::systemPorts())) {}
+DesktopHost::DesktopHost() : m_portMap(piclink::PortMap::fromSystem(piclink::systemPorts())) {}
 
 void DesktopHost::message(QWidget *parent, const QString &text)
 {
@@ -84,12 +84,12 @@ void DesktopHost::sleep(std::chrono::microseconds duration)
     QThread::usleep(ulong(duration.count()));
 }
 
-std::unique_ptr<link::SerialPort> DesktopHost::createSerialPort()
+std::unique_ptr<piclink::SerialPort> DesktopHost::createSerialPort()
 {
-    return std::make_unique<link::QtSerialPort>([this](int n) { return m_portMap.device(n); });
+    return std::make_unique<piclink::QtSerialPort>([this](int n) { return m_portMap.device(n); });
 }
 
-QList<link::PortInfo> DesktopHost::availablePorts() { return link::systemPorts(); }
+QList<piclink::PortInfo> DesktopHost::availablePorts() { return piclink::systemPorts(); }
 
 bool DesktopHost::startDetached(const QString &program, const QStringList &arguments)
 {

@@ -17,12 +17,12 @@ public:
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     void sleep(std::chrono::microseconds duration) override;
-    std::unique_ptr<link::SerialPort> createSerialPort() override;
-    link::PortMap &portMap() override { return m_portMap; }
-    QList<link::PortInfo> availablePorts() override;
+    std::unique_ptr<piclink::SerialPort> createSerialPort() override;
+    piclink::PortMap &portMap() override { return m_portMap; }
+    QList<piclink::PortInfo> availablePorts() override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
     void quit() override;
 
 private:
-    link::PortMap m_portMap;
+    piclink::PortMap m_portMap;
 };

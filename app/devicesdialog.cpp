@@ -5,7 +5,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-DevicesDialog::DevicesDialog(const QList<link::PortInfo> &ports, const link::PortMap &current,
+DevicesDialog::DevicesDialog(const QList<piclink::PortInfo> &ports, const piclink::PortMap &current,
                              QWidget *parent)
     : QDialog(parent)
 {
@@ -19,7 +19,7 @@ DevicesDialog::DevicesDialog(const QList<link::PortInfo> &ports, const link::Por
         const QString caption = QStringLiteral("Com%1 device").arg(i + 1);
         box->setObjectName(QStringLiteral("cboCom%1").arg(i + 1));
         box->setAccessibleName(caption);
-        for (const link::PortInfo &port : ports) {
+        for (const piclink::PortInfo &port : ports) {
             const QString shown = port.description.isEmpty()
                                       ? port.device
                                       : QStringLiteral("%1 (%2)").arg(port.device, port.description);

@@ -12,7 +12,7 @@ class DevicesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    DevicesDialog(const QList<link::PortInfo> &ports, const link::PortMap &current,
+    DevicesDialog(const QList<piclink::PortInfo> &ports, const piclink::PortMap &current,
                   QWidget *parent = nullptr);
 
     // The device chosen for port 1 or 2.

@@ -97,9 +97,9 @@ void MainWindow::eepromDisplayClicked()
     if (MSComm1->isOpen()) {
         Timer1->stop();
         showBusyLook();
-        const link::DisplayCommand cmd = link::displayCommand(
+        const piclink::DisplayCommand cmd = piclink::displayCommand(
             !LCD->isHidden(), m_ws.lcdWidth, m_ws.lcdHeight, eeprom->text());
-        link::Status status = cmd.error;
+        piclink::Status status = cmd.error;
         if (status.isEmpty()) {
             Text2->setText(QStringLiteral("CMD:") + cmd.command);
             for (const QChar c : cmd.command) {

@@ -57,9 +57,9 @@ public:
     virtual void sleep(std::chrono::microseconds duration) = 0;
 
     // The serial port, which opens the device that portMap() assigns to its number.
-    virtual std::unique_ptr<link::SerialPort> createSerialPort() = 0;
-    virtual link::PortMap &portMap() = 0;
-    virtual QList<link::PortInfo> availablePorts() = 0;
+    virtual std::unique_ptr<piclink::SerialPort> createSerialPort() = 0;
+    virtual piclink::PortMap &portMap() = 0;
+    virtual QList<piclink::PortInfo> availablePorts() = 0;
 
     // Starts a program detached, without a shell. False when it could not start.
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;

@@ -60,7 +60,7 @@ void MainWindow::openPort()
 {
     Text1->setText(kWaiting);
     const int number = Option1[0]->isChecked() ? 1 : 2;
-    link::Status status;
+    piclink::Status status;
     if (QListWidgetItem *item = List1->currentItem())
         status = MSComm1->setSettings(item->text());
     if (status.isEmpty()) {
@@ -112,7 +112,7 @@ void MainWindow::portSettingsChosen(int row)
     QListWidgetItem *item = List1->item(row);
     if (!item)
         return;
-    if (const link::Status s = MSComm1->setSettings(item->text()); !s.isEmpty())
+    if (const piclink::Status s = MSComm1->setSettings(item->text()); !s.isEmpty())
         message(s);
     Label2->setText(MSComm1->getSettings());
 }
@@ -122,7 +122,7 @@ void MainWindow::poll()
     if (m_session) // a send holds the line; what arrives waits for the next tick after it
         return;
     QString received;
-    if (const link::Status fault = MSComm1->readInput(received); !fault.isEmpty()) {
+    if (const piclink::Status fault = MSComm1->readInput(received); !fault.isEmpty()) {
         if (!MSComm1->isOpen())
             return;
         // The device has gone (an adapter unplugged): say so once and close as Close does.
@@ -136,7 +136,7 @@ void MainWindow::poll()
     }
     if (received.isEmpty())
         return;
-    appendReceived(link::receivedForWindow(received));
+    appendReceived(piclink::receivedForWindow(received));
 }
 
 void MainWindow::appendReceived(const QString &text)
@@ -150,10 +150,10 @@ void MainWindow::receiveWindowChanged()
     if (m_limitingReceive)
         return;
     const QString text = Text1->text();
-    if (text.size() <= link::kReceiveWindowLimit)
+    if (text.size() <= piclink::kReceiveWindowLimit)
         return;
     m_limitingReceive = true;
-    Text1->setText(link::keepNewest(text));
+    Text1->setText(piclink::keepNewest(text));
     m_limitingReceive = false;
 }
 
@@ -212,14 +212,14 @@ void MainWindow::applyClicked()
 
 QString MainWindow::getparam()
 {
-    link::HeaderInput in;
+    piclink::HeaderInput in;
     in.eepromLoad = m_ws.eepromLoad;
     in.horizontal = !LCD->isHidden();
     in.sizeIndex = m_ws.sizeIndex;
     in.picBuffer = m_ws.picBuffer;
     in.picDelay = m_ws.picDelay;
     in.startAddress = eeprom->text();
-    const link::HeaderResult r = link::buildParamHead(in);
+    const piclink::HeaderResult r = piclink::buildParamHead(in);
     m_ws.paramHead = r.paramHead;
     if (!m_ws.eepromLoad)
         m_ws.matrixMode = in.horizontal ? 1 : 0;
@@ -242,24 +242,24 @@ void MainWindow::sendToLcdClicked()
     showBusyLook();
     setBusyPointer(true);
 
-    link::SendReport report;
-    if (m_ws.sendText.size() > link::kMaxSendLength) {
-        report = {link::SendEnd::Failed, 0, QStringLiteral("the text is too long")};
+    piclink::SendReport report;
+    if (m_ws.sendText.size() > piclink::kMaxSendLength) {
+        report = {piclink::SendEnd::Failed, 0, QStringLiteral("the text is too long")};
     } else {
         SendSession session(m_host, {sendPanel, sendProgress, lblSendTime, cmdCancelSend},
-                            [this] { return link::delayRoundedDown(xmitdelay->text()); });
+                            [this] { return piclink::delayRoundedDown(xmitdelay->text()); });
         m_session = &session;
-        report = link::sendPaced(*MSComm1, m_ws.sendText, m_ws.waitChar, session);
-        if (report.end == link::SendEnd::Completed) {
-            link::Status s = MSComm1->write(QStringLiteral(" "));
+        report = piclink::sendPaced(*MSComm1, m_ws.sendText, m_ws.waitChar, session);
+        if (report.end == piclink::SendEnd::Completed) {
+            piclink::Status s = MSComm1->write(QStringLiteral(" "));
             if (s.isEmpty())
                 s = MSComm1->drain();
             if (!s.isEmpty())
-                report = {link::SendEnd::Failed, report.written, s};
+                report = {piclink::SendEnd::Failed, report.written, s};
         }
         m_session = nullptr;
     }
-    if (report.end == link::SendEnd::Failed)
+    if (report.end == piclink::SendEnd::Failed)
         message(kCheckSettings);
     setBusyPointer(false);
     showOpenLook();
@@ -276,7 +276,7 @@ void MainWindow::pasteAndSendClicked()
         m_host.beep();
         return;
     }
-    const std::optional<int> delay = link::delayRoundedHalfEven(xmitdelay->text());
+    const std::optional<int> delay = piclink::delayRoundedHalfEven(xmitdelay->text());
     auto fail = [this] {
         message(kCheckSettings);
         m_host.beep();
@@ -293,24 +293,24 @@ void MainWindow::pasteAndSendClicked()
     const QString pasted = m_host.clipboardText().toLower();
     Text2->setText(pasted);
     const QString text = convert::trimBlanks(pasted);
-    if (text.size() > link::kMaxSendLength) {
+    if (text.size() > piclink::kMaxSendLength) {
         fail();
         return;
     }
     showBusyLook();
-    link::SendReport report;
+    piclink::SendReport report;
     {
         SendSession session(m_host, {sendPanel, sendProgress, lblSendTime, cmdCancelSend},
                             [delay] { return delay; });
         m_session = &session;
-        report = link::sendPaced(*MSComm1, text, wait, session);
+        report = piclink::sendPaced(*MSComm1, text, wait, session);
         m_session = nullptr;
     }
-    if (report.end == link::SendEnd::Failed) {
+    if (report.end == piclink::SendEnd::Failed) {
         fail();
         return;
     }
-    if (report.end == link::SendEnd::Cancelled)
+    if (report.end == piclink::SendEnd::Cancelled)
         m_host.beep();
     showOpenLook();
 }
@@ -350,5 +350,5 @@ void MainWindow::openTransmitFileClicked()
         message(QStringLiteral("File Open Error - ") + file.errorString());
         return;
     }
-    Text2->setText(Text2->text() + link::readFields(content).join(QString()));
+    Text2->setText(Text2->text() + piclink::readFields(content).join(QString()));
 }

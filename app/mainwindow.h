@@ -45,7 +45,7 @@ public:
 
     const Workspace &workspace() const { return m_ws; }
     const canvas::LcdCanvas &lcdCanvas() const { return m_canvas; }
-    link::SerialPort &serialPort() { return *MSComm1; }
+    piclink::SerialPort &serialPort() { return *MSComm1; }
     CommonDialog &commdlg() { return m_commdlg; }
     // The on-screen box of the canvas, as the size handler computed it.
     float boxHeight() const { return m_boxHeight; }
@@ -139,7 +139,7 @@ private:
     Workspace m_ws;
     canvas::LcdCanvas m_canvas;
     CommonDialog m_commdlg;
-    std::unique_ptr<link::SerialPort> MSComm1;
+    std::unique_ptr<piclink::SerialPort> MSComm1;
     float m_boxHeight = 0;
     float m_boxWidth = 0;
     SendSession *m_session = nullptr; // set while a send runs

@@ -16,7 +16,7 @@ class QWidget;
 // One paced send as the window runs it: sleeps through the host, keeps the window
 // painted and the progress shown, ignores the user's clicks and keys meanwhile except
 // Esc and the Cancel button, which stop the send.
-class SendSession : public QObject, public link::PaceControl
+class SendSession : public QObject, public piclink::PaceControl
 {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "fieldreader.h"
 
-namespace link {
+namespace piclink {
 
 QStringList readFields(const QByteArray &content)
 {
@@ -50,4 +50,4 @@ QStringList readFields(const QByteArray &content)
     return fields;
 }
 
-} // namespace link
+} // namespace piclink

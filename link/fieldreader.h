@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace link {
+namespace piclink {
 
 // The fields of a text file as the transmit window loads them: a field ends at a comma
 // or a line end; blanks before a field are skipped, and so are blanks at the end of
@@ -11,4 +11,4 @@ namespace link {
 // commas. The bytes are taken one character each.
 QStringList readFields(const QByteArray &content);
 
-} // namespace link
+} // namespace piclink

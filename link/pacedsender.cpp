@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace link {
+namespace piclink {
 
 namespace {
 // Characters written between progress reports (and cancel checks) on a run without pauses.
@@ -80,4 +80,4 @@ SendReport sendPaced(SerialPort &port, const QString &text, const QString &waitS
     return report;
 }
 
-} // namespace link
+} // namespace piclink

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace link {
+namespace piclink {
 
 // Longest text a send takes: its character count is a signed 16-bit number.
 constexpr qsizetype kMaxSendLength = 32767;
@@ -46,4 +46,4 @@ struct SendReport
 SendReport sendPaced(SerialPort &port, const QString &text, const QString &waitString,
                      PaceControl &control);
 
-} // namespace link
+} // namespace piclink

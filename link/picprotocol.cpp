@@ -1,6 +1,6 @@
 #include "picprotocol.h"
 
-namespace link {
+namespace piclink {
 
 namespace {
 QString hexUpper(int v) { return QString::number(v, 16).toUpper(); }
@@ -66,4 +66,4 @@ DisplayCommand displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
     return {command.toLower(), {}};
 }
 
-} // namespace link
+} // namespace piclink

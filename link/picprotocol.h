@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace link {
+namespace piclink {
 
 // The start address typed in "Start Addr": a whole decimal number of digits only
 // (blanks around it allowed). Empty boxes, letters, signs and fractions give nothing,
@@ -48,4 +48,4 @@ struct DisplayCommand
 DisplayCommand displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
                               const QString &startAddress);
 
-} // namespace link
+} // namespace piclink

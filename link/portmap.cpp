@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace link {
+namespace piclink {
 
 namespace {
 bool isAdapter(const QString &device)
@@ -63,4 +63,4 @@ void PortMap::setDevice(int number, const QString &device)
         m_devices[number - 1] = device;
 }
 
-} // namespace link
+} // namespace piclink

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace link {
+namespace piclink {
 
 struct PortInfo
 {
@@ -30,4 +30,4 @@ private:
     QString m_devices[2];
 };
 
-} // namespace link
+} // namespace piclink

@@ -8,7 +8,7 @@
 #include <termios.h>
 #endif
 
-namespace link {
+namespace piclink {
 
 namespace {
 // Long enough for a full transmit buffer at the slowest speed in the settings list.
@@ -157,4 +157,4 @@ Status QtSerialPort::readInput(QString &received)
     return {};
 }
 
-} // namespace link
+} // namespace piclink

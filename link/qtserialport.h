@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace link {
+namespace piclink {
 
 // The serial port over QSerialPort: no flow control, settings from the settings text,
 // the device for a port number asked of the resolver at every open.
@@ -42,4 +42,4 @@ private:
     PortSettings m_parsed;
 };
 
-} // namespace link
+} // namespace piclink

@@ -1,6 +1,6 @@
 #include "receivetext.h"
 
-namespace link {
+namespace piclink {
 
 QString receivedForWindow(const QString &raw)
 {
@@ -27,4 +27,4 @@ QString keepNewest(const QString &text, int limit)
     return text.mid(drop);
 }
 
-} // namespace link
+} // namespace piclink

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace link {
+namespace piclink {
 
 constexpr int kReceiveWindowLimit = 10000;
 
@@ -14,4 +14,4 @@ QString receivedForWindow(const QString &raw);
 // what has just arrived is never lost.
 QString keepNewest(const QString &text, int limit = kReceiveWindowLimit);
 
-} // namespace link
+} // namespace piclink

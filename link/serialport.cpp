@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace link {
+namespace piclink {
 
 SettingsParse parseSettings(const QString &text)
 {
@@ -31,4 +31,4 @@ SettingsParse parseSettings(const QString &text)
     return {s, {}};
 }
 
-} // namespace link
+} // namespace piclink

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace link {
+namespace piclink {
 
 // Line settings parsed from a text such as "19200,n,8,1".
 struct PortSettings
@@ -49,4 +49,4 @@ public:
     virtual Status readInput(QString &received) = 0;
 };
 
-} // namespace link
+} // namespace piclink

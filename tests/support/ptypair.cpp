@@ -1,0 +1,80 @@
+#include "ptypair.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+PtyPair::PtyPair()
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_master = m_slave = -1;
+        return;
+    }
+    termios raw{};
+    ::tcgetattr(m_slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(m_slave, TCSANOW, &raw);
+    m_slavePath = QString::fromLocal8Bit(name);
+}
+
+PtyPair::~PtyPair()
+{
+    closeSlave();
+    closeMaster();
+}
+
+void PtyPair::closeSlave()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_slave = -1;
+}
+
+void PtyPair::closeMaster()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+void PtyPair::writeMaster(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+std::vector<PtyPair::Byte> PtyPair::readMaster(std::chrono::milliseconds quiet,
+                                               std::chrono::milliseconds limit)
+{
+    std::vector<Byte> out;
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, int(quiet.count())) <= 0 || !(p.revents & POLLIN))
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        const auto now = Clock::now();
+        for (ssize_t i = 0; i < n; ++i)
+            out.push_back({buffer[i], now});
+    }
+    return out;
+}
+
+QByteArray PtyPair::bytesOf(const std::vector<Byte> &bytes)
+{
+    QByteArray out;
+    for (const Byte &b : bytes)
+        out.append(b.value);
+    return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "host.h"
+
+#include <QList>
+#include <QQueue>
+
+#include <chrono>
+
+// A host that answers dialogs from queues and records every message box. Serial ports
+// are real QSerialPorts opened on the devices the port map names (pseudo-terminals).
+class ScriptedHost : public Host
+{
+public:
+    struct Message
+    {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+
+    void message(QWidget *parent, const QString &text) override;
+    bool confirm(QWidget *parent, const QString &text) override;
+    void beep() override { ++beeps; }
+    FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) override;
+    FileChoice saveFile(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) override;
+    QString clipboardText() override { return clipboard; }
+    void setClipboardText(const QString &text) override { clipboard = text; }
+    void sleep(std::chrono::microseconds duration) override;
+    std::unique_ptr<piclink::SerialPort> createSerialPort() override;
+    piclink::PortMap &portMap() override { return ports; }
+    QList<piclink::PortInfo> availablePorts() override { return listedPorts; }
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+    void quit() override { ++quits; }
+
+    // Answers, taken in order; an empty queue answers "cancel".
+    QQueue<FileChoice> openAnswers;
+    QQueue<FileChoice> saveAnswers;
+    QQueue<std::optional<QFont>> fontAnswers;
+    QQueue<bool> confirmAnswers;
+
+    // What the window did.
+    QList<Message> messages;
+    QList<FileDialogSettings> openDialogs;
+    QList<FileDialogSettings> saveDialogs;
+    QList<QString> started;
+    int beeps = 0;
+    int quits = 0;
+    std::chrono::microseconds slept{0};
+
+    QString clipboard;
+    piclink::PortMap ports;
+    QList<piclink::PortInfo> listedPorts;
+    bool startSucceeds = true;
+
+    // Texts of the messages shown so far.
+    QStringList messageTexts() const;
+};

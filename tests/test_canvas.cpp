@@ -1,0 +1,203 @@
+#include "lcdcanvas.h"
+#include "sizetable.h"
+
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using canvas::LcdCanvas;
+
+TEST(SizeTable, RowsInIndexOrderAndScreenOrder)
+{
+    const int expected[7][2] = {{240, 64}, {128, 64}, {128, 32}, {256, 128},
+                                {240, 128}, {128, 128}, {256, 64}};
+    for (int i = 0; i < canvas::kSizeCount; ++i) {
+        EXPECT_EQ(canvas::kSizes[std::size_t(i)].width, expected[i][0]) << i;
+        EXPECT_EQ(canvas::kSizes[std::size_t(i)].height, expected[i][1]) << i;
+        EXPECT_EQ(QString::fromLatin1(canvas::kSizes[std::size_t(i)].label),
+                  QStringLiteral("%1x%2").arg(expected[i][0]).arg(expected[i][1]));
+    }
+    EXPECT_EQ(canvas::kScreenOrder, (std::array<int, 7>{3, 6, 0, 4, 5, 1, 2}));
+}
+
+TEST(SizeTable, BoxSizesUseTheFourDecimalFactors)
+{
+    const int bh = 207, bw = 732;
+    struct Case
+    {
+        int index;
+        float height;
+        float width;
+    };
+    const Case cases[] = {
+        {0, 207.0f, 732.0f},
+        {1, 207.0f, float(732 * 0.5333)},
+        {2, float(207 / 2.0), float(732 * 0.5333)},
+        {3, 414.0f, float(732 * 1.0667)},
+        {4, 414.0f, 732.0f},
+        {5, 414.0f, 414.0f}, // square: twice the base height on both sides
+        {6, 207.0f, float(732 * 1.0667)},
+    };
+    for (const Case &c : cases) {
+        const canvas::BoxSize box = canvas::boxSizeFor(c.index, bh, bw);
+        EXPECT_FLOAT_EQ(box.height, c.height) << c.index;
+        EXPECT_FLOAT_EQ(box.width, c.width) << c.index;
+    }
+    // 103.5 for an odd base height: the quotient is not rounded.
+    EXPECT_FLOAT_EQ(canvas::boxSizeFor(2, 207, 732).height, 103.5f);
+}
+
+TEST(LcdCanvas, StartsWhiteAndReadsOutsideAsNotBlack)
+{
+    LcdCanvas c(240, 64);
+    EXPECT_EQ(c.colorAt(0, 0), qint64(canvas::kWhite));
+    EXPECT_EQ(c.colorAt(239, 63), qint64(canvas::kWhite));
+    for (auto [x, y] : {std::pair{240, 0}, {0, 64}, {-1, 0}, {0, -1}, {240, 64}}) {
+        EXPECT_EQ(c.colorAt(x, y), canvas::kOutsideGrid) << x << "," << y;
+        EXPECT_FALSE(c.isBlack(x, y));
+    }
+}
+
+TEST(LcdCanvas, WidthOneDotSetsExactlyThePixelContainingThePoint)
+{
+    LcdCanvas c(240, 64);
+    const QRect changed = c.plotDot(QPointF(3.7, 9.2));
+    EXPECT_EQ(changed, QRect(3, 9, 1, 1));
+    int black = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x)
+            black += c.isBlack(x, y);
+    EXPECT_EQ(black, 1);
+    EXPECT_TRUE(c.isBlack(3, 9));
+    EXPECT_EQ(c.position(), QPointF(3.7, 9.2));
+}
+
+TEST(LcdCanvas, DiscsOfEveryPenWidth)
+{
+    struct Case
+    {
+        int width;
+        int minPixels;
+        int maxPixels;
+    };
+    // Area of a disc of diameter w is pi w^2 / 4; the raster stays near it and never
+    // leaves the w x w box.
+    for (int w : {1, 2, 3, 4, 5, 10}) {
+        const QVector<QPoint> disc = canvas::discOffsets(w);
+        int minX = 99, maxX = -99, minY = 99, maxY = -99;
+        std::set<std::pair<int, int>> unique;
+        for (const QPoint &p : disc) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+            unique.insert({p.x(), p.y()});
+        }
+        EXPECT_EQ(unique.size(), std::size_t(disc.size())) << w;
+        EXPECT_EQ(maxX - minX + 1, w) << w;
+        EXPECT_EQ(maxY - minY + 1, w) << w;
+        EXPECT_TRUE(unique.count({0, 0})) << "centre pixel for width " << w;
+        const double area = 3.14159265 * w * w / 4;
+        EXPECT_GE(double(disc.size()), area * 0.75) << w;
+        EXPECT_LE(double(disc.size()), double(w * w)) << w;
+    }
+}
+
+TEST(LcdCanvas, DotAtACornerChangesOnlyPixelsInsideTheGrid)
+{
+    LcdCanvas c(128, 32);
+    c.setPenWidth(10);
+    const QRect changed = c.plotDot(QPointF(0.2, 0.4));
+    EXPECT_EQ(changed.topLeft(), QPoint(0, 0));
+    EXPECT_LE(changed.right(), 4);
+    EXPECT_LE(changed.bottom(), 4);
+    int black = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x)
+            black += c.isBlack(x, y);
+    const QVector<QPoint> disc = canvas::discOffsets(10);
+    const int inside = int(std::count_if(disc.begin(), disc.end(),
+                                         [](QPoint p) { return p.x() >= 0 && p.y() >= 0; }));
+    EXPECT_EQ(black, inside);
+    // Wholly outside: nothing changes, the position still moves.
+    EXPECT_TRUE(c.plotDot(QPointF(-50, -50)).isNull());
+    EXPECT_EQ(c.position(), QPointF(-50, -50));
+}
+
+TEST(LcdCanvas, EraseColourDrawsWhite)
+{
+    LcdCanvas c(128, 32);
+    c.plotDot(QPointF(5, 5));
+    c.setPenColor(canvas::kWhite);
+    c.plotDot(QPointF(5.5, 5.5));
+    EXPECT_EQ(c.colorAt(5, 5), qint64(canvas::kWhite));
+}
+
+TEST(LcdCanvas, ResizeKeepsPixelsInsideAndMakesNewOnesWhite)
+{
+    LcdCanvas c(128, 32);
+    c.plotDot(QPointF(2, 2));
+    c.plotDot(QPointF(127, 31));
+    c.resize(256, 64);
+    EXPECT_EQ(c.width(), 256);
+    EXPECT_EQ(c.height(), 64);
+    EXPECT_TRUE(c.isBlack(2, 2));
+    EXPECT_TRUE(c.isBlack(127, 31));
+    EXPECT_EQ(c.colorAt(200, 50), qint64(canvas::kWhite));
+    c.resize(64, 16);
+    EXPECT_TRUE(c.isBlack(2, 2));
+    EXPECT_EQ(c.colorAt(127, 31), canvas::kOutsideGrid);
+}
+
+TEST(LcdCanvas, PlacedTextIsPenColourOnlyAndMovesOneLineDown)
+{
+    LcdCanvas c(240, 64);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(12);
+    c.setFont(font);
+    c.setPosition(QPointF(10, 3));
+    const QRect changed = c.printText(QStringLiteral("Hi 2"));
+    ASSERT_TRUE(changed.isValid());
+    EXPECT_GE(changed.left(), 10);
+    EXPECT_GE(changed.top(), 3);
+    int black = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            const qint64 colour = c.colorAt(x, y);
+            EXPECT_TRUE(colour == canvas::kBlack || colour == canvas::kWhite)
+                << "smoothed pixel at " << x << "," << y;
+            black += colour == canvas::kBlack;
+        }
+    }
+    EXPECT_GT(black, 20);
+    EXPECT_EQ(c.position(), QPointF(0, 3 + c.lineHeight()));
+
+    // Erase colour over the same text leaves nothing black.
+    c.setPenColor(canvas::kWhite);
+    c.setPosition(QPointF(10, 3));
+    c.printText(QStringLiteral("Hi 2"));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x)
+            ASSERT_FALSE(c.isBlack(x, y));
+}
+
+TEST(LcdCanvas, EmptyTextStillMovesThePosition)
+{
+    LcdCanvas c(128, 64);
+    c.setPosition(QPointF(40, 10));
+    EXPECT_TRUE(c.printText(QString()).isNull());
+    EXPECT_EQ(c.position(), QPointF(0, 10 + c.lineHeight()));
+}
+
+TEST(LcdCanvas, ClearWhitensAndResetsPositionButKeepsPen)
+{
+    LcdCanvas c(128, 64);
+    c.setPenWidth(4);
+    c.plotDot(QPointF(20, 20));
+    c.clear();
+    EXPECT_EQ(c.position(), QPointF(0, 0));
+    EXPECT_EQ(c.penWidth(), 4);
+    EXPECT_FALSE(c.isBlack(20, 20));
+}

@@ -1,0 +1,209 @@
+#include "fieldreader.h"
+#include "pacedsender.h"
+#include "picprotocol.h"
+#include "portmap.h"
+#include "receivetext.h"
+#include "serialport.h"
+
+#include <gtest/gtest.h>
+
+using namespace piclink;
+
+TEST(Settings, TheFiveStringsAndMalformedOnes)
+{
+    for (auto [text, baud] : {std::pair{"19200,n,8,1", 19200}, {"9600,n,8,1", 9600},
+                              {"4800,n,8,1", 4800}, {"2400,n,8,1", 2400}, {"1200,n,8,1", 1200}}) {
+        const SettingsParse p = parseSettings(QString::fromLatin1(text));
+        ASSERT_TRUE(p.settings) << text;
+        EXPECT_EQ(p.settings->baudRate, baud);
+        EXPECT_EQ(p.settings->parity, 'n');
+        EXPECT_EQ(p.settings->dataBits, 8);
+        EXPECT_EQ(p.settings->stopBits, 1);
+    }
+    for (const char *bad : {"", "19200", "fast,n,8,1", "19200,q,8,1", "19200,n,9,1",
+                            "19200,n,8,3", "-5,n,8,1", "19200,n,8,1,x"}) {
+        const SettingsParse p = parseSettings(QString::fromLatin1(bad));
+        EXPECT_FALSE(p.settings) << bad;
+        EXPECT_TRUE(p.error.contains(QLatin1String("Invalid port settings"))) << bad;
+    }
+}
+
+TEST(PortMapping, AdaptersFirstThenByName)
+{
+    const QList<PortInfo> ordered = orderPorts(
+        {{"/dev/ttyS1", ""}, {"/dev/ttyUSB1", "b"}, {"/dev/ttyS0", ""}, {"/dev/ttyACM0", "a"}});
+    QStringList devices;
+    for (const PortInfo &p : ordered)
+        devices << p.device;
+    EXPECT_EQ(devices, QStringList({"/dev/ttyACM0", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1"}));
+    PortMap map = PortMap::fromSystem(ordered);
+#ifndef Q_OS_WIN
+    EXPECT_EQ(map.device(1), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(map.device(2), QStringLiteral("/dev/ttyUSB1"));
+#endif
+    map.setDevice(2, QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(map.device(2), QStringLiteral("/dev/pts/7"));
+    EXPECT_TRUE(map.device(3).isEmpty());
+}
+
+TEST(Receive, LineBreakRules)
+{
+    struct Case
+    {
+        const char *raw;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"a\nb", "ab"},
+        {"a\rb", "a\r\nb"},
+        {"a\n\rb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(receivedForWindow(QString::fromLatin1(c.raw)), QString::fromLatin1(c.shown))
+            << c.raw;
+    // A CR LF split across two reads is still one line break.
+    EXPECT_EQ(receivedForWindow("x\r") + receivedForWindow("\ny"), QStringLiteral("x\r\ny"));
+}
+
+TEST(Receive, KeepsTheNewestText)
+{
+    const QString old(9995, u'o');
+    const QString kept = keepNewest(old + QStringLiteral("0123456789"));
+    EXPECT_EQ(kept.size(), 10000);
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("0123456789")));
+    EXPECT_EQ(keepNewest(QStringLiteral("short")), QStringLiteral("short"));
+    const QString exact(10000, u'e');
+    EXPECT_EQ(keepNewest(exact), exact); // exactly the limit is kept whole
+    // Never starts with the LF of a cut CR LF.
+    const QString pair = QString(5, u'a') + QStringLiteral("\r\n") + QString(9999, u'b');
+    EXPECT_EQ(keepNewest(pair), QString(9999, u'b'));
+}
+
+TEST(Header, WorkedExamples)
+{
+    struct Case
+    {
+        HeaderInput in;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {{false, true, 0, 32, 10, "0000"}, "*02000000A"},
+        {{true, true, 0, 16, 20, "1000"}, "*11003E8014"},
+        {{false, true, 1, 8, 5, "0000"}, "*308000005"},
+        {{false, false, 2, 128, 100, "0000"}, "*0800000064"},
+    };
+    for (const Case &c : cases) {
+        const HeaderResult r = buildParamHead(c.in);
+        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_EQ(r.paramHead, QLatin1String(c.expected));
+    }
+}
+
+TEST(Header, FieldsAndModes)
+{
+    auto header = [](HeaderInput in) { return buildParamHead(in).paramHead; };
+    for (auto [buffer, field] : {std::pair{2, "02"}, {8, "08"}, {16, "10"}, {128, "80"}}) {
+        HeaderInput in;
+        in.picBuffer = buffer;
+        EXPECT_EQ(header(in).mid(2, 2), QLatin1String(field));
+    }
+    for (auto [delay, field] : {std::pair{5, "05"}, {10, "0A"}, {15, "0F"}, {20, "014"},
+                                {50, "032"}, {100, "064"}}) {
+        HeaderInput in;
+        in.picDelay = delay;
+        EXPECT_EQ(header(in).mid(8), QLatin1String(field));
+    }
+    for (auto [addr, field] : {std::pair{"0", "0000"}, {"0000", "0000"}, {"255", "00FF"},
+                               {"4095", "0FFF"}, {"9999", "270F"}}) {
+        HeaderInput in;
+        in.startAddress = QString::fromLatin1(addr);
+        EXPECT_EQ(header(in).mid(4, 4), QLatin1String(field));
+    }
+    const char modes[] = {'0', '3', '4', '0', '3', '4', '0'};
+    for (int i = 0; i < 7; ++i) {
+        HeaderInput in;
+        in.sizeIndex = i;
+        EXPECT_EQ(header(in)[1], QChar(modes[i])) << i;
+        in.horizontal = false;
+        EXPECT_EQ(header(in)[1], u'0') << i;
+        in.eepromLoad = true;
+        EXPECT_EQ(header(in)[1], u'1') << i;
+    }
+}
+
+TEST(Header, StartAddressThatIsNotAWholeNumberFails)
+{
+    for (const char *bad : {"", "12a", "ab", "-1", "1.5", " "}) {
+        HeaderInput in;
+        in.startAddress = QString::fromLatin1(bad);
+        const HeaderResult r = buildParamHead(in);
+        EXPECT_FALSE(r.error.isEmpty()) << bad;
+        EXPECT_FALSE(r.paramHead.startsWith(u'*')) << "unfinished header for " << bad;
+    }
+}
+
+TEST(DisplayCommandText, EverySizeBothMatrices)
+{
+    struct Case
+    {
+        int w, h;
+        const char *columns; // horizontal matrix
+        const char *rows;
+    };
+    const Case cases[] = {
+        {240, 64, "1e", "40"}, {128, 64, "10", "40"}, {128, 32, "10", "20"},
+        {256, 128, "20", "80"}, {240, 128, "1e", "80"}, {128, 128, "10", "80"}, {256, 64, "20", "40"},
+    };
+    const char *vertical[][2] = {{"f0", "08"}, {"80", "08"}, {"80", "04"}, {"100", "10"},
+                                 {"f0", "10"}, {"80", "10"}, {"100", "08"}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(displayCommand(true, c.w, c.h, "0000").command,
+                  QStringLiteral("*5%1%2%3").arg(c.columns, "0000", c.rows));
+        EXPECT_EQ(displayCommand(false, c.w, c.h, "0000").command,
+                  QStringLiteral("*5%1%2%3").arg(vertical[i][0], "0000", vertical[i][1]));
+    }
+    EXPECT_EQ(displayCommand(true, 240, 64, "0000").command.toLatin1().toHex(),
+              QByteArray("2a35316530303030343"  "0"));
+    EXPECT_EQ(displayCommand(false, 128, 64, "1000").command, QStringLiteral("*58003e808"));
+    EXPECT_EQ(displayCommand(false, 256, 64, "0").command.size(), 11);
+    EXPECT_EQ(displayCommand(true, 240, 64, "255").command.mid(4, 4), QStringLiteral("00ff"));
+    EXPECT_EQ(displayCommand(true, 240, 64, "9999").command.mid(4, 4), QStringLiteral("270f"));
+    EXPECT_FALSE(displayCommand(true, 240, 64, "12x").error.isEmpty());
+}
+
+TEST(Delay, RoundingAndRefusals)
+{
+    EXPECT_EQ(delayRoundedDown("20.9"), 20);
+    EXPECT_EQ(delayRoundedHalfEven("20.9"), 21);
+    EXPECT_EQ(delayRoundedHalfEven("20.5"), 20);
+    EXPECT_EQ(delayRoundedHalfEven("21.5"), 22);
+    EXPECT_EQ(delayRoundedDown(" 200 "), 200);
+    EXPECT_EQ(delayRoundedDown("0"), 0);
+    for (const char *bad : {"", "abc", "-5", "1e3", "20ms", "nan", "99999999"}) {
+        EXPECT_FALSE(delayRoundedDown(QString::fromLatin1(bad))) << bad;
+        EXPECT_FALSE(delayRoundedHalfEven(QString::fromLatin1(bad))) << bad;
+    }
+}
+
+TEST(Fields, CommasLineEndsQuotesAndBlanks)
+{
+    struct Case
+    {
+        const char *file;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {"*02000000A\r\n]00ff\r\n", {"*02000000A", "]00ff"}},
+        {"one\ntwo", {"one", "two"}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"   lead, trail   ,x", {"lead", "trail", "x"}},
+        {"\"with, comma\",next", {"with, comma", "next"}},
+        {"\"  kept  \"", {"  kept  "}},
+        {"", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readFields(QByteArray(c.file)), c.fields) << c.file;
+}

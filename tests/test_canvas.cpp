@@ -1,3 +1,4 @@
+#include "qtprint.h"
 #include "lcdcanvas.h"
 #include "sizetable.h"
 

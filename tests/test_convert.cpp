@@ -1,3 +1,4 @@
+#include "qtprint.h"
 #include "bitmapfile.h"
 #include "byteconvert.h"
 #include "reformat.h"

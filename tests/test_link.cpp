@@ -1,3 +1,4 @@
+#include "qtprint.h"
 #include "fieldreader.h"
 #include "pacedsender.h"
 #include "picprotocol.h"

@@ -1,3 +1,4 @@
+#include "qtprint.h"
 #include "pacedsender.h"
 
 #include <QStringList>

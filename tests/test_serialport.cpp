@@ -1,3 +1,4 @@
+#include "qtprint.h"
 #include "ptypair.h"
 #include "qtserialport.h"
 

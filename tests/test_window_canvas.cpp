@@ -1,1 +1,312 @@
+#include "qtprint.h"
+#include "bitmapfile.h"
+#include "bmpbuilder.h"
+#include "canvasview.h"
+#include "textbox.h"
 #include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <QMouseEvent>
+
+namespace {
+class CanvasWindowTest : public WindowTest
+{
+protected:
+    CanvasView *picture() { return find<CanvasView>("Picture1"); }
+
+    // Sends a mouse event at a point given in canvas coordinates.
+    void mouse(QEvent::Type type, QPointF canvasPos, Qt::MouseButtons held = Qt::LeftButton)
+    {
+        CanvasView *view = picture();
+        const QPointF local(canvasPos.x() * view->width() / window->lcdCanvas().width(),
+                            canvasPos.y() * view->height() / window->lcdCanvas().height());
+        const Qt::MouseButton button =
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, view->mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    void press(QPointF p) { mouse(QEvent::MouseButtonPress, p); }
+    void move(QPointF p) { mouse(QEvent::MouseMove, p); }
+    void release(QPointF p) { mouse(QEvent::MouseButtonRelease, p, Qt::NoButton); }
+
+    int blackCount() const
+    {
+        const canvas::LcdCanvas &c = window->lcdCanvas();
+        int n = 0;
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x)
+                n += c.isBlack(x, y);
+        return n;
+    }
+
+    QString saveCanvas(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        host.saveAnswers.enqueue({path, 0});
+        click("Command8");
+        return path;
+    }
+    void load(const QString &path)
+    {
+        host.openAnswers.enqueue({path, 0});
+        click("Command10");
+    }
+
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(CanvasWindowTest, PressMoveReleasePlotAndShowThePosition)
+{
+    auto *xy = find<QLabel>("lblxy");
+    press(QPointF(3.5, 9.5));
+    EXPECT_TRUE(ws().penDown);
+    EXPECT_FALSE(xy->isHidden());
+    EXPECT_EQ(xy->text(), QStringLiteral("X,Y Position")); // a press alone keeps the caption
+    EXPECT_TRUE(window->lcdCanvas().isBlack(3, 9));
+    move(QPointF(12.6, 5.2));
+    EXPECT_EQ(xy->text(), QStringLiteral("X:12 Y:5"));
+    EXPECT_TRUE(window->lcdCanvas().isBlack(12, 5));
+    move(QPointF(-0.4, 70)); // outside the grid, still held
+    EXPECT_EQ(xy->text(), QStringLiteral("X:-1 Y:70"));
+    release(QPointF(-0.4, 70));
+    EXPECT_FALSE(ws().penDown);
+    EXPECT_TRUE(xy->isHidden());
+    EXPECT_EQ(blackCount(), 2);
+
+    // Moving with no button held plots nothing and leaves the caption alone.
+    move(QPointF(100.5, 30.5));
+    EXPECT_FALSE(window->lcdCanvas().isBlack(100, 30));
+    EXPECT_EQ(xy->text(), QStringLiteral("X:-1 Y:70"));
+    EXPECT_TRUE(xy->isHidden());
+}
+
+TEST_F(CanvasWindowTest, PenSizeEraseAndDraw)
+{
+    auto *combo = find<QComboBox>("Combo1");
+    combo->setCurrentIndex(5); // "x10"
+    EXPECT_EQ(window->lcdCanvas().penWidth(), 10);
+    press(QPointF(50.5, 30.5));
+    release(QPointF(50.5, 30.5));
+    EXPECT_EQ(blackCount(), int(canvas::discOffsets(10).size()));
+    click("Command6"); // Erase
+    combo->setCurrentIndex(0);
+    press(QPointF(50.5, 30.5));
+    release(QPointF(50.5, 30.5));
+    EXPECT_EQ(blackCount(), int(canvas::discOffsets(10).size()) - 1);
+    click("Command7"); // Draw
+    press(QPointF(0.5, 0.5));
+    EXPECT_TRUE(window->lcdCanvas().isBlack(0, 0));
+}
+
+TEST_F(CanvasWindowTest, EraseEnablesLoadInvertedEvenWithNothingLoaded)
+{
+    auto *invert = find<QCheckBox>("chkinvert");
+    load(QString()); // a cancelled load disables it
+    EXPECT_FALSE(invert->isEnabled());
+    click("Command6");
+    EXPECT_TRUE(invert->isEnabled());
+    EXPECT_TRUE(invert->isChecked());
+}
+
+TEST_F(CanvasWindowTest, PlaceTextAfterClearStartsTopLeftAndSecondGoesOneLineLower)
+{
+    press(QPointF(100, 40));
+    release(QPointF(100, 40));
+    click("Command5"); // Clear
+    EXPECT_EQ(window->lcdCanvas().position(), QPointF(0, 0));
+    find<QLineEdit>("pictxt")->setText(QStringLiteral("AB"));
+    click("cmdtext");
+    const int line = window->lcdCanvas().lineHeight();
+    EXPECT_EQ(window->lcdCanvas().position(), QPointF(0, line));
+    const int firstLine = blackCount();
+    EXPECT_GT(firstLine, 0);
+    click("cmdtext");
+    EXPECT_EQ(window->lcdCanvas().position(), QPointF(0, 2 * line));
+    EXPECT_EQ(blackCount(), 2 * firstLine);
+    // The first text stands in the first line, the second directly below it.
+    int leftmost = 999, topmost = 999;
+    for (int y = 0; y < line; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (window->lcdCanvas().isBlack(x, y)) {
+                leftmost = std::min(leftmost, x);
+                topmost = std::min(topmost, y);
+            }
+    EXPECT_LT(leftmost, 4);
+    EXPECT_LT(topmost, line);
+    for (int y = 0; y < line; ++y)
+        for (int x = 0; x < 60; ++x)
+            EXPECT_EQ(window->lcdCanvas().isBlack(x, y), window->lcdCanvas().isBlack(x, y + line));
+}
+
+TEST_F(CanvasWindowTest, FontDialogTakesFaceAndSizeAndCancelKeepsTheFont)
+{
+    const QFont before = window->lcdCanvas().font();
+    click("cmdfont"); // cancelled
+    EXPECT_EQ(window->lcdCanvas().font(), before);
+    QFont chosen(QStringLiteral("DejaVu Sans Mono"), 20);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    host.fontAnswers.enqueue(chosen);
+    click("cmdfont");
+    const QFont after = window->lcdCanvas().font();
+    EXPECT_EQ(after.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(after.pointSize(), 20);
+    EXPECT_FALSE(after.bold());
+    EXPECT_FALSE(after.italic());
+}
+
+TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
+{
+    for (int i = 0; i < 7; ++i) {
+        click("Command5"); // Clear enables the size options again
+        click(("optgrf_" + QByteArray::number(i)).constData());
+        const int w = ws().lcdWidth, h = ws().lcdHeight;
+        find<QComboBox>("Combo1")->setCurrentIndex(2);
+        for (int k = 0; k < 12; ++k) {
+            press(QPointF((k * 37) % w + 0.5, (k * 11) % h + 0.5));
+            release(QPointF(0, 0));
+        }
+        const QImage drawn = window->lcdCanvas().image();
+        const QString path = saveCanvas(QStringLiteral("size%1.bmp").arg(i));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray file = saved.readAll();
+        EXPECT_EQ(file.size(), 62 + canvas::bmpRowStride(w) * h);
+
+        click("Command5");
+        for (bool invert : {true, false}) {
+            find<QCheckBox>("chkinvert")->setEnabled(true);
+            find<QCheckBox>("chkinvert")->setChecked(invert);
+            load(path);
+            EXPECT_EQ(window->lcdCanvas().image(), drawn) << i;
+            const QString text = find<TextBox>("Text3")->text();
+            ASSERT_EQ(text.size(), 2 * (w / 8) * h) << i;
+            const int stride = canvas::bmpRowStride(w);
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w / 8; ++c) {
+                    int b = uchar(file[62 + (h - 1 - r) * stride + c]);
+                    if (invert)
+                        b = 255 - b;
+                    ASSERT_EQ(ws().pixelRows[r][c], QStringLiteral("%1").arg(b, 2, 16, QChar(u'0')))
+                        << i << " " << r << "," << c;
+                }
+            for (QRadioButton *option : window->findChildren<QRadioButton *>()) {
+                if (option->objectName().startsWith(QLatin1String("optgrf_"))) {
+                    EXPECT_FALSE(option->isEnabled());
+                }
+            }
+            EXPECT_FALSE(find<QCheckBox>("chkinvert")->isEnabled());
+        }
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+}
+
+TEST_F(CanvasWindowTest, ClearAfterALoadKeepsPixelRows)
+{
+    press(QPointF(5.5, 5.5));
+    release(QPointF(5.5, 5.5));
+    const QString path = saveCanvas(QStringLiteral("c.bmp"));
+    load(path);
+    const QList<QStringList> rows = ws().pixelRows;
+    const QString loadText = find<TextBox>("Text3")->text();
+    click("Command5");
+    EXPECT_EQ(blackCount(), 0);
+    EXPECT_EQ(ws().pixelRows, rows);
+    EXPECT_EQ(find<TextBox>("Text3")->text(), loadText);
+    EXPECT_TRUE(find<QCheckBox>("chkinvert")->isEnabled());
+    EXPECT_TRUE(find("optgrf_3")->isEnabled());
+}
+
+TEST_F(CanvasWindowTest, CancelledLoadAndSave)
+{
+    press(QPointF(5.5, 5.5));
+    release(QPointF(5.5, 5.5));
+    find<TextBox>("Text3")->setText(QStringLiteral("old"));
+    const QImage before = window->lcdCanvas().image();
+    load(QString());
+    EXPECT_EQ(window->lcdCanvas().image(), before);
+    EXPECT_TRUE(find<TextBox>("Text3")->text().isEmpty());
+    EXPECT_FALSE(find<QCheckBox>("chkinvert")->isEnabled());
+    EXPECT_FALSE(find("optgrf_0")->isEnabled());
+    ASSERT_EQ(host.openDialogs.size(), 1);
+    EXPECT_EQ(host.openDialogs[0].title, QStringLiteral("LCD File to Open"));
+    EXPECT_EQ(host.openDialogs[0].filter, QStringLiteral("Image (*.bmp)|*.bmp"));
+    EXPECT_EQ(host.openDialogs[0].fileName, QStringLiteral("*.bmp"));
+    EXPECT_EQ(host.openDialogs[0].defaultExt, QStringLiteral("bmp"));
+
+    click("Command8"); // cancelled save
+    ASSERT_EQ(host.saveDialogs.size(), 1);
+    EXPECT_EQ(host.saveDialogs[0].title, QStringLiteral("LCD File to Open"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CanvasWindowTest, SaveAddsTheExtensionAndReplacesALongerFile)
+{
+    const QString longer = dir.filePath(QStringLiteral("pic.bmp"));
+    writeTestFile(dir.path(), QStringLiteral("pic.bmp"), QByteArray(9000, 'x'));
+    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("pic")), 0});
+    click("Command8");
+    EXPECT_EQ(QFileInfo(longer).size(), 2110);
+}
+
+TEST_F(CanvasWindowTest, SaveFailureIsReported)
+{
+    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("no/such/folder/x.bmp")), 0});
+    click("Command8");
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("File Save Error - ")));
+    EXPECT_EQ(host.messages[0].title, QStringLiteral("Tavrel 2"));
+}
+
+TEST_F(CanvasWindowTest, BadFilesGiveAnErrorAndLoseNothing)
+{
+    BmpBuilder good;
+    good.width = 240;
+    good.height = 64;
+    const QByteArray valid = good.build();
+    QByteArray huge = valid;
+    qToLittleEndian<quint32>(40000, huge.data() + 18);
+    qToLittleEndian<quint32>(40000, huge.data() + 22);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"text.bmp", QByteArray("hello, this is no picture")},
+        {"empty.bmp", QByteArray()},
+        {"header.bmp", valid.left(30)},
+        {"pixels.bmp", valid.left(62 + 500)},
+        {"huge.bmp", huge},
+    };
+    press(QPointF(7.5, 7.5));
+    release(QPointF(7.5, 7.5));
+    const QImage before = window->lcdCanvas().image();
+    const QList<QStringList> rows = ws().pixelRows;
+    QStringList paths;
+    for (const auto &f : files)
+        paths << writeTestFile(dir.path(), QString::fromLatin1(f.name), f.bytes);
+    paths << dir.path(); // a folder chosen as the file
+    for (const QString &path : paths) {
+        host.messages.clear();
+        find<TextBox>("Text3")->setText(QStringLiteral("before"));
+        const bool invertEnabled = find<QCheckBox>("chkinvert")->isEnabled();
+        load(path);
+        ASSERT_EQ(host.messages.size(), 1) << path.toStdString();
+        EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("Error: "))) << path.toStdString();
+        EXPECT_GT(host.messages[0].text.size(), 10);
+        EXPECT_TRUE(find<TextBox>("Text3")->text().isEmpty());
+        EXPECT_EQ(window->lcdCanvas().image(), before) << path.toStdString();
+        EXPECT_EQ(ws().pixelRows, rows);
+        EXPECT_EQ(find<QCheckBox>("chkinvert")->isEnabled(), invertEnabled);
+        EXPECT_FALSE(find("optgrf_0")->isEnabled());
+    }
+}

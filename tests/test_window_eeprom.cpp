@@ -1,1 +1,2 @@
+#include "qtprint.h"
 #include "windowfixture.h"

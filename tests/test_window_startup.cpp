@@ -1,3 +1,4 @@
+#include "qtprint.h"
 #include "canvasview.h"
 #include "textbox.h"
 #include "windowfixture.h"

@@ -1,2 +1,2 @@
 #include "qtprint.h"
-#include "windowfixture.h"
+#include "linkfixture.h"

@@ -1,2 +1,468 @@
 #include "qtprint.h"
-#include "windowfixture.h"
+#include "linkfixture.h"
+#include "bitmapfile.h"
+#include "picprotocol.h"
+#include "sizetable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+TEST_F(LinkWindowTest, OpenAndCloseSequences)
+{
+    click("cmdcomm");
+    ASSERT_TRUE(window->serialPort().isOpen());
+    EXPECT_EQ(text("Text1"), QStringLiteral("Waiting....."));
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+    EXPECT_EQ(background("comm"), QColor(0, 192, 0));
+    EXPECT_EQ(background("Text1"), QColor(255, 255, 192));
+    EXPECT_EQ(background("Text2"), QColor(192, 255, 192));
+    EXPECT_FALSE(find("lblxmit")->isHidden());
+    EXPECT_EQ(find<QPushButton>("cmdcomm")->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(find("Command4")->isEnabled());
+    EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    EXPECT_EQ(host.beeps, 1);
+
+    find<TextBox>("Text2")->setText(QStringLiteral("*02000000A"));
+    click("cmdcomm");
+    EXPECT_FALSE(window->serialPort().isOpen());
+    EXPECT_EQ(text("Text1"), QStringLiteral("Serial Input from PIC"));
+    EXPECT_TRUE(text("Text2").isEmpty());
+    EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));
+    EXPECT_EQ(background("comm"), QColor(192, 0, 0));
+    EXPECT_EQ(background("Text1"), QColor(Qt::white));
+    EXPECT_TRUE(find("lblxmit")->isHidden());
+    EXPECT_EQ(find<QPushButton>("cmdcomm")->text(), QStringLiteral("Open"));
+    EXPECT_FALSE(find("Command4")->isEnabled());
+    EXPECT_FALSE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    EXPECT_EQ(host.beeps, 2);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(LinkWindowTest, OpeningAPortThatDoesNotExist)
+{
+    click("Option1_1"); // Com2 has no device here
+    click("cmdcomm");
+    EXPECT_EQ(host.messageTexts(), QStringList({"Error opening Comm:2"}));
+    EXPECT_EQ(text("Text1"), QStringLiteral("Waiting....."));
+    EXPECT_EQ(find<QPushButton>("cmdcomm")->text(), QStringLiteral("Open"));
+    EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));
+    EXPECT_FALSE(find("Command4")->isEnabled());
+    click("Option1_0");
+    click("cmdcomm"); // the next click tries again
+    EXPECT_TRUE(window->serialPort().isOpen());
+}
+
+TEST_F(LinkWindowTest, ReceivedTextReplacesWaitingAndFollowsTheLineBreakRules)
+{
+    openPort();
+    QTest::qWait(120); // polls that read nothing leave "Waiting....." in place
+    EXPECT_EQ(text("Text1"), QStringLiteral("Waiting....."));
+    pty.writeMaster("ab\ncd\ref\n\rgh\r");
+    ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("gh\r\n")); }));
+    pty.writeMaster("\nij");
+    ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("ij")); }));
+    EXPECT_EQ(text("Text1"), QStringLiteral("abcd\r\nef\r\ngh\r\nij"));
+}
+
+TEST_F(LinkWindowTest, ReceiveWindowKeepsTheNewestTenThousandCharacters)
+{
+    openPort();
+    // Blocks the size of the line's buffer, each taken in before the next is written.
+    for (int i = 0; i < 6; ++i) {
+        pty.writeMaster(QByteArray(2000, char('a' + i)));
+        ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QChar(u'a' + i)); }));
+    }
+    pty.writeMaster("THE-END");
+    ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("THE-END")); }));
+    EXPECT_EQ(text("Text1").size(), 10000);
+    EXPECT_TRUE(text("Text1").startsWith(QString(1993, u'b')));
+    // Typing into the full window keeps the limit too.
+    auto *box = find<TextBox>("Text1");
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral("typed"));
+    EXPECT_EQ(text("Text1").size(), 10000);
+    EXPECT_TRUE(text("Text1").endsWith(QLatin1String("THE-ENDtyped")));
+}
+
+TEST_F(LinkWindowTest, SettingsListChangesTheOpenPortAtOnce)
+{
+    openPort();
+    find<QListWidget>("List1")->setCurrentRow(3);
+    EXPECT_EQ(window->serialPort().getSettings(), QStringLiteral("2400,n,8,1"));
+    EXPECT_EQ(caption("Label2"), QStringLiteral("2400,n,8,1"));
+    EXPECT_TRUE(window->serialPort().isOpen());
+}
+
+TEST_F(LinkWindowTest, ApplyShowsTheSettings)
+{
+    click("cmdApply");
+    EXPECT_EQ(host.messageTexts(),
+              QStringList({"Settings Now\n\rBuffer:32\n\rDelay:10\n\rWait Char(s): ]\n\rXmit Delay:20"}));
+    setText("Text4", QString());
+    setText("xmitdelay", QStringLiteral("fast"));
+    find<QListWidget>("List2")->setCurrentRow(0);
+    find<QListWidget>("List3")->setCurrentRow(10);
+    click("cmdApply");
+    EXPECT_EQ(host.messages.last().text,
+              QStringLiteral("Settings Now\n\rBuffer:2\n\rDelay:100\n\rWait Char(s): \n\rXmit Delay:fast"));
+    EXPECT_TRUE(ws().waitChar.isEmpty());
+}
+
+TEST_F(LinkWindowTest, SendToLcdNeedsAnOpenPort)
+{
+    click("Command9");
+    click("Command15");
+    click("Command16");
+    EXPECT_EQ(host.messageTexts(), QStringList({"Please, open Comm Port first."}));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+}
+
+TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
+{
+    setText("xmitdelay", QStringLiteral("4.9")); // rounds down to 4
+    click("Option2_0");
+    click("optgrf_2");
+    click("Command9");
+    click("Command15");
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    const auto start = PtyPair::Clock::now();
+    click("Command16");
+    const double took = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), (ws().sendText + u' ').toLatin1());
+    const VirtualPic::Reception r = pic.parse(u']');
+    EXPECT_EQ(r.chunks.size(), 1024 / 32);
+    EXPECT_GE(took, 4.0 * r.chunks.size()); // every pause is at least the delay
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+    EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)
+{
+    setText("xmitdelay", QString());
+    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
+    click("Command9");
+    click("Command15");
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    const int beeps = host.beeps;
+    click("Command16");
+    pic.stopWhenQuiet();
+    EXPECT_EQ(host.messageTexts(), QStringList({"Error - Check Settings!"}));
+    EXPECT_EQ(pic.received(), QByteArray("*02000000A"));
+    EXPECT_EQ(host.beeps, beeps + 1);
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+    EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+}
+
+TEST_F(LinkWindowTest, CancelStopsTheSendWithoutTheClosingSpace)
+{
+    setText("xmitdelay", QStringLiteral("30"));
+    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
+    click("Command9");
+    click("Command15");
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    bool convertWasIgnored = false;
+    QTimer::singleShot(60, [&] {
+        // A click elsewhere while the send runs changes nothing.
+        const QString before = text("Text3");
+        click("Command13");
+        convertWasIgnored = text("Text3") == before;
+        EXPECT_TRUE(window->isSending());
+        EXPECT_FALSE(find("sendPanel")->isHidden());
+        click("cmdCancelSend");
+    });
+    click("Command16");
+    pic.stopWhenQuiet();
+    EXPECT_TRUE(convertWasIgnored);
+    const QByteArray got = pic.received();
+    EXPECT_LT(got.size(), ws().sendText.size());
+    EXPECT_TRUE(ws().sendText.toLatin1().startsWith(got));
+    EXPECT_FALSE(got.endsWith(' '));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(find("sendPanel")->isHidden());
+    EXPECT_TRUE(find("Command16")->isEnabled());
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+}
+
+TEST_F(LinkWindowTest, EscapeAlsoCancels)
+{
+    setText("xmitdelay", QStringLiteral("30"));
+    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
+    click("Command9");
+    click("Command15");
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QTimer::singleShot(60, [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
+    click("Command16");
+    pic.stopWhenQuiet();
+    EXPECT_LT(pic.received().size(), ws().sendText.size());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(LinkWindowTest, PortVanishingMidSendEndsWithTheErrorAndClosesOnce)
+{
+    setText("xmitdelay", QStringLiteral("20"));
+    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
+    click("Command9");
+    click("Command15");
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QTimer::singleShot(80, [&] {
+        pic.stopWhenQuiet(0ms);
+        pty.closeMaster();
+    });
+    click("Command16");
+    EXPECT_EQ(host.messageTexts().value(0), QStringLiteral("Error - Check Settings!"));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+    // The next poll finds the device gone: one message, then the closed state.
+    ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
+    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));
+    EXPECT_EQ(find<QPushButton>("cmdcomm")->text(), QStringLiteral("Open"));
+    QTest::qWait(150);
+    EXPECT_EQ(host.messages.size(), 2);
+}
+
+TEST_F(LinkWindowTest, PortVanishingWhilePollingIsReportedOnce)
+{
+    openPort();
+    pty.closeMaster();
+    ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("The serial port stopped working: ")));
+    EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));
+    EXPECT_FALSE(find("Command4")->isEnabled());
+    QTest::qWait(150);
+    EXPECT_EQ(host.messages.size(), 1);
+}
+
+TEST_F(LinkWindowTest, PasteAndSendLowerCasesTrimsAndSendsEveryCharacter)
+{
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    host.clipboard = QStringLiteral("  *02000000A]00FF]AB  ");
+    host.confirmAnswers.enqueue(true);
+    setText("xmitdelay", QStringLiteral("20.9"));
+    const auto start = PtyPair::Clock::now();
+    click("Command4");
+    const double took = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+    pic.stopWhenQuiet();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].text,
+              QStringLiteral("Are you sure?\n\rAnything in the clipboard will be sent immediately"));
+    EXPECT_EQ(host.messages[0].buttons, QStringList({"OK", "Cancel"}));
+    EXPECT_EQ(pic.received(), QByteArray("*02000000a]00ff]ab"));
+    EXPECT_EQ(text("Text2"), QStringLiteral("  *02000000a]00ff]ab  "));
+    EXPECT_GE(took, 2 * 21.0); // 20.9 rounds to 21 here
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+    EXPECT_TRUE(find("Command4")->isEnabled());
+}
+
+TEST_F(LinkWindowTest, PasteAndSendCancelEmptyClipboardAndTwoCharacterWait)
+{
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    const int beeps = host.beeps;
+    host.clipboard = QStringLiteral("abc");
+    host.confirmAnswers.enqueue(false);
+    click("Command4");
+    EXPECT_EQ(host.beeps, beeps + 1);
+
+    host.clipboard.clear();
+    host.confirmAnswers.enqueue(true);
+    click("Command4");
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+
+    setText("Text4", QStringLiteral("]]"));
+    setText("xmitdelay", QStringLiteral("500"));
+    host.clipboard = QStringLiteral("]a]b]c]d");
+    host.confirmAnswers.enqueue(true);
+    const auto start = PtyPair::Clock::now();
+    click("Command4");
+    const double took = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+    EXPECT_LT(took, 400);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), QByteArray("]a]b]c]d"));
+}
+
+TEST_F(LinkWindowTest, PasteAndSendWithABadDelaySendsNothing)
+{
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    setText("xmitdelay", QStringLiteral("-3"));
+    host.clipboard = QStringLiteral("abc");
+    host.confirmAnswers.enqueue(true);
+    click("Command4");
+    pic.stopWhenQuiet();
+    EXPECT_EQ(host.messageTexts().last(), QStringLiteral("Error - Check Settings!"));
+    EXPECT_TRUE(pic.received().isEmpty());
+    EXPECT_TRUE(text("Text2").isEmpty());
+}
+
+TEST_F(LinkWindowTest, TypedCharactersGoOutWhileThePortIsOpen)
+{
+    auto *box = find<TextBox>("Text2");
+    QTest::keyClicks(box, QStringLiteral("no")); // closed: only the window sees them
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Hi"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), QByteArray("Hi\r\x08"));
+}
+
+TEST_F(LinkWindowTest, OpenMenuLoadsAFileByFields)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cmd.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("  *02000000A\r\n]00ff,\"a,b\"\r\nlast  \r\n");
+    f.close();
+    find<TextBox>("Text2")->setText(QStringLiteral("kept"));
+    host.openAnswers.enqueue({path, 0});
+    window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+    EXPECT_EQ(text("Text2"), QStringLiteral("kept*02000000A]00ffa,blast"));
+    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open")); // design values
+
+    host.openAnswers.enqueue({dir.filePath(QStringLiteral("missing.txt")), 0});
+    window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("File Open Error - ")));
+    window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger(); // cancelled
+    EXPECT_EQ(text("Text2"), QStringLiteral("kept*02000000A]00ffa,blast"));
+}
+
+TEST_F(LinkWindowTest, DevicesDialogChoosesTheDeviceOfEachPort)
+{
+    host.ports.setDevice(1, QString());
+    host.listedPorts = {{pty.slavePath(), QStringLiteral("test terminal")}};
+    QTimer::singleShot(0, [&] {
+        auto *dialog = window->findChild<QDialog *>(QStringLiteral("frmDevices"));
+        ASSERT_NE(dialog, nullptr);
+        auto *com1 = dialog->findChild<QComboBox *>(QStringLiteral("cboCom1"));
+        auto *com2 = dialog->findChild<QComboBox *>(QStringLiteral("cboCom2"));
+        com1->setCurrentIndex(0);
+        com2->setEditText(QStringLiteral("/dev/ttyTyped0"));
+        dialog->accept();
+    });
+    click("cmdDevices");
+    EXPECT_EQ(host.ports.device(1), pty.slavePath());
+    EXPECT_EQ(host.ports.device(2), QStringLiteral("/dev/ttyTyped0"));
+    EXPECT_TRUE(find("Option1_0")->toolTip().contains(pty.slavePath()));
+    click("cmdcomm");
+    EXPECT_TRUE(window->serialPort().isOpen());
+}
+
+// --- every size, both byte matrices, through the window to the virtual PIC ---
+
+class PictureToPicTest : public LinkWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
+{
+    const int index = GetParam();
+    const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
+    const int w = size.width, h = size.height;
+    click(("optgrf_" + QByteArray::number(index)).constData());
+    setText("xmitdelay", QStringLiteral("5"));
+    QTemporaryDir dir;
+    // Draw a pattern with the pen.
+    find<QComboBox>("Combo1")->setCurrentIndex(1);
+    auto *view = find("Picture1");
+    for (int k = 0; k < 40; ++k) {
+        const QPointF p(((k * 53) % w + 0.5) * view->width() / w, ((k * 29) % h + 0.5) * view->height() / h);
+        QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &release);
+    }
+    const QImage drawn = window->lcdCanvas().image();
+    // Horizontal bytes come from the file: save and load it again.
+    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("p.bmp")), 0});
+    click("Command8");
+    host.openAnswers.enqueue({dir.filePath(QStringLiteral("p.bmp")), 0});
+    click("Command10");
+    ASSERT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
+    openPort();
+
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        click(vertical ? "Option2_0" : "Option2_1");
+        click("Command9");
+        click("Command15");
+        VirtualPic pic(pty.masterFd());
+        pic.start();
+        const auto start = PtyPair::Clock::now();
+        click("Command16");
+        const auto took = PtyPair::Clock::now() - start;
+        pic.stopWhenQuiet();
+        const VirtualPic::Reception r = pic.parse(u']');
+        // The send took at least the delay for every wait character...
+        EXPECT_GE(took, std::chrono::milliseconds(5) * r.chunks.size());
+        EXPECT_EQ(r.header, ws().paramHead);
+        EXPECT_EQ(r.mode, vertical ? u'0' : piclink::horizontalModeChar(index));
+        EXPECT_EQ(r.buffer, 32);
+        EXPECT_EQ(r.address, 0);
+        EXPECT_EQ(r.delay, 10);
+        EXPECT_TRUE(r.closingSpace);
+        EXPECT_EQ(r.data, ws().outText);
+        EXPECT_EQ(r.chunks.size(), (w * h / 4 + 31) / 32);
+        // ...and the line was quiet that long: each gap as the PIC's side measures it, less
+        // the time its reader may wake late after the last byte of a chunk.
+        ASSERT_EQ(r.gapsMs.size(), std::size_t(r.chunks.size()));
+        for (double gap : r.gapsMs)
+            EXPECT_GE(gap, 5.0 - 1.0);
+        if (vertical) {
+            EXPECT_EQ(VirtualPic::pictureFromVertical(r.data, w, h), drawn);
+        } else {
+            const QList<QByteArray> rows = VirtualPic::rowsFromHorizontal(r.data, w, h);
+            const QByteArray packed = canvas::packOneBitRows(drawn);
+            const int stride = canvas::bmpRowStride(w);
+            for (int y = 0; y < h; ++y) {
+                QByteArray expected = packed.mid((h - 1 - y) * stride, w / 8);
+                for (char &b : expected)
+                    b = char(~uchar(b)); // "Load inverted": black is a 1 bit
+                ASSERT_EQ(rows[y], expected) << "row " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, PictureToPicTest, ::testing::Range(0, 7),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(canvas::kSizes[std::size_t(info.param)].label);
+                         });

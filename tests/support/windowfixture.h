@@ -4,6 +4,10 @@
 #include "scriptedhost.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,7 +38,19 @@ protected:
     {
         auto *b = find<QAbstractButton>(name);
         ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, clickPoint(b));
+    }
+
+    // Where a person clicks: the box of a check box or option, the middle of a button.
+    static QPoint clickPoint(QAbstractButton *b)
+    {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        if (qobject_cast<QCheckBox *>(b))
+            return b->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, b).center();
+        if (qobject_cast<QRadioButton *>(b))
+            return b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, b).center();
+        return b->rect().center();
     }
 
     const Workspace &ws() const { return window->workspace(); }

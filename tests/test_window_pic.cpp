@@ -1,0 +1,92 @@
+#include "qtprint.h"
+#include "bitmapfile.h"
+#include "linkfixture.h"
+#include "picprotocol.h"
+#include "sizetable.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+// --- every size, both byte matrices, through the window to the virtual PIC ---
+
+class PictureToPicTest : public LinkWindowTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
+{
+    const int index = GetParam();
+    const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
+    const int w = size.width, h = size.height;
+    click(("optgrf_" + QByteArray::number(index)).constData());
+    setText("xmitdelay", QStringLiteral("5"));
+    QTemporaryDir dir;
+    // Draw a pattern with the pen.
+    find<QComboBox>("Combo1")->setCurrentIndex(1);
+    auto *view = find("Picture1");
+    for (int k = 0; k < 40; ++k) {
+        const QPointF p(((k * 53) % w + 0.5) * view->width() / w, ((k * 29) % h + 0.5) * view->height() / h);
+        QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &release);
+    }
+    const QImage drawn = window->lcdCanvas().image();
+    // Horizontal bytes come from the file: save and load it again.
+    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("p.bmp")), 0});
+    click("Command8");
+    host.openAnswers.enqueue({dir.filePath(QStringLiteral("p.bmp")), 0});
+    click("Command10");
+    ASSERT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
+    openPort();
+
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        click(vertical ? "Option2_0" : "Option2_1");
+        click("Command9");
+        click("Command15");
+        VirtualPic pic(pty.masterFd());
+        pic.start();
+        const auto start = PtyPair::Clock::now();
+        click("Command16");
+        const auto took = PtyPair::Clock::now() - start;
+        pic.stopWhenQuiet();
+        const VirtualPic::Reception r = pic.parse(u']');
+        // The send took at least the delay for every wait character...
+        EXPECT_GE(took, std::chrono::milliseconds(5) * r.chunks.size());
+        EXPECT_EQ(r.header, ws().paramHead);
+        EXPECT_EQ(r.mode, vertical ? u'0' : piclink::horizontalModeChar(index));
+        EXPECT_EQ(r.buffer, 32);
+        EXPECT_EQ(r.address, 0);
+        EXPECT_EQ(r.delay, 10);
+        EXPECT_TRUE(r.closingSpace);
+        EXPECT_EQ(r.data, ws().outText);
+        EXPECT_EQ(r.chunks.size(), (w * h / 4 + 31) / 32);
+        // ...and the line was quiet that long: each gap as the PIC's side measures it, less
+        // the time its reader may wake late after the last byte of a chunk.
+        ASSERT_EQ(r.gapsMs.size(), std::size_t(r.chunks.size()));
+        for (double gap : r.gapsMs)
+            EXPECT_GE(gap, 5.0 - 1.0);
+        if (vertical) {
+            EXPECT_EQ(VirtualPic::pictureFromVertical(r.data, w, h), drawn);
+        } else {
+            const QList<QByteArray> rows = VirtualPic::rowsFromHorizontal(r.data, w, h);
+            const QByteArray packed = canvas::packOneBitRows(drawn);
+            const int stride = canvas::bmpRowStride(w);
+            for (int y = 0; y < h; ++y) {
+                QByteArray expected = packed.mid((h - 1 - y) * stride, w / 8);
+                for (char &b : expected)
+                    b = char(~uchar(b)); // "Load inverted": black is a 1 bit
+                ASSERT_EQ(rows[y], expected) << "row " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, PictureToPicTest, ::testing::Range(0, 7),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(canvas::kSizes[std::size_t(info.param)].label);
+                         });

@@ -14,6 +14,8 @@
 namespace {
 // Longest sleep between two looks at the window (repaint, Cancel).
 constexpr std::chrono::milliseconds kSlice{10};
+// Longest stretch without a look at the window while characters go out without a pause.
+constexpr std::chrono::milliseconds kRunEventInterval{40};
 
 bool isUserInput(QEvent::Type type)
 {
@@ -43,6 +45,7 @@ SendSession::SendSession(Host &host, const Panel &panel, std::function<std::opti
     : m_host(host), m_panel(panel), m_delay(std::move(delay))
 {
     m_clock.start();
+    m_sinceEvents.start();
     m_panel.bar->setRange(0, 1);
     m_panel.bar->setValue(0);
     m_panel.timeLeft->clear();
@@ -74,9 +77,25 @@ bool SendSession::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+void SendSession::showProgress()
+{
+    m_panel.bar->setRange(0, int(std::max<qsizetype>(m_total, 1)));
+    m_panel.bar->setValue(int(m_sent));
+    if (m_sent > 0 && m_sent < m_total) {
+        const double perChar = double(m_clock.elapsed()) / double(m_sent);
+        const double secondsLeft = perChar * double(m_total - m_sent) / 1000.0;
+        m_panel.timeLeft->setText(QStringLiteral("%1 of %2 sent, %3 s left")
+                                      .arg(m_sent)
+                                      .arg(m_total)
+                                      .arg(secondsLeft, 0, 'f', 1));
+    }
+}
+
 void SendSession::keepWindowAlive()
 {
+    showProgress();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_sinceEvents.restart();
 }
 
 bool SendSession::pause(int ms)
@@ -92,21 +111,18 @@ bool SendSession::pause(int ms)
         if (left.count() <= 0)
             return true;
         m_host.sleep(std::min<std::chrono::microseconds>(left, kSlice));
+        if (Clock::now() >= deadline)
+            return !m_cancelled; // no more painting once the time is up
     }
 }
 
 bool SendSession::progress(qsizetype sent, qsizetype total)
 {
-    m_panel.bar->setRange(0, int(std::max<qsizetype>(total, 1)));
-    m_panel.bar->setValue(int(sent));
-    if (sent > 0 && sent < total) {
-        const double perChar = double(m_clock.elapsed()) / double(sent);
-        const double secondsLeft = perChar * double(total - sent) / 1000.0;
-        m_panel.timeLeft->setText(QStringLiteral("%1 of %2 sent, %3 s left")
-                                      .arg(sent)
-                                      .arg(total)
-                                      .arg(secondsLeft, 0, 'f', 1));
-    }
-    keepWindowAlive();
+    m_sent = sent;
+    m_total = total;
+    // Painting costs time on the line (the progress bar repaints at once); pauses do it
+    // while they wait anyway, so between pauses only a long run without one does.
+    if (m_sinceEvents.elapsed() >= kRunEventInterval.count())
+        keepWindowAlive();
     return !m_cancelled;
 }

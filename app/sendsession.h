@@ -42,10 +42,14 @@ protected:
 
 private:
     void keepWindowAlive();
+    void showProgress();
 
     Host &m_host;
     Panel m_panel;
     std::function<std::optional<int>()> m_delay;
     QElapsedTimer m_clock;
+    QElapsedTimer m_sinceEvents;
     bool m_cancelled = false;
+    qsizetype m_sent = 0;
+    qsizetype m_total = 0;
 };

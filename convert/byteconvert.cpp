@@ -27,20 +27,24 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
     const QImage rgb = canvas.format() == QImage::Format_RGB32
                            ? canvas
                            : canvas.convertToFormat(QImage::Format_RGB32);
-    auto black = [&rgb](int x, int y) {
-        if (x >= rgb.width() || y >= rgb.height())
-            return false; // outside the grid: not black
-        return (reinterpret_cast<const QRgb *>(rgb.constScanLine(y))[x] & 0xFFFFFF) == 0;
-    };
-    for (int x = 0; x < width; ++x) {
-        for (int p = 0; p < pages; ++p) {
-            int byte = 0;
-            for (int b = 0; b < 8; ++b) {
-                if (black(x, 8 * p + b))
-                    byte |= 1 << b;
+    // Row by row through each page: bit b of column x's byte is pixel (x, 8p + b).
+    // Pixels outside the picture count as not black.
+    std::vector<int> bytes(static_cast<std::size_t>(width));
+    const int shown = std::min(width, rgb.width());
+    for (int p = 0; p < pages; ++p) {
+        std::fill(bytes.begin(), bytes.end(), 0);
+        for (int b = 0; b < 8; ++b) {
+            const int y = 8 * p + b;
+            if (y >= rgb.height())
+                break;
+            const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < shown; ++x) {
+                if ((line[x] & 0xFFFFFF) == 0)
+                    bytes[std::size_t(x)] |= 1 << b;
             }
-            matrix.set(x, p, byte);
         }
+        for (int x = 0; x < width; ++x)
+            matrix.set(x, p, bytes[std::size_t(x)]);
     }
     QString body;
     body.reserve(qsizetype(width) * pages * (fmt.format.size() + 2 + fmt.delimiter.size()));

@@ -9,5 +9,5 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF -DTAV
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 for b in "$build"/bench/bench_*; do
-    [ -x "$b" ] && "$b" "$@"
+    [ -f "$b" ] && [ -x "$b" ] && "$b" "$@"
 done

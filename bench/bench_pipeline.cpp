@@ -1,0 +1,115 @@
+// Convert + Reformat for every LCD size and both byte matrices, and bitmap save and load.
+#include "bitmapfile.h"
+#include "byteconvert.h"
+#include "reformat.h"
+#include "sizetable.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+QImage patternFor(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x * 7 + y * 3) % 5 == 0)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+    return image;
+}
+
+const canvas::LcdSize &sizeOf(const benchmark::State &state)
+{
+    return canvas::kSizes[std::size_t(state.range(0))];
+}
+
+void BM_ConvertAndReformatVertical(benchmark::State &state)
+{
+    const canvas::LcdSize &s = sizeOf(state);
+    const QImage image = patternFor(s.width, s.height);
+    convert::ByteMatrix matrix;
+    const convert::OutputFormat fmt;
+    for (auto _ : state) {
+        matrix.clear();
+        const convert::ConvertResult r = convert::verticalBytes(image, s.width, s.height, fmt, matrix);
+        const QString out = convert::finishOutput(r.body, fmt);
+        const convert::Reformatted sent =
+            convert::reformatForSend(out, 32, QStringLiteral("]"), QStringLiteral("*02000000A"));
+        benchmark::DoNotOptimize(sent.sendText.size());
+    }
+    state.SetLabel(s.label);
+}
+
+void BM_ConvertAndReformatHorizontal(benchmark::State &state)
+{
+    const canvas::LcdSize &s = sizeOf(state);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.bmp"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(canvas::encodeOneBitBitmap(patternFor(s.width, s.height)));
+    f.close();
+    QList<QStringList> rows = canvas::emptyPixelRows();
+    canvas::storePixelRows(rows, canvas::readRawRows(path, s.width, s.height, true).rows);
+    const convert::OutputFormat fmt;
+    for (auto _ : state) {
+        const convert::ConvertResult r = convert::horizontalBytes(rows, s.width, s.height, fmt);
+        const QString out = convert::finishOutput(r.body, fmt);
+        const convert::Reformatted sent =
+            convert::reformatForSend(out, 32, QStringLiteral("]"), QStringLiteral("*02000000A"));
+        benchmark::DoNotOptimize(sent.sendText.size());
+    }
+    state.SetLabel(s.label);
+}
+
+void BM_SaveBitmap(benchmark::State &state)
+{
+    const canvas::LcdSize &s = sizeOf(state);
+    const QImage image = patternFor(s.width, s.height);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.bmp"));
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(canvas::encodeOneBitBitmap(image));
+    }
+    state.SetLabel(s.label);
+}
+
+void BM_LoadBitmap(benchmark::State &state)
+{
+    const canvas::LcdSize &s = sizeOf(state);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("l.bmp"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(canvas::encodeOneBitBitmap(patternFor(s.width, s.height)));
+    f.close();
+    QList<QStringList> rows = canvas::emptyPixelRows();
+    for (auto _ : state) {
+        const canvas::DecodedPicture picture = canvas::decodePictureFile(path);
+        const canvas::RawRows raw = canvas::readRawRows(path, s.width, s.height, true);
+        benchmark::DoNotOptimize(canvas::storePixelRows(rows, raw.rows).size());
+        benchmark::DoNotOptimize(picture.image.width());
+    }
+    state.SetLabel(s.label);
+}
+
+BENCHMARK(BM_ConvertAndReformatVertical)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertAndReformatHorizontal)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveBitmap)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadBitmap)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv); // the image decoder's plugins
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 // --- every size, both byte matrices, through the window to the virtual PIC ---
 
 class PictureToPicTest : public LinkWindowTest, public ::testing::WithParamInterface<int>
@@ -50,6 +52,7 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
         click("Command15");
         VirtualPic pic(pty.masterFd());
         pic.start();
+        host.portLog->events.clear();
         const auto start = PtyPair::Clock::now();
         click("Command16");
         const auto took = PtyPair::Clock::now() - start;
@@ -65,11 +68,21 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
         EXPECT_TRUE(r.closingSpace);
         EXPECT_EQ(r.data, ws().outText);
         EXPECT_EQ(r.chunks.size(), (w * h / 4 + 31) / 32);
-        // ...and the line was quiet that long: each gap as the PIC's side measures it, less
-        // the time its reader may wake late after the last byte of a chunk.
+        // ...the program drained the line and then waited the whole delay before every
+        // wait character...
+        const std::vector<double> pauses = host.portLog->pausesBefore(u']');
+        ASSERT_EQ(pauses.size(), std::size_t(r.chunks.size()));
+        for (double pause : pauses)
+            ASSERT_GE(pause, 5.0);
+        // ...and the line was quiet that long as the PIC's side measures it. The kernel
+        // hands a pseudo-terminal's bytes on from a worker thread, now and then a few
+        // milliseconds late, which shortens that one measured gap; so on the wire the
+        // typical gap is the whole delay.
         ASSERT_EQ(r.gapsMs.size(), std::size_t(r.chunks.size()));
-        for (double gap : r.gapsMs)
-            EXPECT_GE(gap, 5.0 - 1.0);
+        std::vector<double> gaps = r.gapsMs;
+        std::sort(gaps.begin(), gaps.end());
+        EXPECT_GE(gaps[gaps.size() / 2], 5.0);
+        EXPECT_GE(gaps[gaps.size() / 10], 5.0 - 0.5);
         if (vertical) {
             EXPECT_EQ(VirtualPic::pictureFromVertical(r.data, w, h), drawn);
         } else {

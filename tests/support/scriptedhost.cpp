@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <optional>
+
 void ScriptedHost::message(QWidget *, const QString &text)
 {
     messages.append({QString::fromLatin1(kAppTitle), text, {QStringLiteral("OK")}});
@@ -40,9 +42,50 @@ void ScriptedHost::sleep(std::chrono::microseconds duration)
     QThread::usleep(ulong(duration.count()));
 }
 
+namespace {
+// The real port, with every write and drain written down.
+class LoggingPort : public piclink::QtSerialPort
+{
+public:
+    LoggingPort(DeviceResolver resolver, std::shared_ptr<PortLog> log)
+        : QtSerialPort(std::move(resolver)), m_log(std::move(log))
+    {
+    }
+    piclink::Status write(const QString &text) override
+    {
+        m_log->events.push_back({false, text, PortLog::Clock::now()});
+        return QtSerialPort::write(text);
+    }
+    piclink::Status drain() override
+    {
+        const piclink::Status s = QtSerialPort::drain();
+        m_log->events.push_back({true, QString(), PortLog::Clock::now()});
+        return s;
+    }
+
+private:
+    std::shared_ptr<PortLog> m_log;
+};
+} // namespace
+
+std::vector<double> PortLog::pausesBefore(QChar wait) const
+{
+    std::vector<double> pauses;
+    std::optional<Clock::time_point> lastDrain;
+    for (const Event &e : events) {
+        if (e.drained) {
+            lastDrain = e.at;
+        } else if (e.text.startsWith(wait)) {
+            pauses.push_back(lastDrain ? std::chrono::duration<double, std::milli>(e.at - *lastDrain).count()
+                                       : 0.0);
+        }
+    }
+    return pauses;
+}
+
 std::unique_ptr<piclink::SerialPort> ScriptedHost::createSerialPort()
 {
-    return std::make_unique<piclink::QtSerialPort>([this](int n) { return ports.device(n); });
+    return std::make_unique<LoggingPort>([this](int n) { return ports.device(n); }, portLog);
 }
 
 bool ScriptedHost::startDetached(const QString &program, const QStringList &)

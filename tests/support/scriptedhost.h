@@ -6,6 +6,25 @@
 #include <QQueue>
 
 #include <chrono>
+#include <memory>
+#include <vector>
+
+// What the program handed to its serial port and when: every write, and the moment each
+// drain returned (everything written was then on the line).
+struct PortLog
+{
+    using Clock = std::chrono::steady_clock;
+    struct Event
+    {
+        bool drained; // false: a write of `text`
+        QString text;
+        Clock::time_point at;
+    };
+    std::vector<Event> events;
+    // For every write that starts with the wait character: the time since the drain
+    // before it, in milliseconds.
+    std::vector<double> pausesBefore(QChar wait) const;
+};
 
 // A host that answers dialogs from queues and records every message box. Serial ports
 // are real QSerialPorts opened on the devices the port map names (pseudo-terminals).
@@ -53,6 +72,7 @@ public:
     piclink::PortMap ports;
     QList<piclink::PortInfo> listedPorts;
     bool startSucceeds = true;
+    std::shared_ptr<PortLog> portLog = std::make_shared<PortLog>();
 
     // Texts of the messages shown so far.
     QStringList messageTexts() const;

@@ -143,6 +143,7 @@ void MainWindow::appendReceived(const QString &text)
 {
     const QString current = Text1->text();
     Text1->setText((current == kWaiting ? QString() : current) + text);
+    Text1->moveCursor(QTextCursor::End); // the newest text in view
 }
 
 void MainWindow::receiveWindowChanged()
@@ -154,6 +155,7 @@ void MainWindow::receiveWindowChanged()
         return;
     m_limitingReceive = true;
     Text1->setText(piclink::keepNewest(text));
+    Text1->moveCursor(QTextCursor::End);
     m_limitingReceive = false;
 }
 

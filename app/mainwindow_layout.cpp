@@ -86,13 +86,20 @@ void MainWindow::buildControls()
     Frame6 = named(new QGroupBox(QStringLiteral("Graphic")), "Frame6");
     Picture1 = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
     Picture1->setFixedSize(244 * kBoxMagnification, 69 * kBoxMagnification);
+    // The box sits in a thin frame, top left of a holder as large as the largest box.
+    auto *pictureFrame = named(new QFrame, "PictureFrame");
+    pictureFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pictureFrame->setLineWidth(1);
+    auto *frameLayout = new QVBoxLayout(pictureFrame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->addWidget(Picture1);
     auto *pictureHolder = new QWidget;
     auto *pictureLayout = new QVBoxLayout(pictureHolder);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(Picture1, 0, Qt::AlignLeft | Qt::AlignTop);
+    pictureLayout->addWidget(pictureFrame, 0, Qt::AlignLeft | Qt::AlignTop);
     pictureLayout->addStretch(1);
-    pictureHolder->setMinimumSize(qRound(244 * kBoxMagnification * 1.0667) + 2,
-                                  69 * kBoxMagnification * 2 + 2);
+    pictureHolder->setMinimumSize(qRound(244 * kBoxMagnification * 1.0667) + 4,
+                                  69 * kBoxMagnification * 2 + 4);
 
     auto *sizes = new QGridLayout;
     sizes->addWidget(label("Label10", "LCD Size"), 0, 0, 1, 2);
@@ -317,7 +324,7 @@ void MainWindow::buildControls()
     footLayout->addStretch(1);
 
     auto *outputColumn = new QVBoxLayout;
-    outputColumn->addWidget(label("lblOutput", "Text Output Window"));
+    outputColumn->addWidget(label("lblOutput", "Output Window"));
     outputColumn->addWidget(Text3, 1);
     auto *transmitColumn = new QVBoxLayout;
     auto *transmitHeading = new QHBoxLayout;

@@ -17,7 +17,6 @@ void TextBox::setText(const QString &text)
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(u'\r', u'\n');
     setPlainText(shown);
-    moveCursor(QTextCursor::End);
 }
 
 void TextBox::setBackground(const QColor &color)

@@ -22,6 +22,16 @@ QImage patternFor(int w, int h)
     return image;
 }
 
+// Saves the pattern of a size as a bitmap file in the folder; returns its path.
+QString savedPattern(const QTemporaryDir &dir, const canvas::LcdSize &s)
+{
+    const QString path = dir.filePath(QStringLiteral("%1.bmp").arg(QLatin1String(s.label)));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(canvas::encodeOneBitBitmap(patternFor(s.width, s.height)));
+    return path;
+}
+
 const canvas::LcdSize &sizeOf(const benchmark::State &state)
 {
     return canvas::kSizes[std::size_t(state.range(0))];
@@ -48,11 +58,7 @@ void BM_ConvertAndReformatHorizontal(benchmark::State &state)
 {
     const canvas::LcdSize &s = sizeOf(state);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.bmp"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(canvas::encodeOneBitBitmap(patternFor(s.width, s.height)));
-    f.close();
+    const QString path = savedPattern(dir, s);
     QList<QStringList> rows = canvas::emptyPixelRows();
     canvas::storePixelRows(rows, canvas::readRawRows(path, s.width, s.height, true).rows);
     const convert::OutputFormat fmt;
@@ -84,11 +90,7 @@ void BM_LoadBitmap(benchmark::State &state)
 {
     const canvas::LcdSize &s = sizeOf(state);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("l.bmp"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(canvas::encodeOneBitBitmap(patternFor(s.width, s.height)));
-    f.close();
+    const QString path = savedPattern(dir, s);
     QList<QStringList> rows = canvas::emptyPixelRows();
     for (auto _ : state) {
         const canvas::DecodedPicture picture = canvas::decodePictureFile(path);

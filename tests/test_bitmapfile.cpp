@@ -239,35 +239,18 @@ TEST_F(RawReadTest, MissingFileIsAnError)
 
 TEST_F(RawReadTest, DecodeRefusesBadFiles)
 {
-    BmpBuilder good;
-    good.width = 128;
-    good.height = 32;
-    const QByteArray valid = good.build();
-    QByteArray huge = valid;
-    qToLittleEndian<quint32>(2000000, huge.data() + 18);
-    qToLittleEndian<quint32>(2000000, huge.data() + 22);
-    struct Case
-    {
-        const char *name;
-        QByteArray bytes;
-    };
-    const Case cases[] = {
-        {"empty.bmp", QByteArray()},
-        {"text.bmp", QByteArray("this is not a picture at all\n")},
-        {"header.bmp", valid.left(20)},
-        {"pixels.bmp", valid.left(62 + 100)},
-        {"huge.bmp", huge},
-    };
-    for (const Case &c : cases) {
-        const DecodedPicture d =
-            decodePictureFile(writeTestFile(dir.path(), QString::fromLatin1(c.name), c.bytes));
-        EXPECT_TRUE(d.image.isNull()) << c.name;
-        EXPECT_FALSE(d.error.isEmpty()) << c.name;
+    for (const BadFile &f : badBitmapFiles(128, 32)) {
+        const DecodedPicture d = decodePictureFile(writeTestFile(dir.path(), f.name, f.bytes));
+        EXPECT_TRUE(d.image.isNull()) << f.name.toStdString();
+        EXPECT_FALSE(d.error.isEmpty()) << f.name.toStdString();
     }
     EXPECT_FALSE(decodePictureFile(dir.path()).error.isEmpty()); // a folder
     EXPECT_FALSE(decodePictureFile(dir.filePath("missing.bmp")).error.isEmpty());
 
-    const DecodedPicture ok = decodePictureFile(writeTestFile(dir.path(), "ok.bmp", valid));
+    BmpBuilder good;
+    good.width = 128;
+    good.height = 32;
+    const DecodedPicture ok = decodePictureFile(writeTestFile(dir.path(), "ok.bmp", good.build()));
     EXPECT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
     EXPECT_EQ(ok.image.size(), QSize(128, 32));
 }

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <QMouseEvent>
 
@@ -269,31 +268,13 @@ TEST_F(CanvasWindowTest, SaveFailureIsReported)
 
 TEST_F(CanvasWindowTest, BadFilesGiveAnErrorAndLoseNothing)
 {
-    BmpBuilder good;
-    good.width = 240;
-    good.height = 64;
-    const QByteArray valid = good.build();
-    QByteArray huge = valid;
-    qToLittleEndian<quint32>(40000, huge.data() + 18);
-    qToLittleEndian<quint32>(40000, huge.data() + 22);
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-    } files[] = {
-        {"text.bmp", QByteArray("hello, this is no picture")},
-        {"empty.bmp", QByteArray()},
-        {"header.bmp", valid.left(30)},
-        {"pixels.bmp", valid.left(62 + 500)},
-        {"huge.bmp", huge},
-    };
     press(QPointF(7.5, 7.5));
     release(QPointF(7.5, 7.5));
     const QImage before = window->lcdCanvas().image();
     const QList<QStringList> rows = ws().pixelRows;
     QStringList paths;
-    for (const auto &f : files)
-        paths << writeTestFile(dir.path(), QString::fromLatin1(f.name), f.bytes);
+    for (const BadFile &f : badBitmapFiles(240, 64))
+        paths << writeTestFile(dir.path(), f.name, f.bytes);
     paths << dir.path(); // a folder chosen as the file
     for (const QString &path : paths) {
         host.messages.clear();

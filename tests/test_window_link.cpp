@@ -156,11 +156,7 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
 
 TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)
 {
-    setText("xmitdelay", QString());
-    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
-    click("Command9");
-    click("Command15");
-    openPort();
+    prepareBlankSend(QString());
     VirtualPic pic(pty.masterFd());
     pic.start();
     const int beeps = host.beeps;
@@ -176,11 +172,7 @@ TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)
 
 TEST_F(LinkWindowTest, CancelStopsTheSendWithoutTheClosingSpace)
 {
-    setText("xmitdelay", QStringLiteral("30"));
-    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
-    click("Command9");
-    click("Command15");
-    openPort();
+    prepareBlankSend(QStringLiteral("30"));
     VirtualPic pic(pty.masterFd());
     pic.start();
     bool convertWasIgnored = false;
@@ -208,11 +200,7 @@ TEST_F(LinkWindowTest, CancelStopsTheSendWithoutTheClosingSpace)
 
 TEST_F(LinkWindowTest, EscapeAlsoCancels)
 {
-    setText("xmitdelay", QStringLiteral("30"));
-    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
-    click("Command9");
-    click("Command15");
-    openPort();
+    prepareBlankSend(QStringLiteral("30"));
     VirtualPic pic(pty.masterFd());
     pic.start();
     QTimer::singleShot(60, [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
@@ -224,11 +212,7 @@ TEST_F(LinkWindowTest, EscapeAlsoCancels)
 
 TEST_F(LinkWindowTest, PortVanishingMidSendEndsWithTheErrorAndClosesOnce)
 {
-    setText("xmitdelay", QStringLiteral("20"));
-    click("Option2_0"); // vertical bytes of the blank canvas: a full text to send
-    click("Command9");
-    click("Command15");
-    openPort();
+    prepareBlankSend(QStringLiteral("20"));
     VirtualPic pic(pty.masterFd());
     pic.start();
     QTimer::singleShot(80, [&] {

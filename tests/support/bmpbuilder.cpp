@@ -42,3 +42,21 @@ QString writeTestFile(const QString &dir, const QString &name, const QByteArray 
         f.write(bytes);
     return path;
 }
+
+QList<BadFile> badBitmapFiles(int width, int height)
+{
+    BmpBuilder good;
+    good.width = width;
+    good.height = height;
+    const QByteArray valid = good.build();
+    QByteArray huge = valid;
+    qToLittleEndian<quint32>(2000000, huge.data() + 18);
+    qToLittleEndian<quint32>(2000000, huge.data() + 22);
+    return {
+        {QStringLiteral("text.bmp"), QByteArray("this is not a picture at all\n")},
+        {QStringLiteral("empty.bmp"), QByteArray()},
+        {QStringLiteral("header.bmp"), valid.left(20)},
+        {QStringLiteral("pixels.bmp"), valid.left(62 + 100)},
+        {QStringLiteral("huge.bmp"), huge},
+    };
+}

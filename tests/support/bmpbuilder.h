@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -20,6 +22,15 @@ struct BmpBuilder
 
     QByteArray build() const;
 };
+
+// Files that must not decode, each with a name that says what is wrong with it: not a
+// picture, empty, a truncated header, truncated pixel data, an absurd width and height.
+struct BadFile
+{
+    QString name;
+    QByteArray bytes;
+};
+QList<BadFile> badBitmapFiles(int width, int height);
 
 // Writes bytes to a file in a folder of the test; returns its path.
 QString writeTestFile(const QString &dir, const QString &name, const QByteArray &bytes);

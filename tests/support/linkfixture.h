@@ -31,6 +31,17 @@ protected:
         pty.closeSlave();
     }
 
+    // The blank canvas converted to vertical bytes and reformatted, the port open: a
+    // full text ready for "Send to LCD" with the given transmit delay.
+    void prepareBlankSend(const QString &delay)
+    {
+        setText("xmitdelay", delay);
+        click("Option2_0");
+        click("Command9");
+        click("Command15");
+        openPort();
+    }
+
     // Runs the event loop until the condition holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int ms = 3000)
     {

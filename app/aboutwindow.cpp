@@ -55,7 +55,8 @@ AboutWindow::AboutWindow(Host &host, QWidget *parent) : QWidget(parent, Qt::Wind
         QStringLiteral("Turns a black-and-white picture into the bytes of a graphic LCD and "
                        "sends them to a PIC microcontroller over a serial line."));
     auto *Label1 = namedLabel("Label1", QStringLiteral("KS0108, T6963C and SED1330 displays."));
-    auto *Label2 = namedLabel("Label2", QStringLiteral("Seven LCD sizes from 128 x 32 to 256 x 128."));
+    auto *Label2 =
+        namedLabel("Label2", QStringLiteral("Seven LCD sizes from 128 x 32 to 256 x 128."));
     auto *Label3 = namedLabel("Label3", QStringLiteral("Built with Qt."));
     auto *lblDisclaimer = namedLabel(
         "lblDisclaimer",

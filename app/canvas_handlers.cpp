@@ -43,9 +43,8 @@ void MainWindow::setSizeOptionsEnabled(bool enabled)
 
 void MainWindow::showPositionOf(QPointF p)
 {
-    lblxy->setText(QStringLiteral("X:%1 Y:%2")
-                       .arg(qint64(std::floor(p.x())))
-                       .arg(qint64(std::floor(p.y()))));
+    lblxy->setText(
+        QStringLiteral("X:%1 Y:%2").arg(qint64(std::floor(p.x()))).arg(qint64(std::floor(p.y()))));
 }
 
 void MainWindow::canvasPressed(QPointF p)
@@ -75,7 +74,10 @@ void MainWindow::penSizeChosen(int index)
         m_canvas.setPenWidth(kPenWidths[index]);
 }
 
-void MainWindow::drawClicked() { m_canvas.setPenColor(canvas::kBlack); }
+void MainWindow::drawClicked()
+{
+    m_canvas.setPenColor(canvas::kBlack);
+}
 
 void MainWindow::eraseClicked()
 {
@@ -95,7 +97,10 @@ void MainWindow::clearCanvasClicked()
     setSizeOptionsEnabled(true);
 }
 
-void MainWindow::placeTextClicked() { Picture1->refresh(m_canvas.printText(pictxt->text())); }
+void MainWindow::placeTextClicked()
+{
+    Picture1->refresh(m_canvas.printText(pictxt->text()));
+}
 
 void MainWindow::fontClicked()
 {

@@ -46,9 +46,15 @@ void CanvasView::paintEvent(QPaintEvent *event)
     painter.drawImage(rect(), m_canvas.image());
 }
 
-void CanvasView::mousePressEvent(QMouseEvent *event) { emit pressed(toCanvas(event->position())); }
+void CanvasView::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed(toCanvas(event->position()));
+}
 
-void CanvasView::mouseMoveEvent(QMouseEvent *event) { emit moved(toCanvas(event->position())); }
+void CanvasView::mouseMoveEvent(QMouseEvent *event)
+{
+    emit moved(toCanvas(event->position()));
+}
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -25,7 +25,10 @@ QString filterPattern(const QString &filter, int index)
     return (index >= 0 && at < parts.size()) ? parts[at].trimmed() : QString();
 }
 
-CommonDialog::CommonDialog(Host &host) : m_host(host) { useBitmapSettings(); }
+CommonDialog::CommonDialog(Host &host) : m_host(host)
+{
+    useBitmapSettings();
+}
 
 void CommonDialog::useBitmapSettings()
 {

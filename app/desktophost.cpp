@@ -27,14 +27,16 @@ bool DesktopHost::confirm(QWidget *parent, const QString &text)
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void DesktopHost::beep() { QApplication::beep(); }
+void DesktopHost::beep()
+{
+    QApplication::beep();
+}
 
 namespace {
 QString startDir(const FileDialogSettings &s)
 {
-    const QString dir = s.initDir.isEmpty() || s.initDir == QLatin1String(".\\")
-                            ? QDir::currentPath()
-                            : s.initDir;
+    const QString dir =
+        s.initDir.isEmpty() || s.initDir == QLatin1String(".\\") ? QDir::currentPath() : s.initDir;
     const QString name = s.fileName.contains(u'*') ? QString() : s.fileName;
     return name.isEmpty() ? dir : QDir(dir).filePath(name);
 }
@@ -72,7 +74,10 @@ std::optional<QFont> DesktopHost::chooseFont(QWidget *parent, const QFont &curre
     return font;
 }
 
-QString DesktopHost::clipboardText() { return QGuiApplication::clipboard()->text(); }
+QString DesktopHost::clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
 
 void DesktopHost::setClipboardText(const QString &text)
 {
@@ -89,11 +94,17 @@ std::unique_ptr<piclink::SerialPort> DesktopHost::createSerialPort()
     return std::make_unique<piclink::QtSerialPort>([this](int n) { return m_portMap.device(n); });
 }
 
-QList<piclink::PortInfo> DesktopHost::availablePorts() { return piclink::systemPorts(); }
+QList<piclink::PortInfo> DesktopHost::availablePorts()
+{
+    return piclink::systemPorts();
+}
 
 bool DesktopHost::startDetached(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
 
-void DesktopHost::quit() { QApplication::quit(); }
+void DesktopHost::quit()
+{
+    QApplication::quit();
+}

@@ -20,9 +20,10 @@ DevicesDialog::DevicesDialog(const QList<piclink::PortInfo> &ports, const piclin
         box->setObjectName(QStringLiteral("cboCom%1").arg(i + 1));
         box->setAccessibleName(caption);
         for (const piclink::PortInfo &port : ports) {
-            const QString shown = port.description.isEmpty()
-                                      ? port.device
-                                      : QStringLiteral("%1 (%2)").arg(port.device, port.description);
+            const QString shown =
+                port.description.isEmpty()
+                    ? port.device
+                    : QStringLiteral("%1 (%2)").arg(port.device, port.description);
             box->addItem(shown, port.device);
         }
         const QString device = current.device(i + 1);

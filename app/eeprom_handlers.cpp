@@ -15,7 +15,10 @@
 
 namespace {
 const QColor kLeftModeGrey(128, 128, 128);
-QColor windowBackground() { return QApplication::palette().color(QPalette::Base); }
+QColor windowBackground()
+{
+    return QApplication::palette().color(QPalette::Base);
+}
 } // namespace
 
 void MainWindow::setAddressBoxEnabled(bool enabled, const QColor &background)
@@ -39,9 +42,15 @@ void MainWindow::uncheckAndNotify(QCheckBox *box)
     }
 }
 
-void MainWindow::loadModeClicked() { loadModeChanged(Check1->checkState() == Qt::Checked); }
+void MainWindow::loadModeClicked()
+{
+    loadModeChanged(Check1->checkState() == Qt::Checked);
+}
 
-void MainWindow::displayModeClicked() { displayModeChanged(Check2->checkState() == Qt::Checked); }
+void MainWindow::displayModeClicked()
+{
+    displayModeChanged(Check2->checkState() == Qt::Checked);
+}
 
 void MainWindow::loadModeChanged(bool ticked)
 {
@@ -97,8 +106,8 @@ void MainWindow::eepromDisplayClicked()
     if (MSComm1->isOpen()) {
         Timer1->stop();
         showBusyLook();
-        const piclink::DisplayCommand cmd = piclink::displayCommand(
-            !LCD->isHidden(), m_ws.lcdWidth, m_ws.lcdHeight, eeprom->text());
+        const piclink::DisplayCommand cmd = piclink::displayCommand(!LCD->isHidden(), m_ws.lcdWidth,
+                                                                    m_ws.lcdHeight, eeprom->text());
         piclink::Status status = cmd.error;
         if (status.isEmpty()) {
             Text2->setText(QStringLiteral("CMD:") + cmd.command);

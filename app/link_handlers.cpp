@@ -45,8 +45,14 @@ void MainWindow::setCommLook(const QString &caption, const QColor &background)
     comm->setPalette(p);
 }
 
-void MainWindow::showOpenLook() { setCommLook(QStringLiteral("ON"), kOpenColor); }
-void MainWindow::showBusyLook() { setCommLook(QStringLiteral("Busy"), kBusyColor); }
+void MainWindow::showOpenLook()
+{
+    setCommLook(QStringLiteral("ON"), kOpenColor);
+}
+void MainWindow::showBusyLook()
+{
+    setCommLook(QStringLiteral("Busy"), kBusyColor);
+}
 
 void MainWindow::portButtonClicked()
 {
@@ -195,7 +201,10 @@ void MainWindow::delayChosen(int row)
         m_ws.picDelay = delays[row];
 }
 
-void MainWindow::waitCharChanged(const QString &text) { m_ws.waitChar = text; }
+void MainWindow::waitCharChanged(const QString &text)
+{
+    m_ws.waitChar = text;
+}
 
 void MainWindow::applyClicked()
 {

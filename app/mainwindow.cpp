@@ -12,7 +12,10 @@
 
 namespace {
 // The system's application-workspace colour, which the address box shows at start-up.
-QColor workspaceColor() { return QApplication::palette().color(QPalette::Mid); }
+QColor workspaceColor()
+{
+    return QApplication::palette().color(QPalette::Mid);
+}
 } // namespace
 
 MainWindow::MainWindow(Host &host, QWidget *parent)
@@ -29,7 +32,10 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::message(const QString &text) { m_host.message(this, text); }
+void MainWindow::message(const QString &text)
+{
+    m_host.message(this, text);
+}
 
 void MainWindow::setBusyPointer(bool busy)
 {

@@ -168,8 +168,10 @@ void MainWindow::buildControls()
 
     // --- port controls ---
     auto *portGroup = named(new QWidget, "Frame3");
-    Option1[0] = named(new QRadioButton(QStringLiteral("Com1")), "Option1_0", QStringLiteral("Com1"));
-    Option1[1] = named(new QRadioButton(QStringLiteral("Com2")), "Option1_1", QStringLiteral("Com2"));
+    Option1[0] =
+        named(new QRadioButton(QStringLiteral("Com1")), "Option1_0", QStringLiteral("Com1"));
+    Option1[1] =
+        named(new QRadioButton(QStringLiteral("Com2")), "Option1_1", QStringLiteral("Com2"));
     Option1[0]->setChecked(true);
     cmdDevices = button("cmdDevices", "Devices...");
     List1 = listBox("List1", {}, "Port Settings", 5);

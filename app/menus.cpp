@@ -35,4 +35,7 @@ void MainWindow::helpClicked()
     bringForward(m_help.data());
 }
 
-void MainWindow::quickHelpClicked() { message(quickHelpText()); }
+void MainWindow::quickHelpClicked()
+{
+    message(quickHelpText());
+}

@@ -26,9 +26,8 @@ QString findSystemInfoTool()
         QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"));
     if (!direct.isEmpty())
         return direct;
-    const QString folder =
-        machineRegistryString(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                              QStringLiteral("MSINFO"));
+    const QString folder = machineRegistryString(
+        QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"));
     if (!folder.isEmpty()) {
         const QString path = folder + QStringLiteral("\\MSINFO32.EXE");
         if (QFileInfo::exists(path))

@@ -45,7 +45,8 @@ void BM_ConvertAndReformatVertical(benchmark::State &state)
     const convert::OutputFormat fmt;
     for (auto _ : state) {
         matrix.clear();
-        const convert::ConvertResult r = convert::verticalBytes(image, s.width, s.height, fmt, matrix);
+        const convert::ConvertResult r =
+            convert::verticalBytes(image, s.width, s.height, fmt, matrix);
         const QString out = convert::finishOutput(r.body, fmt);
         const convert::Reformatted sent =
             convert::reformatForSend(out, 32, QStringLiteral("]"), QStringLiteral("*02000000A"));

@@ -16,10 +16,22 @@ namespace {
 constexpr int kMaxPictureSide = 8192;
 constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 
-void putLe32(char *p, quint32 v) { qToLittleEndian(v, p); }
-void putLe16(char *p, quint16 v) { qToLittleEndian(v, p); }
-quint32 le32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 le16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+void putLe32(char *p, quint32 v)
+{
+    qToLittleEndian(v, p);
+}
+void putLe16(char *p, quint16 v)
+{
+    qToLittleEndian(v, p);
+}
+quint32 le32(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 le16(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
 
 bool nearerToBlack(QRgb c)
 {
@@ -52,7 +64,8 @@ QString checkBmpHeader(const QByteArray &head, qint64 fileSize)
         bpp = le16(head, 28);
         compression = le32(head, 30);
     }
-    if (width <= 0 || height == 0 || std::llabs(height) > kMaxPictureSide || width > kMaxPictureSide)
+    if (width <= 0 || height == 0 || std::llabs(height) > kMaxPictureSide ||
+        width > kMaxPictureSide)
         return QStringLiteral("the bitmap's width or height (%1 x %2) is not usable")
             .arg(width)
             .arg(height);
@@ -138,11 +151,15 @@ DecodedPicture decodePictureFile(const QString &path)
         return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
     QImage image = reader.read();
     if (image.isNull())
-        return {{}, QStringLiteral("cannot decode %1: %2").arg(info.fileName(), reader.errorString())};
+        return {{},
+                QStringLiteral("cannot decode %1: %2").arg(info.fileName(), reader.errorString())};
     return {image, {}};
 }
 
-int rawBytesPerRow(int lcdWidth) { return lcdWidth == 240 ? 32 : lcdWidth / 8; }
+int rawBytesPerRow(int lcdWidth)
+{
+    return lcdWidth == 240 ? 32 : lcdWidth / 8;
+}
 
 RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert)
 {

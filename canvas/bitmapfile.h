@@ -12,7 +12,10 @@ namespace canvas {
 constexpr int kBmpHeaderSize = 62;
 
 // Bytes per stored row of a one-bit bitmap: W bits rounded up to a multiple of 4 bytes.
-constexpr int bmpRowStride(int width) { return ((width + 31) / 32) * 4; }
+constexpr int bmpRowStride(int width)
+{
+    return ((width + 31) / 32) * 4;
+}
 
 // The pixel rows of a one-bit bitmap, bottom row first, S bytes each. White gives
 // a 1 bit, black a 0 bit; a colour that is neither becomes the nearer of the two.

@@ -8,7 +8,9 @@ const QChar kHexUpper[] = {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
 
 QString boundsError(int width, int height)
 {
-    return QStringLiteral("the LCD size %1 x %2 lies outside the byte matrix").arg(width).arg(height);
+    return QStringLiteral("the LCD size %1 x %2 lies outside the byte matrix")
+        .arg(width)
+        .arg(height);
 }
 } // namespace
 

@@ -30,7 +30,12 @@ public:
     virtual bool progress(qsizetype sent, qsizetype total) = 0;
 };
 
-enum class SendEnd { Completed, Cancelled, Failed };
+enum class SendEnd
+{
+    Completed,
+    Cancelled,
+    Failed
+};
 
 struct SendReport
 {

@@ -3,10 +3,16 @@
 namespace piclink {
 
 namespace {
-QString hexUpper(int v) { return QString::number(v, 16).toUpper(); }
+QString hexUpper(int v)
+{
+    return QString::number(v, 16).toUpper();
+}
 
 // Hex with a leading "0" when the form is one character long.
-QString twoDigits(int v) { return hexUpper(v).rightJustified(2, u'0'); }
+QString twoDigits(int v)
+{
+    return hexUpper(v).rightJustified(2, u'0');
+}
 
 QString addressError(const QString &text)
 {
@@ -26,7 +32,10 @@ std::optional<int> parseStartAddress(const QString &text)
     return t.toInt();
 }
 
-QString addressField(int address) { return hexUpper(address).rightJustified(4, u'0'); }
+QString addressField(int address)
+{
+    return hexUpper(address).rightJustified(4, u'0');
+}
 
 QChar horizontalModeChar(int sizeIndex)
 {

@@ -10,7 +10,8 @@ namespace {
 bool isAdapter(const QString &device)
 {
     return device.contains(QLatin1String("ttyUSB")) || device.contains(QLatin1String("ttyACM")) ||
-           device.contains(QLatin1String("usbserial")) || device.contains(QLatin1String("usbmodem"));
+           device.contains(QLatin1String("usbserial")) ||
+           device.contains(QLatin1String("usbmodem"));
 }
 } // namespace
 

@@ -39,7 +39,10 @@ QtSerialPort::~QtSerialPort()
         m_port.close();
 }
 
-bool QtSerialPort::isOpen() const { return m_port.isOpen(); }
+bool QtSerialPort::isOpen() const
+{
+    return m_port.isOpen();
+}
 
 Status QtSerialPort::apply(const PortSettings &s)
 {

@@ -1,6 +1,6 @@
-#include "qtprint.h"
 #include "bitmapfile.h"
 #include "bmpbuilder.h"
+#include "qtprint.h"
 #include "sizetable.h"
 
 #include <QBuffer>
@@ -13,8 +13,14 @@
 using namespace canvas;
 
 namespace {
-quint32 le32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 le16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 le32(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 le16(const QByteArray &b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
 
 // A picture with a recognisable pattern: a diagonal, a border and a grey pixel.
 QImage pattern(int w, int h)
@@ -32,7 +38,10 @@ QImage pattern(int w, int h)
     return image;
 }
 
-bool blackAt(const QImage &image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0; }
+bool blackAt(const QImage &image, int x, int y)
+{
+    return (image.pixel(x, y) & 0xFFFFFF) == 0;
+}
 } // namespace
 
 TEST(BitmapSave, HeaderAndSizeForEverySize)
@@ -206,7 +215,7 @@ TEST_F(RawReadTest, ShortFileReadsMissingBytesAsZero)
     const QByteArray file = b.build().left(62 + 16 * 2); // the two bottom rows only
     const RawRows raw = readRawRows(writeTestFile(dir.path(), "s.bmp", file), 128, 32, true);
     ASSERT_TRUE(raw.error.isEmpty());
-    EXPECT_EQ(raw.rows[31], QByteArray(16, '\0'));       // 0xFF inverted
+    EXPECT_EQ(raw.rows[31], QByteArray(16, '\0'));      // 0xFF inverted
     EXPECT_EQ(raw.rows[0], QByteArray(16, char(0xFF))); // missing 0 inverted
 }
 
@@ -227,7 +236,8 @@ TEST_F(RawReadTest, PixelDataOffsetFromTheHeaderWhenNot62)
     // An offset outside the file is ignored: the read starts at 62.
     QByteArray broken = file;
     qToLittleEndian<quint32>(999999, broken.data() + 10);
-    const RawRows fallback = readRawRows(writeTestFile(dir.path(), "b.bmp", broken), 128, 32, false);
+    const RawRows fallback =
+        readRawRows(writeTestFile(dir.path(), "b.bmp", broken), 128, 32, false);
     EXPECT_EQ(fallback.rows[31], broken.mid(62, 16));
 }
 

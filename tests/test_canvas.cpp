@@ -1,5 +1,5 @@
-#include "qtprint.h"
 #include "lcdcanvas.h"
+#include "qtprint.h"
 #include "sizetable.h"
 
 #include <QFont>
@@ -12,7 +12,7 @@ using canvas::LcdCanvas;
 
 TEST(SizeTable, RowsInIndexOrderAndScreenOrder)
 {
-    const int expected[7][2] = {{240, 64}, {128, 64}, {128, 32}, {256, 128},
+    const int expected[7][2] = {{240, 64},  {128, 64},  {128, 32}, {256, 128},
                                 {240, 128}, {128, 128}, {256, 64}};
     for (int i = 0; i < canvas::kSizeCount; ++i) {
         EXPECT_EQ(canvas::kSizes[std::size_t(i)].width, expected[i][0]) << i;
@@ -119,8 +119,8 @@ TEST(LcdCanvas, DotAtACornerChangesOnlyPixelsInsideTheGrid)
         for (int x = 0; x < 128; ++x)
             black += c.isBlack(x, y);
     const QVector<QPoint> disc = canvas::discOffsets(10);
-    const int inside = int(std::count_if(disc.begin(), disc.end(),
-                                         [](QPoint p) { return p.x() >= 0 && p.y() >= 0; }));
+    const int inside = int(
+        std::count_if(disc.begin(), disc.end(), [](QPoint p) { return p.x() >= 0 && p.y() >= 0; }));
     EXPECT_EQ(black, inside);
     // Wholly outside: nothing changes, the position still moves.
     EXPECT_TRUE(c.plotDot(QPointF(-50, -50)).isNull());

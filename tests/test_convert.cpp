@@ -1,6 +1,6 @@
-#include "qtprint.h"
 #include "bitmapfile.h"
 #include "byteconvert.h"
+#include "qtprint.h"
 #include "reformat.h"
 #include "sizetable.h"
 #include "virtualpic.h"
@@ -39,8 +39,8 @@ TEST(Finish, WorkedExampleAndItsVariants)
         {{"0x", ", ", "{", "}"}, "{0xff, 0x0f}"},
         {{"0X", ", ", "{", "}"}, "{0xff, 0x0f}"}, // upper-case format comes out lower
         {{"", "", "", ""}, "ff0f"},
-        {{"0x", ",", "", ""}, "0xff,0x0f"},       // a one-character delimiter never ends the text
-        {{"0x", ",x", "", ""}, "0xff,x0x0f x"},   // only the first character of the last one goes
+        {{"0x", ",", "", ""}, "0xff,0x0f"},     // a one-character delimiter never ends the text
+        {{"0x", ",x", "", ""}, "0xff,x0x0f x"}, // only the first character of the last one goes
         {{"", "", "  Const A = \"", "\"  "}, "const a = \"ff0f\""}, // outer blanks trimmed
     };
     for (const Case &c : cases) {
@@ -57,10 +57,10 @@ TEST(Finish, WorkedExampleAndItsVariants)
 TEST(Vertical, SinglePixelsAtThePageCornersAndOrder)
 {
     QImage image = white(240, 64);
-    image.setPixel(0, 0, qRgb(0, 0, 0));     // top of page 0, column 0 -> 01
-    image.setPixel(239, 7, qRgb(0, 0, 0));   // bottom of page 0, last column -> 80
-    image.setPixel(5, 63, qRgb(0, 0, 0));    // bottom of page 7 -> 80
-    image.setPixel(6, 8, qRgb(1, 0, 0));     // not exactly black
+    image.setPixel(0, 0, qRgb(0, 0, 0));   // top of page 0, column 0 -> 01
+    image.setPixel(239, 7, qRgb(0, 0, 0)); // bottom of page 0, last column -> 80
+    image.setPixel(5, 63, qRgb(0, 0, 0));  // bottom of page 7 -> 80
+    image.setPixel(6, 8, qRgb(1, 0, 0));   // not exactly black
     image.setPixel(7, 8, qRgb(128, 128, 128));
     ByteMatrix matrix;
     const ConvertResult r = verticalBytes(image, 240, 64, {}, matrix);
@@ -123,7 +123,8 @@ TEST(Horizontal, RowMajorCellTextsUnchanged)
     EXPECT_EQ(result.body.left(6), QStringLiteral("000102"));
     EXPECT_EQ(result.body.mid(32, 2), QStringLiteral("10")); // row 1 starts after 16 cells
     // Before any load every cell is empty: format and delimiter only.
-    const ConvertResult empty = horizontalBytes(canvas::emptyPixelRows(), 128, 32, {"0x", ",", "", ""});
+    const ConvertResult empty =
+        horizontalBytes(canvas::emptyPixelRows(), 128, 32, {"0x", ",", "", ""});
     EXPECT_EQ(empty.body, QStringLiteral("0x,").repeated(512));
 }
 
@@ -138,11 +139,9 @@ TEST(Reformat, ChunksBehindTheWaitCharacter)
         QList<int> chunks;
     };
     const Case cases[] = {
-        {64, 32, "]", {32, 32}},
-        {70, 32, "]", {32, 32, 6}},
+        {64, 32, "]", {32, 32}},    {70, 32, "]", {32, 32, 6}},
         {65, 32, "]", {32, 32, 1}}, // the last single character is sent too
-        {40, 128, "]", {40}},
-        {8, 4, "<>", {4, 4}},
+        {40, 128, "]", {40}},       {8, 4, "<>", {4, 4}},
         {0, 32, "]", {}},
     };
     for (const Case &c : cases) {
@@ -159,14 +158,15 @@ TEST(Reformat, ChunksBehindTheWaitCharacter)
         EXPECT_EQ(r.sendText, expected) << c.length << "/" << c.buffer;
         EXPECT_EQ(r.outText, text);
     }
-    EXPECT_EQ(reformatForSend(QStringLiteral("00ff10a0"), 4, QStringLiteral("]"), QString()).sendText,
-              QStringLiteral("]00ff]10a0"));
+    EXPECT_EQ(
+        reformatForSend(QStringLiteral("00ff10a0"), 4, QStringLiteral("]"), QString()).sendText,
+        QStringLiteral("]00ff]10a0"));
 }
 
 TEST(Reformat, TrimsBlanksAndLowerCasesEdits)
 {
-    const Reformatted r =
-        reformatForSend(QStringLiteral("  00FFA0  "), 32, QStringLiteral("]"), QStringLiteral("*H"));
+    const Reformatted r = reformatForSend(QStringLiteral("  00FFA0  "), 32, QStringLiteral("]"),
+                                          QStringLiteral("*H"));
     EXPECT_EQ(r.outText, QStringLiteral("00ffa0"));
     EXPECT_EQ(r.sendText, QStringLiteral("*H]00ffa0"));
 }

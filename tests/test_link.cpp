@@ -1,8 +1,8 @@
-#include "qtprint.h"
 #include "fieldreader.h"
 #include "pacedsender.h"
 #include "picprotocol.h"
 #include "portmap.h"
+#include "qtprint.h"
 #include "receivetext.h"
 #include "serialport.h"
 
@@ -12,8 +12,11 @@ using namespace piclink;
 
 TEST(Settings, TheFiveStringsAndMalformedOnes)
 {
-    for (auto [text, baud] : {std::pair{"19200,n,8,1", 19200}, {"9600,n,8,1", 9600},
-                              {"4800,n,8,1", 4800}, {"2400,n,8,1", 2400}, {"1200,n,8,1", 1200}}) {
+    for (auto [text, baud] : {std::pair{"19200,n,8,1", 19200},
+                              {"9600,n,8,1", 9600},
+                              {"4800,n,8,1", 4800},
+                              {"2400,n,8,1", 2400},
+                              {"1200,n,8,1", 1200}}) {
         const SettingsParse p = parseSettings(QString::fromLatin1(text));
         ASSERT_TRUE(p.settings) << text;
         EXPECT_EQ(p.settings->baudRate, baud);
@@ -21,8 +24,8 @@ TEST(Settings, TheFiveStringsAndMalformedOnes)
         EXPECT_EQ(p.settings->dataBits, 8);
         EXPECT_EQ(p.settings->stopBits, 1);
     }
-    for (const char *bad : {"", "19200", "fast,n,8,1", "19200,q,8,1", "19200,n,9,1",
-                            "19200,n,8,3", "-5,n,8,1", "19200,n,8,1,x"}) {
+    for (const char *bad : {"", "19200", "fast,n,8,1", "19200,q,8,1", "19200,n,9,1", "19200,n,8,3",
+                            "-5,n,8,1", "19200,n,8,1,x"}) {
         const SettingsParse p = parseSettings(QString::fromLatin1(bad));
         EXPECT_FALSE(p.settings) << bad;
         EXPECT_TRUE(p.error.contains(QLatin1String("Invalid port settings"))) << bad;
@@ -55,11 +58,7 @@ TEST(Receive, LineBreakRules)
         const char *shown;
     };
     const Case cases[] = {
-        {"a\nb", "ab"},
-        {"a\rb", "a\r\nb"},
-        {"a\n\rb", "a\r\nb"},
-        {"a\r\nb", "a\r\nb"},
-        {"", ""},
+        {"a\nb", "ab"}, {"a\rb", "a\r\nb"}, {"a\n\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(receivedForWindow(QString::fromLatin1(c.raw)), QString::fromLatin1(c.shown))
@@ -110,14 +109,17 @@ TEST(Header, FieldsAndModes)
         in.picBuffer = buffer;
         EXPECT_EQ(header(in).mid(2, 2), QLatin1String(field));
     }
-    for (auto [delay, field] : {std::pair{5, "05"}, {10, "0A"}, {15, "0F"}, {20, "014"},
-                                {50, "032"}, {100, "064"}}) {
+    for (auto [delay, field] :
+         {std::pair{5, "05"}, {10, "0A"}, {15, "0F"}, {20, "014"}, {50, "032"}, {100, "064"}}) {
         HeaderInput in;
         in.picDelay = delay;
         EXPECT_EQ(header(in).mid(8), QLatin1String(field));
     }
-    for (auto [addr, field] : {std::pair{"0", "0000"}, {"0000", "0000"}, {"255", "00FF"},
-                               {"4095", "0FFF"}, {"9999", "270F"}}) {
+    for (auto [addr, field] : {std::pair{"0", "0000"},
+                               {"0000", "0000"},
+                               {"255", "00FF"},
+                               {"4095", "0FFF"},
+                               {"9999", "270F"}}) {
         HeaderInput in;
         in.startAddress = QString::fromLatin1(addr);
         EXPECT_EQ(header(in).mid(4, 4), QLatin1String(field));
@@ -154,8 +156,9 @@ TEST(DisplayCommandText, EverySizeBothMatrices)
         const char *rows;
     };
     const Case cases[] = {
-        {240, 64, "1e", "40"}, {128, 64, "10", "40"}, {128, 32, "10", "20"},
-        {256, 128, "20", "80"}, {240, 128, "1e", "80"}, {128, 128, "10", "80"}, {256, 64, "20", "40"},
+        {240, 64, "1e", "40"},  {128, 64, "10", "40"},  {128, 32, "10", "20"},
+        {256, 128, "20", "80"}, {240, 128, "1e", "80"}, {128, 128, "10", "80"},
+        {256, 64, "20", "40"},
     };
     const char *vertical[][2] = {{"f0", "08"}, {"80", "08"}, {"80", "04"}, {"100", "10"},
                                  {"f0", "10"}, {"80", "10"}, {"100", "08"}};
@@ -167,7 +170,8 @@ TEST(DisplayCommandText, EverySizeBothMatrices)
                   QStringLiteral("*5%1%2%3").arg(vertical[i][0], "0000", vertical[i][1]));
     }
     EXPECT_EQ(displayCommand(true, 240, 64, "0000").command.toLatin1().toHex(),
-              QByteArray("2a35316530303030343"  "0"));
+              QByteArray("2a35316530303030343"
+                         "0"));
     EXPECT_EQ(displayCommand(false, 128, 64, "1000").command, QStringLiteral("*58003e808"));
     EXPECT_EQ(displayCommand(false, 256, 64, "0").command.size(), 11);
     EXPECT_EQ(displayCommand(true, 240, 64, "255").command.mid(4, 4), QStringLiteral("00ff"));

@@ -1,5 +1,5 @@
-#include "qtprint.h"
 #include "pacedsender.h"
+#include "qtprint.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "qtprint.h"
 #include "ptypair.h"
+#include "qtprint.h"
 #include "qtserialport.h"
 
 #include <QCoreApplication>

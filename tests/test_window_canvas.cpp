@@ -1,7 +1,7 @@
-#include "qtprint.h"
 #include "bitmapfile.h"
 #include "bmpbuilder.h"
 #include "canvasview.h"
+#include "qtprint.h"
 #include "textbox.h"
 #include "windowfixture.h"
 
@@ -27,8 +27,7 @@ protected:
         CanvasView *view = picture();
         const QPointF local(canvasPos.x() * view->width() / window->lcdCanvas().width(),
                             canvasPos.y() * view->height() / window->lcdCanvas().height());
-        const Qt::MouseButton button =
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, local, view->mapToGlobal(local), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     }
@@ -282,7 +281,8 @@ TEST_F(CanvasWindowTest, BadFilesGiveAnErrorAndLoseNothing)
         const bool invertEnabled = find<QCheckBox>("chkinvert")->isEnabled();
         load(path);
         ASSERT_EQ(host.messages.size(), 1) << path.toStdString();
-        EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("Error: "))) << path.toStdString();
+        EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("Error: ")))
+            << path.toStdString();
         EXPECT_GT(host.messages[0].text.size(), 10);
         EXPECT_TRUE(find<TextBox>("Text3")->text().isEmpty());
         EXPECT_EQ(window->lcdCanvas().image(), before) << path.toStdString();

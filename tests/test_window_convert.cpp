@@ -1,5 +1,5 @@
-#include "qtprint.h"
 #include "bmpbuilder.h"
+#include "qtprint.h"
 #include "textbox.h"
 #include "windowfixture.h"
 

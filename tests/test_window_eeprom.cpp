@@ -1,5 +1,5 @@
-#include "qtprint.h"
 #include "linkfixture.h"
+#include "qtprint.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -33,11 +33,11 @@ protected:
 };
 
 const ModeState kDirect{false, false, false, false, "0000", "Send to LCD", "Directly load LCD",
-                        "20", false};
-const ModeState kLoad{true, false, true, true, "0000", "Load Eeprom", "Directly load  I2C Eeprom",
+                        "20",  false};
+const ModeState kLoad{true,  false, true, true, "0000", "Load Eeprom", "Directly load  I2C Eeprom",
                       "200", true};
 const ModeState kDisplay{false, true, false, true, "0000", "Send to LCD", "Directly load LCD",
-                         "20", true};
+                         "20",  true};
 } // namespace
 
 TEST_F(EepromWindowTest, ModesAndTheirCascades)

@@ -1,7 +1,7 @@
-#include "qtprint.h"
-#include "linkfixture.h"
 #include "bitmapfile.h"
+#include "linkfixture.h"
 #include "picprotocol.h"
+#include "qtprint.h"
 #include "sizetable.h"
 
 #include <QCheckBox>
@@ -108,15 +108,17 @@ TEST_F(LinkWindowTest, SettingsListChangesTheOpenPortAtOnce)
 TEST_F(LinkWindowTest, ApplyShowsTheSettings)
 {
     click("cmdApply");
-    EXPECT_EQ(host.messageTexts(),
-              QStringList({"Settings Now\n\rBuffer:32\n\rDelay:10\n\rWait Char(s): ]\n\rXmit Delay:20"}));
+    EXPECT_EQ(
+        host.messageTexts(),
+        QStringList({"Settings Now\n\rBuffer:32\n\rDelay:10\n\rWait Char(s): ]\n\rXmit Delay:20"}));
     setText("Text4", QString());
     setText("xmitdelay", QStringLiteral("fast"));
     find<QListWidget>("List2")->setCurrentRow(0);
     find<QListWidget>("List3")->setCurrentRow(10);
     click("cmdApply");
     EXPECT_EQ(host.messages.last().text,
-              QStringLiteral("Settings Now\n\rBuffer:2\n\rDelay:100\n\rWait Char(s): \n\rXmit Delay:fast"));
+              QStringLiteral(
+                  "Settings Now\n\rBuffer:2\n\rDelay:100\n\rWait Char(s): \n\rXmit Delay:fast"));
     EXPECT_TRUE(ws().waitChar.isEmpty());
 }
 
@@ -141,7 +143,8 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
     pic.start();
     const auto start = PtyPair::Clock::now();
     click("Command16");
-    const double took = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
     pic.stopWhenQuiet();
     EXPECT_EQ(pic.received(), (ws().sendText + u' ').toLatin1());
     const VirtualPic::Reception r = pic.parse(u']');
@@ -237,7 +240,8 @@ TEST_F(LinkWindowTest, PortVanishingWhilePollingIsReportedOnce)
     pty.closeMaster();
     ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("The serial port stopped working: ")));
+    EXPECT_TRUE(
+        host.messages[0].text.startsWith(QLatin1String("The serial port stopped working: ")));
     EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));
     EXPECT_FALSE(find("Command4")->isEnabled());
     QTest::qWait(150);
@@ -254,11 +258,13 @@ TEST_F(LinkWindowTest, PasteAndSendLowerCasesTrimsAndSendsEveryCharacter)
     setText("xmitdelay", QStringLiteral("20.9"));
     const auto start = PtyPair::Clock::now();
     click("Command4");
-    const double took = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
     pic.stopWhenQuiet();
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].text,
-              QStringLiteral("Are you sure?\n\rAnything in the clipboard will be sent immediately"));
+    EXPECT_EQ(
+        host.messages[0].text,
+        QStringLiteral("Are you sure?\n\rAnything in the clipboard will be sent immediately"));
     EXPECT_EQ(host.messages[0].buttons, QStringList({"OK", "Cancel"}));
     EXPECT_EQ(pic.received(), QByteArray("*02000000a]00ff]ab"));
     EXPECT_EQ(text("Text2"), QStringLiteral("  *02000000a]00ff]ab  "));
@@ -289,7 +295,8 @@ TEST_F(LinkWindowTest, PasteAndSendCancelEmptyClipboardAndTwoCharacterWait)
     host.confirmAnswers.enqueue(true);
     const auto start = PtyPair::Clock::now();
     click("Command4");
-    const double took = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
     EXPECT_LT(took, 400);
     pic.stopWhenQuiet();
     EXPECT_EQ(pic.received(), QByteArray("]a]b]c]d"));
@@ -367,4 +374,3 @@ TEST_F(LinkWindowTest, DevicesDialogChoosesTheDeviceOfEachPort)
     click("cmdcomm");
     EXPECT_TRUE(window->serialPort().isOpen());
 }
-

@@ -1,7 +1,7 @@
-#include "qtprint.h"
 #include "appinfo.h"
 #include "helptext.h"
 #include "linkfixture.h"
+#include "qtprint.h"
 #include "textbox.h"
 
 #include <QLabel>
@@ -37,7 +37,8 @@ TEST_F(MenuTest, QuickHelpHasElevenLines)
     const QStringList lines = host.messages[0].text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], QStringLiteral("1: Select LCD size"));
-    EXPECT_EQ(lines[6], QStringLiteral("   at the location you want the text and press PLACE TEXT"));
+    EXPECT_EQ(lines[6],
+              QStringLiteral("   at the location you want the text and press PLACE TEXT"));
     EXPECT_EQ(lines[10], QStringLiteral("   BEFORE you click the CONVERT button"));
     EXPECT_FALSE(host.messages[0].text.endsWith(QLatin1String("\r\n")));
 }
@@ -87,7 +88,8 @@ TEST_F(MenuTest, AboutWindow)
     for (const char *name : {"lblDescription", "lblDisclaimer", "Label1", "Label2", "Label3"})
         EXPECT_FALSE(label(name).isEmpty()) << name;
     EXPECT_FALSE(about->findChild<QLabel *>(QStringLiteral("picIcon"))->pixmap().isNull());
-    EXPECT_EQ(about->findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(about->findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(),
+              QStringLiteral("OK"));
     auto *sysInfo = about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo"));
     EXPECT_EQ(sysInfo->text(), QStringLiteral("&System Info..."));
 

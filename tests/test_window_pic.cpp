@@ -1,7 +1,7 @@
-#include "qtprint.h"
 #include "bitmapfile.h"
 #include "linkfixture.h"
 #include "picprotocol.h"
+#include "qtprint.h"
 #include "sizetable.h"
 
 #include <QComboBox>
@@ -28,7 +28,8 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
     find<QComboBox>("Combo1")->setCurrentIndex(1);
     auto *view = find("Picture1");
     for (int k = 0; k < 40; ++k) {
-        const QPointF p(((k * 53) % w + 0.5) * view->width() / w, ((k * 29) % h + 0.5) * view->height() / h);
+        const QPointF p(((k * 53) % w + 0.5) * view->width() / w,
+                        ((k * 29) % h + 0.5) * view->height() / h);
         QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &press);

@@ -1,5 +1,5 @@
-#include "qtprint.h"
 #include "canvasview.h"
+#include "qtprint.h"
 #include "textbox.h"
 #include "windowfixture.h"
 
@@ -53,32 +53,76 @@ TEST_F(StartupTest, TitleCaptionsAndEnabledStates)
         bool enabled;
     };
     const Control controls[] = {
-        {"Frame8", "Text Output Window", true}, {"Command11", "Copy", true},
-        {"Command12", "Save", false}, {"Command13", "Clear", true}, {"Command14", "Restore", true},
-        {"Frame7", "Directly load LCD", true}, {"Command15", "Reformat For Output", false},
-        {"Command16", "Send to LCD", false}, {"Command4", "Paste and Send ", false},
-        {"Frame6", "Graphic", true}, {"Label14", "240x64", true}, {"Label15", "128x64", true},
-        {"Label16", "128x32", true}, {"Label17", "256x128", true}, {"Label19", "240x128", true},
-        {"Label18", "128x128", true}, {"Label20", "256x64", true}, {"Label10", "LCD Size", true},
-        {"Command10", "Load", true}, {"Command8", "Save", true}, {"Command9", "Convert", true},
-        {"Command7", "Draw", true}, {"Command6", "Erase", true}, {"Command5", "Clear", true},
-        {"cmdtext", "Place Text", true}, {"cmdfont", "Font", true}, {"qkhlp", "QuickHelp", true},
-        {"pictxt", "", true}, {"Label4", "Drawing Pen Size", true},
-        {"chkinvert", "Load inverted", true}, {"lblxy", "X,Y Position", true},
-        {"Option1_0", "Com1", true}, {"Option1_1", "Com2", true}, {"cmdcomm", "Open", true},
-        {"Label2", "19200,n,8,1", true}, {"comm", "OFF", true}, {"Frame4", "Output Format", true},
-        {"txthead", "", true}, {"Label3", "Header", true}, {"txtfrmt", "", true},
-        {"lblfrmt", "Format", true}, {"txtfoot", "", true}, {"Label5", "Footer", true},
-        {"txtDelim", "", true}, {"Label6", "Delimiter", true}, {"Text4", "]", true},
-        {"Label9", "Wait Chr", true}, {"eepdisp", "Display", false}, {"Label21", "EEprom", true},
-        {"Frame10", "I2C Eeprom", true}, {"Label13", "Load", true}, {"Label22", "Display", true},
-        {"eeprom", "0000", false}, {"Label12", "Start Addr", true}, {"Frame5", "I/O", true},
-        {"Label7", "PIC Buffer", true}, {"Label8", "PIC Delay(ms)", true},
-        {"xmitdelay", "20", true}, {"Label11", "Xmit Delay(ms)", true}, {"cmdApply", "Apply", true},
-        {"Frame1", "Byte Matrix", true}, {"Option2_0", "Vertical KS0108", true},
-        {"Option2_1", "Horizontal", true}, {"Label1", "T6963C and SED1330", true},
-        {"Text3", "", true}, {"Text2", "", true}, {"Text1", "Serial Input from PIC\r\n", true},
-        {"lblxmit", "Transmit Window Active", true}, {"Check1", "", true}, {"Check2", "", true},
+        {"Frame8", "Text Output Window", true},
+        {"Command11", "Copy", true},
+        {"Command12", "Save", false},
+        {"Command13", "Clear", true},
+        {"Command14", "Restore", true},
+        {"Frame7", "Directly load LCD", true},
+        {"Command15", "Reformat For Output", false},
+        {"Command16", "Send to LCD", false},
+        {"Command4", "Paste and Send ", false},
+        {"Frame6", "Graphic", true},
+        {"Label14", "240x64", true},
+        {"Label15", "128x64", true},
+        {"Label16", "128x32", true},
+        {"Label17", "256x128", true},
+        {"Label19", "240x128", true},
+        {"Label18", "128x128", true},
+        {"Label20", "256x64", true},
+        {"Label10", "LCD Size", true},
+        {"Command10", "Load", true},
+        {"Command8", "Save", true},
+        {"Command9", "Convert", true},
+        {"Command7", "Draw", true},
+        {"Command6", "Erase", true},
+        {"Command5", "Clear", true},
+        {"cmdtext", "Place Text", true},
+        {"cmdfont", "Font", true},
+        {"qkhlp", "QuickHelp", true},
+        {"pictxt", "", true},
+        {"Label4", "Drawing Pen Size", true},
+        {"chkinvert", "Load inverted", true},
+        {"lblxy", "X,Y Position", true},
+        {"Option1_0", "Com1", true},
+        {"Option1_1", "Com2", true},
+        {"cmdcomm", "Open", true},
+        {"Label2", "19200,n,8,1", true},
+        {"comm", "OFF", true},
+        {"Frame4", "Output Format", true},
+        {"txthead", "", true},
+        {"Label3", "Header", true},
+        {"txtfrmt", "", true},
+        {"lblfrmt", "Format", true},
+        {"txtfoot", "", true},
+        {"Label5", "Footer", true},
+        {"txtDelim", "", true},
+        {"Label6", "Delimiter", true},
+        {"Text4", "]", true},
+        {"Label9", "Wait Chr", true},
+        {"eepdisp", "Display", false},
+        {"Label21", "EEprom", true},
+        {"Frame10", "I2C Eeprom", true},
+        {"Label13", "Load", true},
+        {"Label22", "Display", true},
+        {"eeprom", "0000", false},
+        {"Label12", "Start Addr", true},
+        {"Frame5", "I/O", true},
+        {"Label7", "PIC Buffer", true},
+        {"Label8", "PIC Delay(ms)", true},
+        {"xmitdelay", "20", true},
+        {"Label11", "Xmit Delay(ms)", true},
+        {"cmdApply", "Apply", true},
+        {"Frame1", "Byte Matrix", true},
+        {"Option2_0", "Vertical KS0108", true},
+        {"Option2_1", "Horizontal", true},
+        {"Label1", "T6963C and SED1330", true},
+        {"Text3", "", true},
+        {"Text2", "", true},
+        {"Text1", "Serial Input from PIC\r\n", true},
+        {"lblxmit", "Transmit Window Active", true},
+        {"Check1", "", true},
+        {"Check2", "", true},
     };
     for (const Control &c : controls) {
         QWidget *w = find(c.name);
@@ -87,7 +131,8 @@ TEST_F(StartupTest, TitleCaptionsAndEnabledStates)
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
     }
     for (int i = 0; i < 7; ++i) {
-        auto *option = find<QRadioButton>(QStringLiteral("optgrf_%1").arg(i).toLatin1().constData());
+        auto *option =
+            find<QRadioButton>(QStringLiteral("optgrf_%1").arg(i).toLatin1().constData());
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->isChecked(), i == 0) << i;
         EXPECT_TRUE(option->isEnabled());
@@ -175,18 +220,24 @@ TEST_F(StartupTest, EveryControlHasAnAccessibleName)
         const char *accessible;
     };
     const Name names[] = {
-        {"optgrf_0", "240x64"}, {"optgrf_1", "128x64"}, {"optgrf_2", "128x32"},
-        {"optgrf_3", "256x128"}, {"optgrf_4", "240x128"}, {"optgrf_5", "128x128"},
-        {"optgrf_6", "256x64"}, {"Check1", "Load"}, {"Check2", "Display"}, {"txthead", "Header"},
-        {"txtfrmt", "Format"}, {"txtfoot", "Footer"}, {"txtDelim", "Delimiter"},
-        {"Text4", "Wait Chr"}, {"eeprom", "Start Addr"}, {"List2", "PIC Buffer"},
-        {"List3", "PIC Delay(ms)"}, {"xmitdelay", "Xmit Delay(ms)"}, {"Combo1", "Drawing Pen Size"},
-        {"List1", "Port Settings"}, {"pictxt", "Text to Place"}, {"Picture1", "LCD Canvas"},
-        {"Text3", "Text Output Window"}, {"Text2", "Transmit Window"}, {"Text1", "Receive Window"},
-        {"Command4", "Paste and Send"}, {"Command9", "Convert"}, {"cmdcomm", "Open"},
+        {"optgrf_0", "240x64"},          {"optgrf_1", "128x64"},
+        {"optgrf_2", "128x32"},          {"optgrf_3", "256x128"},
+        {"optgrf_4", "240x128"},         {"optgrf_5", "128x128"},
+        {"optgrf_6", "256x64"},          {"Check1", "Load"},
+        {"Check2", "Display"},           {"txthead", "Header"},
+        {"txtfrmt", "Format"},           {"txtfoot", "Footer"},
+        {"txtDelim", "Delimiter"},       {"Text4", "Wait Chr"},
+        {"eeprom", "Start Addr"},        {"List2", "PIC Buffer"},
+        {"List3", "PIC Delay(ms)"},      {"xmitdelay", "Xmit Delay(ms)"},
+        {"Combo1", "Drawing Pen Size"},  {"List1", "Port Settings"},
+        {"pictxt", "Text to Place"},     {"Picture1", "LCD Canvas"},
+        {"Text3", "Text Output Window"}, {"Text2", "Transmit Window"},
+        {"Text1", "Receive Window"},     {"Command4", "Paste and Send"},
+        {"Command9", "Convert"},         {"cmdcomm", "Open"},
     };
     for (const Name &n : names)
-        EXPECT_EQ(find(n.control)->accessibleName(), QString::fromLatin1(n.accessible)) << n.control;
+        EXPECT_EQ(find(n.control)->accessibleName(), QString::fromLatin1(n.accessible))
+            << n.control;
 }
 
 TEST_F(StartupTest, SizeSelectionForEveryRow)
@@ -198,12 +249,9 @@ TEST_F(StartupTest, SizeSelectionForEveryRow)
         double boxHeight, boxWidth;
     };
     const Row rows[] = {
-        {240, 64, double(bh), double(bw)},
-        {128, 64, double(bh), bw * 0.5333},
-        {128, 32, bh / 2.0, bw * 0.5333},
-        {256, 128, bh * 2.0, bw * 1.0667},
-        {240, 128, bh * 2.0, double(bw)},
-        {128, 128, bh * 2.0, bh * 2.0},
+        {240, 64, double(bh), double(bw)},  {128, 64, double(bh), bw * 0.5333},
+        {128, 32, bh / 2.0, bw * 0.5333},   {256, 128, bh * 2.0, bw * 1.0667},
+        {240, 128, bh * 2.0, double(bw)},   {128, 128, bh * 2.0, bh * 2.0},
         {256, 64, double(bh), bw * 1.0667},
     };
     for (int i = 0; i < 7; ++i) {
@@ -216,12 +264,13 @@ TEST_F(StartupTest, SizeSelectionForEveryRow)
             EXPECT_FLOAT_EQ(window->boxHeight(), float(rows[i].boxHeight)) << i;
             EXPECT_FLOAT_EQ(window->boxWidth(), float(rows[i].boxWidth)) << i;
             auto *picture = find<CanvasView>("Picture1");
-            EXPECT_EQ(picture->size(), QSize(qRound(window->boxWidth()), qRound(window->boxHeight())));
+            EXPECT_EQ(picture->size(),
+                      QSize(qRound(window->boxWidth()), qRound(window->boxHeight())));
             EXPECT_EQ(window->lcdCanvas().width(), rows[i].w);
             EXPECT_EQ(window->lcdCanvas().height(), rows[i].h);
             // The bottom-right pixel of the box is (w - 1, h - 1).
-            const QPointF corner = picture->toCanvas(QPointF(picture->width() - 0.01,
-                                                             picture->height() - 0.01));
+            const QPointF corner =
+                picture->toCanvas(QPointF(picture->width() - 0.01, picture->height() - 0.01));
             EXPECT_EQ(int(corner.x()), rows[i].w - 1);
             EXPECT_EQ(int(corner.y()), rows[i].h - 1);
             EXPECT_FALSE(window->lcdCanvas().isBlack(rows[i].w, 0));

@@ -13,7 +13,7 @@ struct BmpBuilder
 {
     int width = 8;
     int height = 8;
-    int dataOffset = 62;    // where the pixel rows start
+    int dataOffset = 62; // where the pixel rows start
     int infoHeaderSize = 40;
     quint32 palette0 = 0x000000; // 0x00RRGGBB
     quint32 palette1 = 0xFFFFFF;

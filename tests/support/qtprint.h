@@ -7,7 +7,10 @@
 #include <ostream>
 
 // Readable failure messages for Qt's string types.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray &b, std::ostream *os)
 {
     *os << '"' << b.toStdString() << "\" (hex " << b.toHex().toStdString() << ')';

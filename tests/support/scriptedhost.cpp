@@ -76,8 +76,9 @@ std::vector<double> PortLog::pausesBefore(QChar wait) const
         if (e.drained) {
             lastDrain = e.at;
         } else if (e.text.startsWith(wait)) {
-            pauses.push_back(lastDrain ? std::chrono::duration<double, std::milli>(e.at - *lastDrain).count()
-                                       : 0.0);
+            pauses.push_back(
+                lastDrain ? std::chrono::duration<double, std::milli>(e.at - *lastDrain).count()
+                          : 0.0);
         }
     }
     return pauses;

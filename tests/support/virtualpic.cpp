@@ -12,7 +12,10 @@ VirtualPic::~VirtualPic()
         m_thread.join();
 }
 
-void VirtualPic::start() { m_thread = std::thread([this] { run(); }); }
+void VirtualPic::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
 
 void VirtualPic::run()
 {
@@ -67,7 +70,10 @@ std::vector<PtyPair::Byte> VirtualPic::bytes() const
     return m_bytes;
 }
 
-QByteArray VirtualPic::received() const { return PtyPair::bytesOf(bytes()); }
+QByteArray VirtualPic::received() const
+{
+    return PtyPair::bytesOf(bytes());
+}
 
 VirtualPic::Reception VirtualPic::parse(QChar waitChar) const
 {

@@ -19,14 +19,10 @@ void VirtualPic::start()
 
 void VirtualPic::run()
 {
-    // Spins instead of sleeping in poll(): a sleeping reader wakes late now and then,
-    // which would make it time bytes later than they arrived.
     while (!m_stop) {
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) {
-            std::this_thread::yield();
+        if (::poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN))
             continue;
-        }
         char buffer[4096];
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n <= 0)

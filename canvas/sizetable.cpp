@@ -11,26 +11,37 @@ constexpr double kWide = 1.0667;
 
 BoxSize boxSizeFor(int index, int baseHeight, int baseWidth)
 {
+    const LcdSize &row = kSizes[std::size_t(index >= 0 && index < kSizeCount ? index : 0)];
     const double h = baseHeight;
     const double w = baseWidth;
-    // Twice the base height is a 16-bit integer product in the original design.
     const auto twiceHeight = static_cast<float>(static_cast<std::int16_t>(baseHeight * 2));
-    switch (index) {
-    case 1:
-        return {static_cast<float>(h), static_cast<float>(w * kNarrow)};
-    case 2:
-        return {static_cast<float>(h / 2), static_cast<float>(w * kNarrow)};
-    case 3:
-        return {twiceHeight, static_cast<float>(w * kWide)};
-    case 4:
-        return {twiceHeight, static_cast<float>(w)};
-    case 5:
-        return {twiceHeight, twiceHeight};
-    case 6:
-        return {static_cast<float>(h), static_cast<float>(w * kWide)};
-    default:
-        return {static_cast<float>(h), static_cast<float>(w)};
+    BoxSize box{};
+    switch (row.boxHeight) {
+    case BoxHeight::Base:
+        box.height = static_cast<float>(h);
+        break;
+    case BoxHeight::Half:
+        box.height = static_cast<float>(h / 2);
+        break;
+    case BoxHeight::Twice:
+        box.height = twiceHeight;
+        break;
     }
+    switch (row.boxWidth) {
+    case BoxWidth::Base:
+        box.width = static_cast<float>(w);
+        break;
+    case BoxWidth::Narrow:
+        box.width = static_cast<float>(w * kNarrow);
+        break;
+    case BoxWidth::Wide:
+        box.width = static_cast<float>(w * kWide);
+        break;
+    case BoxWidth::TwiceBaseHeight:
+        box.width = twiceHeight;
+        break;
+    }
+    return box;
 }
 
 } // namespace canvas

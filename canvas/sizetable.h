@@ -4,27 +4,43 @@
 
 namespace canvas {
 
-// One row of the LCD size table. The box factors scale the base box (the box
-// for 240 x 64) to the on-screen box of this size.
+// How the on-screen box of a size follows from the base box (the box for 240 x 64).
+enum class BoxHeight
+{
+    Base,  // base height
+    Half,  // base height / 2
+    Twice, // base height x 2
+};
+enum class BoxWidth
+{
+    Base,            // base width
+    Narrow,          // base width x 0.5333 (128 / 240 to four decimals)
+    Wide,            // base width x 1.0667 (256 / 240 to four decimals)
+    TwiceBaseHeight, // square box: as wide as it is high
+};
+
+// One row of the LCD size table.
 struct LcdSize
 {
     int width;
     int height;
     const char *label;
     const char *labelName; // objectName of the label beside the option
+    BoxHeight boxHeight;
+    BoxWidth boxWidth;
 };
 
 constexpr int kSizeCount = 7;
 
 // Index = optgrf index.
 constexpr std::array<LcdSize, kSizeCount> kSizes{{
-    {240, 64, "240x64", "Label14"},
-    {128, 64, "128x64", "Label15"},
-    {128, 32, "128x32", "Label16"},
-    {256, 128, "256x128", "Label17"},
-    {240, 128, "240x128", "Label19"},
-    {128, 128, "128x128", "Label18"},
-    {256, 64, "256x64", "Label20"},
+    {240, 64, "240x64", "Label14", BoxHeight::Base, BoxWidth::Base},
+    {128, 64, "128x64", "Label15", BoxHeight::Base, BoxWidth::Narrow},
+    {128, 32, "128x32", "Label16", BoxHeight::Half, BoxWidth::Narrow},
+    {256, 128, "256x128", "Label17", BoxHeight::Twice, BoxWidth::Wide},
+    {240, 128, "240x128", "Label19", BoxHeight::Twice, BoxWidth::Base},
+    {128, 128, "128x128", "Label18", BoxHeight::Twice, BoxWidth::TwiceBaseHeight},
+    {256, 64, "256x64", "Label20", BoxHeight::Base, BoxWidth::Wide},
 }};
 
 // Top-to-bottom order of the size options on screen.
@@ -37,8 +53,8 @@ struct BoxSize
     float width;
 };
 
-// Box size for size index i (0..6) from the base box. 128/240 and 256/240 are the
-// four-decimal constants 0.5333 and 1.0667; 128 x 128 is square at twice the base height.
+// Box size for size index i (0..6) from the base box: products and quotients in double
+// precision handed over as single precision; twice the base height in 16-bit integers.
 BoxSize boxSizeFor(int index, int baseHeight, int baseWidth);
 
 } // namespace canvas

@@ -1,6 +1,7 @@
 #include "bmpbuilder.h"
 #include "qtprint.h"
 #include "textbox.h"
+#include "virtualpic.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -212,4 +213,22 @@ TEST_F(ConvertWindowTest, SaveOutputWritesTheWindowText)
     EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("File Save Error - ")));
     click("Command12"); // cancelled: quiet
     EXPECT_EQ(host.messages.size(), 1);
+}
+
+TEST_F(ConvertWindowTest, PlacedTextConvertsToThePixelsAsDrawn)
+{
+    find<QLineEdit>("pictxt")->setText(QStringLiteral("LCD 42"));
+    click("Command5");
+    click("cmdtext");
+    click("Option2_0");
+    click("Command9");
+    const canvas::LcdCanvas &c = window->lcdCanvas();
+    const QImage shown = VirtualPic::pictureFromVertical(ws().outText, 240, 64);
+    int black = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 240; ++x) {
+            ASSERT_EQ((shown.pixel(x, y) & 0xFFFFFF) == 0, c.isBlack(x, y)) << x << "," << y;
+            black += c.isBlack(x, y);
+        }
+    EXPECT_GT(black, 30);
 }

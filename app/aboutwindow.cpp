@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 QLabel *namedLabel(const char *name, const QString &text)
@@ -34,6 +35,8 @@ AboutWindow::AboutWindow(Host &host, QWidget *parent) : QWidget(parent, Qt::Wind
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
+    auto *escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     const QString title = QString::fromLatin1(kAppTitle);
     setWindowTitle(QStringLiteral("About ") + title);
     setWindowIcon(appIcon());

@@ -31,8 +31,10 @@ class AboutWindow;
 class SendSession;
 
 constexpr std::chrono::milliseconds kPollInterval{50};
-// The on-screen magnification of the designed 244 x 69 canvas box.
-constexpr int kBoxMagnification = 3;
+// The designed canvas box for 240 x 64 is 244 x 69 screen pixels; shown magnified so
+// that LCD pixels are clearly visible, and still fitting a 1280-pixel-wide screen.
+constexpr int kBaseBoxWidth = 671;  // 244 x 2.75
+constexpr int kBaseBoxHeight = 190; // 69 x 2.75
 
 // The one main window: every control under its own name, the shared workspace fields,
 // and one handler per control event. Handlers live in files by subsystem.

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,13 +53,18 @@ QLineEdit *lineEdit(const char *name, const char *text, const char *accessible)
     return named(new QLineEdit(QString::fromLatin1(text)), name, QString::fromLatin1(accessible));
 }
 
-QListWidget *listBox(const char *name, const QStringList &items, const char *accessible, int rows)
+// A list box of fixed height for `rows` items, as wide as `widest` and a scroll bar.
+QListWidget *listBox(const char *name, const QStringList &items, const char *accessible, int rows,
+                     const QString &widest)
 {
     auto *list = named(new QListWidget, name, QString::fromLatin1(accessible));
     list->addItems(items);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 18;
     list->setFixedHeight(rowHeight * rows + 2 * list->frameWidth() + 2);
+    // As wide as the longest item and the scroll bar, not the toolkit's generous default.
+    list->setFixedWidth(list->fontMetrics().horizontalAdvance(widest) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
     return list;
 }
 
@@ -85,7 +91,7 @@ void MainWindow::buildControls()
     // --- Graphic frame: the canvas and its tools ---
     Frame6 = named(new QGroupBox(QStringLiteral("Graphic")), "Frame6");
     Picture1 = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
-    Picture1->setFixedSize(244 * kBoxMagnification, 69 * kBoxMagnification);
+    Picture1->setFixedSize(kBaseBoxWidth, kBaseBoxHeight);
     // The box sits in a thin frame, top left of a holder as large as the largest box.
     auto *pictureFrame = named(new QFrame, "PictureFrame");
     pictureFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -98,8 +104,7 @@ void MainWindow::buildControls()
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     pictureLayout->addWidget(pictureFrame, 0, Qt::AlignLeft | Qt::AlignTop);
     pictureLayout->addStretch(1);
-    pictureHolder->setMinimumSize(qRound(244 * kBoxMagnification * 1.0667) + 4,
-                                  69 * kBoxMagnification * 2 + 4);
+    pictureHolder->setMinimumSize(qRound(kBaseBoxWidth * 1.0667) + 4, kBaseBoxHeight * 2 + 4);
 
     auto *sizes = new QGridLayout;
     sizes->addWidget(label("Label10", "LCD Size"), 0, 0, 1, 2);
@@ -174,7 +179,7 @@ void MainWindow::buildControls()
         named(new QRadioButton(QStringLiteral("Com2")), "Option1_1", QStringLiteral("Com2"));
     Option1[0]->setChecked(true);
     cmdDevices = button("cmdDevices", "Devices...");
-    List1 = listBox("List1", {}, "Port Settings", 5);
+    List1 = listBox("List1", {}, "Port Settings", 5, QStringLiteral("19200,n,8,1"));
     cmdcomm = button("cmdcomm", "Open");
     Label2 = label("Label2", "Setting");
     comm = label("comm", "OFF");
@@ -234,9 +239,10 @@ void MainWindow::buildControls()
     formatLayout->addWidget(Frame10, 3, 0, 1, 2);
 
     Frame5 = named(new QGroupBox(QStringLiteral("I/O")), "Frame5");
-    List2 = listBox("List2", {"2", "4", "8", "16", "32", "64", "128"}, "PIC Buffer", 4);
+    List2 = listBox("List2", {"2", "4", "8", "16", "32", "64", "128"}, "PIC Buffer", 4,
+                    QStringLiteral("128"));
     List3 = listBox("List3", {"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100"},
-                    "PIC Delay(ms)", 4);
+                    "PIC Delay(ms)", 4, QStringLiteral("100"));
     xmitdelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
     cmdApply = button("cmdApply", "Apply");
     auto *ioLayout = new QGridLayout(Frame5);

@@ -189,8 +189,8 @@ TEST_F(StartupTest, WorkspaceFields)
     EXPECT_TRUE(ws().outBackup.isEmpty());
     EXPECT_TRUE(ws().sendText.isEmpty());
     EXPECT_TRUE(ws().paramHead.isEmpty());
-    EXPECT_EQ(ws().baseHeight, 69 * kBoxMagnification);
-    EXPECT_EQ(ws().baseWidth, 244 * kBoxMagnification);
+    EXPECT_EQ(ws().baseHeight, kBaseBoxHeight);
+    EXPECT_EQ(ws().baseWidth, kBaseBoxWidth);
     EXPECT_EQ(ws().pixelRows.size(), 257);
     EXPECT_EQ(ws().pixelRows[256].size(), 257);
     EXPECT_TRUE(ws().pixelRows[0][0].isEmpty());

@@ -28,8 +28,6 @@ public:
     Status drain() override;
     Status readInput(QString &received) override;
 
-    QString deviceName() const { return m_port.portName(); }
-
 private:
     Status apply(const PortSettings &s);
     // Empty while the device answers; the reason once it has gone away.

@@ -38,7 +38,6 @@ std::optional<QFont> ScriptedHost::chooseFont(QWidget *, const QFont &)
 
 void ScriptedHost::sleep(std::chrono::microseconds duration)
 {
-    slept += duration;
     QThread::usleep(ulong(duration.count()));
 }
 

@@ -66,7 +66,6 @@ public:
     QList<QString> started;
     int beeps = 0;
     int quits = 0;
-    std::chrono::microseconds slept{0};
 
     QString clipboard;
     piclink::PortMap ports;

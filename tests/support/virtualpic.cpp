@@ -49,17 +49,6 @@ void VirtualPic::stopWhenQuiet(std::chrono::milliseconds quiet)
         m_thread.join();
 }
 
-bool VirtualPic::waitForBytes(std::size_t count, std::chrono::milliseconds limit)
-{
-    const auto end = PtyPair::Clock::now() + limit;
-    while (PtyPair::Clock::now() < end) {
-        if (bytes().size() >= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return bytes().size() >= count;
-}
-
 std::vector<PtyPair::Byte> VirtualPic::bytes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

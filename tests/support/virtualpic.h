@@ -24,7 +24,6 @@ public:
     void start();
     // Stops once nothing has arrived for `quiet`.
     void stopWhenQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
-    bool waitForBytes(std::size_t count, std::chrono::milliseconds limit);
     std::vector<PtyPair::Byte> bytes() const;
     QByteArray received() const;
 

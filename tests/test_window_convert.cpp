@@ -232,3 +232,20 @@ TEST_F(ConvertWindowTest, PlacedTextConvertsToThePixelsAsDrawn)
         }
     EXPECT_GT(black, 30);
 }
+
+TEST_F(ConvertWindowTest, OpenMenuShowsTheSettingsTheLastDialogLeft)
+{
+    QAction *open = window->findChild<QAction *>(QStringLiteral("mnuOpen"));
+    open->trigger();
+    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open"));
+    click("Command9");
+    click("Command12"); // the output window's Save sets its own settings
+    open->trigger();
+    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Save"));
+    EXPECT_EQ(host.openDialogs.last().filter,
+              QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas"));
+    click("Command10"); // a bitmap dialog brings the design values back
+    open->trigger();
+    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open"));
+    EXPECT_EQ(host.openDialogs.last().fileName, QStringLiteral("*.bmp"));
+}

@@ -1,0 +1,47 @@
+#include "commdlg.h"
+#include "qtprint.h"
+#include "scriptedhost.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommonDialogFilters, ToolkitFormAndPatterns)
+{
+    EXPECT_EQ(toolkitFilter(QStringLiteral("Image (*.bmp)|*.bmp")),
+              QStringLiteral("Image (*.bmp)"));
+    EXPECT_EQ(toolkitFilter(QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas")),
+              QStringLiteral("Text(*.txt);;Basic (*.bas)"));
+    EXPECT_EQ(toolkitFilter(QStringLiteral("A|*.x|B|*.y")), QStringLiteral("A (*.x);;B (*.y)"));
+    const QString filter = QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas");
+    EXPECT_EQ(filterPattern(filter, 0), QStringLiteral("*.txt"));
+    EXPECT_EQ(filterPattern(filter, 1), QStringLiteral("*.bas"));
+    EXPECT_TRUE(filterPattern(filter, 2).isEmpty());
+    EXPECT_TRUE(filterPattern(filter, -1).isEmpty());
+}
+
+TEST(CommonDialogFilters, SaveAddsTheExtensionOnlyToANameWithout)
+{
+    ScriptedHost host;
+    CommonDialog dialog(host);
+    struct Case
+    {
+        const char *typed;
+        int filterIndex;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"/tmp/pic", 0, "/tmp/pic.bmp"},
+        {"/tmp/pic.bmp", 0, "/tmp/pic.bmp"},
+        {"/tmp/pic.png", 0, "/tmp/pic.png"},
+        {"", 0, ""}, // cancelled
+    };
+    for (const Case &c : cases) {
+        host.saveAnswers.enqueue({QString::fromLatin1(c.typed), c.filterIndex});
+        EXPECT_EQ(dialog.showSave(nullptr), QLatin1String(c.expected)) << c.typed;
+    }
+    dialog.settings().filter = QStringLiteral("All (*.*)|*.*");
+    dialog.settings().defaultExt = QStringLiteral("*.txt");
+    host.saveAnswers.enqueue({QStringLiteral("/tmp/notes"), 0});
+    EXPECT_EQ(dialog.showSave(nullptr), QStringLiteral("/tmp/notes.txt")); // the default extension
+    host.openAnswers.enqueue({QStringLiteral("/tmp/noext"), 0});
+    EXPECT_EQ(dialog.showOpen(nullptr), QStringLiteral("/tmp/noext")); // opening adds nothing
+}

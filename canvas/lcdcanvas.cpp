@@ -82,12 +82,11 @@ QRect LcdCanvas::printText(const QString &text)
     const int y0 = static_cast<int>(std::floor(m_position.y()));
     QRect changed;
     if (!text.isEmpty()) {
-        // Render into a transparent mask first and copy only covered pixels, so the
-        // canvas gets the pen colour or nothing, whatever the font engine does.
+        // Render into a transparent mask the size of the grid first and copy only covered
+        // pixels, so the canvas gets the pen colour or nothing, whatever the font engine
+        // does; text beyond the grid costs nothing, however long it is.
         const QFontMetrics metrics(font, &m_image);
-        const QSize size(std::max(1, metrics.horizontalAdvance(text) + metrics.height()),
-                         std::max(1, metrics.height()));
-        QImage mask(size, QImage::Format_ARGB32);
+        QImage mask(m_image.size(), QImage::Format_ARGB32);
         mask.setDotsPerMeterX(m_image.dotsPerMeterX());
         mask.setDotsPerMeterY(m_image.dotsPerMeterY());
         mask.fill(Qt::transparent);
@@ -97,18 +96,14 @@ QRect LcdCanvas::printText(const QString &text)
             painter.setRenderHint(QPainter::TextAntialiasing, false);
             painter.setFont(font);
             painter.setPen(Qt::black);
-            painter.drawText(QPoint(0, metrics.ascent()), text);
+            painter.drawText(QPoint(x0, y0 + metrics.ascent()), text);
         }
         const QRgb argb = 0xFF000000 | m_penColor;
-        for (int my = 0; my < mask.height(); ++my) {
-            const int y = y0 + my;
-            if (y < 0 || y >= m_image.height())
-                continue;
-            const auto *src = reinterpret_cast<const QRgb *>(mask.constScanLine(my));
+        for (int y = 0; y < mask.height(); ++y) {
+            const auto *src = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
             auto *dst = reinterpret_cast<QRgb *>(m_image.scanLine(y));
-            for (int mx = 0; mx < mask.width(); ++mx) {
-                const int x = x0 + mx;
-                if (x < 0 || x >= m_image.width() || qAlpha(src[mx]) < 128)
+            for (int x = 0; x < mask.width(); ++x) {
+                if (qAlpha(src[x]) < 128)
                     continue;
                 dst[x] = argb;
                 changed |= QRect(x, y, 1, 1);

@@ -202,3 +202,13 @@ TEST(LcdCanvas, ClearWhitensAndResetsPositionButKeepsPen)
     EXPECT_EQ(c.penWidth(), 4);
     EXPECT_FALSE(c.isBlack(20, 20));
 }
+
+TEST(LcdCanvas, VeryLongTextAndTextOffTheGridAreHarmless)
+{
+    LcdCanvas c(128, 32);
+    c.setPosition(QPointF(-20, -5));
+    const QRect changed = c.printText(QString(32767, u'W'));
+    EXPECT_TRUE(QRect(0, 0, 128, 32).contains(changed) || changed.isNull());
+    c.setPosition(QPointF(500, 500));
+    EXPECT_TRUE(c.printText(QStringLiteral("far away")).isNull());
+}

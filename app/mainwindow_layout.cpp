@@ -267,6 +267,9 @@ void MainWindow::buildControls()
                        QStringLiteral("Horizontal"));
     Option2[1]->setChecked(true);
     LCD = named(new QFrame, "LCD");
+    QSizePolicy keepSpace = LCD->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true); // the frame keeps its size while "Vertical" hides it
+    LCD->setSizePolicy(keepSpace);
     auto *lcdLayout = new QVBoxLayout(LCD);
     lcdLayout->setContentsMargins(16, 0, 0, 0);
     lcdLayout->addWidget(label("Label1", "T6963C and SED1330"));

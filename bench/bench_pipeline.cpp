@@ -37,6 +37,14 @@ const canvas::LcdSize &sizeOf(const benchmark::State &state)
     return canvas::kSizes[std::size_t(state.range(0))];
 }
 
+// What Convert does after the bytes, and then Reformat with the default settings.
+QString finishAndReformat(const QString &body, const convert::OutputFormat &fmt)
+{
+    const QString out = convert::finishOutput(body, fmt);
+    return convert::reformatForSend(out, 32, QStringLiteral("]"), QStringLiteral("*02000000A"))
+        .sendText;
+}
+
 void BM_ConvertAndReformatVertical(benchmark::State &state)
 {
     const canvas::LcdSize &s = sizeOf(state);
@@ -47,10 +55,7 @@ void BM_ConvertAndReformatVertical(benchmark::State &state)
         matrix.clear();
         const convert::ConvertResult r =
             convert::verticalBytes(image, s.width, s.height, fmt, matrix);
-        const QString out = convert::finishOutput(r.body, fmt);
-        const convert::Reformatted sent =
-            convert::reformatForSend(out, 32, QStringLiteral("]"), QStringLiteral("*02000000A"));
-        benchmark::DoNotOptimize(sent.sendText.size());
+        benchmark::DoNotOptimize(finishAndReformat(r.body, fmt).size());
     }
     state.SetLabel(s.label);
 }
@@ -65,10 +70,7 @@ void BM_ConvertAndReformatHorizontal(benchmark::State &state)
     const convert::OutputFormat fmt;
     for (auto _ : state) {
         const convert::ConvertResult r = convert::horizontalBytes(rows, s.width, s.height, fmt);
-        const QString out = convert::finishOutput(r.body, fmt);
-        const convert::Reformatted sent =
-            convert::reformatForSend(out, 32, QStringLiteral("]"), QStringLiteral("*02000000A"));
-        benchmark::DoNotOptimize(sent.sendText.size());
+        benchmark::DoNotOptimize(finishAndReformat(r.body, fmt).size());
     }
     state.SetLabel(s.label);
 }

@@ -99,10 +99,6 @@ void MainWindow::eepromDisplayClicked()
         return;
     }
     Command16->setEnabled(false);
-    auto finish = [this] {
-        showOpenLook();
-        Timer1->start();
-    };
     if (MSComm1->isOpen()) {
         Timer1->stop();
         showBusyLook();
@@ -111,26 +107,19 @@ void MainWindow::eepromDisplayClicked()
         piclink::Status status = cmd.error;
         if (status.isEmpty()) {
             Text2->setText(QStringLiteral("CMD:") + cmd.command);
-            for (const QChar c : cmd.command) {
+            // One character at a time without pauses, then the closing space.
+            for (const QChar c : cmd.command + u' ') {
                 status = MSComm1->write(QString(c));
                 if (!status.isEmpty())
                     break;
             }
             if (status.isEmpty())
                 status = MSComm1->drain();
-            if (status.isEmpty())
-                status = MSComm1->write(QStringLiteral(" "));
-            if (status.isEmpty())
-                status = MSComm1->drain();
         }
-        if (!status.isEmpty()) {
+        if (!status.isEmpty())
             message(QStringLiteral("Error - Check Settings!"));
-            m_host.beep();
-            finish();
-            Command16->setEnabled(true);
-            return;
-        }
-        finish();
+        showOpenLook();
+        Timer1->start();
     }
     m_host.beep();
     Command16->setEnabled(true);

@@ -148,7 +148,7 @@ void MainWindow::poll()
 void MainWindow::appendReceived(const QString &text)
 {
     const QString current = Text1->text();
-    Text1->setText((current == kWaiting ? QString() : current) + text);
+    Text1->setText(piclink::keepNewest((current == kWaiting ? QString() : current) + text));
     Text1->moveCursor(QTextCursor::End); // the newest text in view
 }
 
@@ -242,6 +242,17 @@ QString MainWindow::getparam()
 
 // --- paced senders ---
 
+piclink::SendReport MainWindow::runPacedSend(const QString &text, const QString &wait,
+                                             std::function<std::optional<int>()> delay)
+{
+    SendSession session(m_host, {sendPanel, sendProgress, lblSendTime, cmdCancelSend},
+                        std::move(delay));
+    m_session = &session;
+    const piclink::SendReport report = piclink::sendPaced(*MSComm1, text, wait, session);
+    m_session = nullptr;
+    return report;
+}
+
 void MainWindow::sendToLcdClicked()
 {
     if (!MSComm1->isOpen()) {
@@ -257,10 +268,8 @@ void MainWindow::sendToLcdClicked()
     if (m_ws.sendText.size() > piclink::kMaxSendLength) {
         report = {piclink::SendEnd::Failed, 0, QStringLiteral("the text is too long")};
     } else {
-        SendSession session(m_host, {sendPanel, sendProgress, lblSendTime, cmdCancelSend},
-                            [this] { return piclink::delayRoundedDown(xmitdelay->text()); });
-        m_session = &session;
-        report = piclink::sendPaced(*MSComm1, m_ws.sendText, m_ws.waitChar, session);
+        report = runPacedSend(m_ws.sendText, m_ws.waitChar,
+                              [this] { return piclink::delayRoundedDown(xmitdelay->text()); });
         if (report.end == piclink::SendEnd::Completed) {
             piclink::Status s = MSComm1->write(QStringLiteral(" "));
             if (s.isEmpty())
@@ -268,7 +277,6 @@ void MainWindow::sendToLcdClicked()
             if (!s.isEmpty())
                 report = {piclink::SendEnd::Failed, report.written, s};
         }
-        m_session = nullptr;
     }
     if (report.end == piclink::SendEnd::Failed)
         message(kCheckSettings);
@@ -309,14 +317,7 @@ void MainWindow::pasteAndSendClicked()
         return;
     }
     showBusyLook();
-    piclink::SendReport report;
-    {
-        SendSession session(m_host, {sendPanel, sendProgress, lblSendTime, cmdCancelSend},
-                            [delay] { return delay; });
-        m_session = &session;
-        report = piclink::sendPaced(*MSComm1, text, wait, session);
-        m_session = nullptr;
-    }
+    const piclink::SendReport report = runPacedSend(text, wait, [delay] { return delay; });
     if (report.end == piclink::SendEnd::Failed) {
         fail();
         return;

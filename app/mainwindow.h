@@ -3,6 +3,7 @@
 #include "commdlg.h"
 #include "host.h"
 #include "lcdcanvas.h"
+#include "pacedsender.h"
 #include "workspace.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -109,6 +111,9 @@ private:
     void delayChosen(int row);
     void waitCharChanged(const QString &text);
     void applyClicked();
+    // Sends under the pause rule with the window's progress panel and Cancel.
+    piclink::SendReport runPacedSend(const QString &text, const QString &wait,
+                                     std::function<std::optional<int>()> delay);
     void sendToLcdClicked();
     void pasteAndSendClicked();
     bool transmitKeyPressed(QKeyEvent *event);

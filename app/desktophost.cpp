@@ -11,13 +11,16 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QProcess>
-#include <QThread>
 
 DesktopHost::DesktopHost() : m_portMap(piclink::PortMap::fromSystem(piclink::systemPorts())) {}
 
-void DesktopHost::message(QWidget *parent, const QString &text)
+void DesktopHost::message(QWidget *parent, const QString &text, const QString &detail)
 {
-    QMessageBox::information(parent, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok,
+                    parent);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
+    box.exec();
 }
 
 bool DesktopHost::confirm(QWidget *parent, const QString &text)
@@ -82,11 +85,6 @@ QString DesktopHost::clipboardText()
 void DesktopHost::setClipboardText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
-}
-
-void DesktopHost::sleep(std::chrono::microseconds duration)
-{
-    QThread::usleep(ulong(duration.count()));
 }
 
 std::unique_ptr<piclink::SerialPort> DesktopHost::createSerialPort()

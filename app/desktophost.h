@@ -8,7 +8,7 @@ class DesktopHost : public Host
 public:
     DesktopHost();
 
-    void message(QWidget *parent, const QString &text) override;
+    void message(QWidget *parent, const QString &text, const QString &detail) override;
     bool confirm(QWidget *parent, const QString &text) override;
     void beep() override;
     FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) override;
@@ -16,7 +16,6 @@ public:
     std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
-    void sleep(std::chrono::microseconds duration) override;
     std::unique_ptr<piclink::SerialPort> createSerialPort() override;
     piclink::PortMap &portMap() override { return m_portMap; }
     QList<piclink::PortInfo> availablePorts() override;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -39,8 +38,9 @@ class Host
 public:
     virtual ~Host() = default;
 
-    // Message box with an OK button only, titled "Tavrel 2".
-    virtual void message(QWidget *parent, const QString &text) = 0;
+    // Message box with an OK button only, titled "Tavrel 2"; the detail, when given,
+    // stands under the text (the reason a port would not open, say).
+    virtual void message(QWidget *parent, const QString &text, const QString &detail = {}) = 0;
     // Message box with OK and Cancel; true for OK.
     virtual bool confirm(QWidget *parent, const QString &text) = 0;
     virtual void beep() = 0;
@@ -52,9 +52,6 @@ public:
 
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString &text) = 0;
-
-    // Blocks the calling thread.
-    virtual void sleep(std::chrono::microseconds duration) = 0;
 
     // The serial port, which opens the device that portMap() assigns to its number.
     virtual std::unique_ptr<piclink::SerialPort> createSerialPort() = 0;

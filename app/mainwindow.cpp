@@ -1,65 +1,337 @@
 #include "mainwindow.h"
 
 #include "aboutwindow.h"
+#include "appicon.h"
+#include "bytematrixpanel.h"
+#include "canvaspanel.h"
+#include "controls.h"
+#include "formatfields.h"
+#include "helptext.h"
 #include "helpwindow.h"
+#include "host.h"
+#include "outputpanel.h"
+#include "picprotocol.h"
+#include "picsettingspanel.h"
+#include "portpanel.h"
+#include "sendprogress.h"
 #include "textbox.h"
+#include "transmitdelay.h"
+#include "transmitpanel.h"
+#include "transmitter.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-
-namespace {
-// The system's application-workspace colour, which the address box shows at start-up.
-QColor workspaceColor()
-{
-    return QApplication::palette().color(QPalette::Mid);
-}
-} // namespace
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(Host &host, QWidget *parent)
-    : QMainWindow(parent), m_host(host), m_canvas(240, 64), m_commdlg(host),
-      MSComm1(host.createSerialPort())
+    : QMainWindow(parent), m_host(host), m_commdlg(host)
 {
-    buildControls();
+    setWindowTitle(QStringLiteral("Tavrel 2 Dodazud ODO DuzuZoz       Beta Ver 0.9.6"));
+    setWindowIcon(appIcon());
+    m_port = new PortPanel(host, this);
+    m_canvas = new CanvasPanel(host, m_commdlg);
+    m_matrix = new ByteMatrixPanel;
+    m_format = new FormatFields;
+    m_output = new OutputPanel(host, m_commdlg, *m_format, this);
+    m_pic = new PicSettingsPanel(host);
+    m_eeprom = new EepromPanel(host, m_port->port(), m_port->transmitter(), this);
+    m_transmit = new TransmitPanel(host, m_commdlg, m_port->port(), m_port->transmitter(), this);
+    m_progress = new SendProgress(m_port->transmitter());
+    buildLayout();
     buildMenus();
-    setAddressBoxEnabled(false, workspaceColor());
-    showClosedState();
-    updatePortToolTips();
-    startUp();
+    connectWorkFlow();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::message(const QString &text)
+void MainWindow::buildLayout()
 {
-    m_host.message(this, text);
+    auto *central = new QWidget;
+    central->setObjectName(QStringLiteral("Main"));
+    setCentralWidget(central);
+
+    // "Output Format": the format texts, the wait text, the EEPROM display button and
+    // the EEPROM modes.
+    auto *frame4 = named(new QGroupBox(QStringLiteral("Output Format")), "Frame4");
+    auto *formatLayout = new QGridLayout(frame4);
+    formatLayout->addWidget(m_format, 0, 0, 2, 2);
+    formatLayout->addWidget(m_pic->waitColumn(), 2, 0);
+    formatLayout->addWidget(m_eeprom->displayColumn(), 2, 1);
+    formatLayout->addWidget(m_eeprom->modesFrame(), 3, 0, 1, 2);
+    auto *frame2 = named(new QWidget, "Frame2", QStringLiteral("I/O Settings"));
+    auto *settingsLayout = new QGridLayout(frame2);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->addWidget(frame4, 0, 0, 1, 2);
+    settingsLayout->addWidget(m_pic, 1, 0);
+    settingsLayout->addWidget(m_matrix, 1, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_port->controls());
+    right->addWidget(frame2);
+    right->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_canvas, 1);
+    top->addLayout(right);
+
+    // The three text windows side by side.
+    TextBox *output = m_output->outputWindow();
+    TextBox *transmit = m_transmit->transmitWindow();
+    TextBox *receive = m_port->receiveWindow();
+    for (TextBox *box : {output, transmit, receive}) {
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setMinimumHeight(70);
+    }
+    auto *outputColumn = new QVBoxLayout;
+    outputColumn->addWidget(label("lblOutput", "Output Window"));
+    outputColumn->addWidget(output, 1);
+    auto *transmitHeading = new QHBoxLayout;
+    transmitHeading->addWidget(label("lblTransmit", "Transmit Window"));
+    transmitHeading->addWidget(m_port->transmitActiveLabel());
+    transmitHeading->addStretch(1);
+    auto *transmitColumn = new QVBoxLayout;
+    transmitColumn->addLayout(transmitHeading);
+    transmitColumn->addWidget(transmit, 1);
+    auto *receiveColumn = new QVBoxLayout;
+    receiveColumn->addWidget(label("lblReceive", "Receive Window"));
+    receiveColumn->addWidget(receive, 1);
+    auto *texts = new QHBoxLayout;
+    texts->addLayout(outputColumn, 2);
+    texts->addLayout(transmitColumn, 1);
+    texts->addLayout(receiveColumn, 1);
+
+    // The foot: the output window's buttons, Reformat and Send, Paste and Send.
+    Frame7 = named(new QGroupBox(QStringLiteral("Directly load LCD")), "Frame7");
+    auto *sendButtons = new QHBoxLayout(Frame7);
+    sendButtons->addWidget(m_output->reformatButton());
+    sendButtons->addWidget(m_transmit->sendButton());
+    auto *foot = named(new QWidget, "Foot");
+    auto *footLayout = new QHBoxLayout(foot);
+    footLayout->setContentsMargins(0, 0, 0, 0);
+    footLayout->addWidget(m_output->buttonsFrame());
+    footLayout->addWidget(Frame7);
+    footLayout->addWidget(m_transmit->pasteButton());
+    footLayout->addStretch(1);
+
+    auto *page = new QVBoxLayout(central);
+    page->addLayout(top);
+    page->addLayout(texts, 1);
+    page->addWidget(m_progress);
+    page->addWidget(foot);
+
+    // Everything but the receive window, the progress and the menus.
+    m_lockedWhileSending = {m_canvas, m_port->controls(), frame2, output, transmit, foot};
 }
 
-void MainWindow::setBusyPointer(bool busy)
+void MainWindow::buildMenus()
 {
-    if (busy)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+    auto action = [this](const char *name, const char *caption) {
+        auto *a = new QAction(QString::fromLatin1(caption), this);
+        a->setObjectName(QLatin1String(name));
+        menuBar()->addAction(a);
+        return a;
+    };
+    connect(action("mnuExit", "E&xit"), &QAction::triggered, this, &MainWindow::exitClicked);
+    connect(action("mnuOpen", "&Open"), &QAction::triggered, m_transmit,
+            &TransmitPanel::openTransmitFile);
+    connect(action("mnuAbout", "&About"), &QAction::triggered, this, &MainWindow::aboutClicked);
+    connect(action("mnuHelp", "&Help"), &QAction::triggered, this, &MainWindow::helpClicked);
+}
+
+// The work flow between the panels: each rule names what happens and who follows.
+void MainWindow::connectWorkFlow()
+{
+    // A bitmap load shows its rows in the output window.
+    connect(m_canvas, &CanvasPanel::loadTextChanged, m_output, &OutputPanel::showLoadText);
+    // The canvas "Clear" frees the EEPROM "Load" box again and leaves load mode.
+    connect(m_canvas, &CanvasPanel::cleared, m_eeprom, &EepromPanel::releaseLoadBox);
+    // "Convert": the header, then the bytes; it fixes the EEPROM load mode.
+    connect(m_canvas, &CanvasPanel::convertRequested, this, &MainWindow::convert);
+    connect(m_canvas, &CanvasPanel::quickHelpRequested, this,
+            [this] { m_host.message(this, quickHelpText()); });
+    // "Reformat For Output" cuts the text by the PIC buffer behind the wait text; it
+    // allows "Send to LCD".
+    connect(m_output, &OutputPanel::reformatRequested, this, [this] {
+        if (m_output->reformat(m_pic->picBuffer(), m_pic->waitChar()))
+            m_transmit->setSendAllowed(true);
+    });
+    // "Send to LCD" sends the prepared text, the transmit delay read at every pause.
+    connect(m_transmit, &TransmitPanel::sendToLcdRequested, this, [this] {
+        m_transmit->sendToLcd(m_output->sendText(),
+                              {m_pic->waitChar(), [pic = m_pic] {
+                                   return piclink::delayRoundedDown(pic->transmitDelayText());
+                               }});
+    });
+    connect(m_transmit, &TransmitPanel::pasteAndSendRequested, this, [this] {
+        m_transmit->pasteAndSend([this] { return m_pic->trimmedWaitText(); },
+                                 [this] { return m_pic->transmitDelayText(); });
+    });
+    // The EEPROM modes name the send button and its frame, set the transmit delay, and
+    // the display mode forbids "Send to LCD".
+    connect(m_eeprom, &EepromPanel::modeChanged, this, &MainWindow::eepromModeChanged);
+    connect(m_eeprom, &EepromPanel::displayRequested, this, [this] {
+        m_eeprom->sendDisplayCommand(m_matrix->horizontal(), m_canvas->lcdWidth(),
+                                     m_canvas->lcdHeight());
+    });
+    connect(m_eeprom, &EepromPanel::commandShown, m_transmit, &TransmitPanel::showText);
+    connect(m_eeprom, &EepromPanel::displayFinished, this,
+            [this] { m_transmit->setSendAllowed(true); });
+    // The port's state reaches the transmit window and "Paste and Send ".
+    connect(m_port, &PortPanel::opened, m_transmit, &TransmitPanel::portOpened);
+    connect(m_port, &PortPanel::closed, m_transmit, &TransmitPanel::portClosed);
+    // While a send holds the line, nothing that could change it takes input.
+    connect(&m_port->transmitter(), &piclink::Transmitter::busyChanged, this,
+            &MainWindow::setLineBusy);
+}
+
+void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
+{
+    using Mode = EepromPanel::Mode;
+    const bool load = to == Mode::Load;
+    m_transmit->setSendCaption(load ? QStringLiteral("Load Eeprom")
+                                    : QStringLiteral("Send to LCD"));
+    Frame7->setTitle(load ? QStringLiteral("Directly load  I2C Eeprom")
+                          : QStringLiteral("Directly load LCD"));
+    m_pic->setTransmitDelayText(load ? QStringLiteral("200") : QStringLiteral("20"));
+    if (to == Mode::Display)
+        m_transmit->setSendAllowed(false);
+    else if (from == Mode::Display)
+        m_transmit->setSendAllowed(true);
+}
+
+void MainWindow::setLineBusy(bool busy)
+{
+    for (QWidget *w : std::as_const(m_lockedWhileSending))
+        w->setEnabled(!busy);
+    m_port->showLineBusy(busy);
+}
+
+piclink::Status MainWindow::getparam()
+{
+    piclink::HeaderInput in;
+    in.eepromLoad = m_eeprom->eepromLoad();
+    in.horizontal = m_matrix->horizontal();
+    in.sizeIndex = m_canvas->sizeIndex();
+    in.picBuffer = m_pic->picBuffer();
+    in.picDelay = m_pic->picDelay();
+    in.startAddress = m_eeprom->startAddress();
+    const piclink::HeaderResult r = piclink::buildParamHead(in);
+    m_output->setParamHead(r.paramHead);
+    if (!r.status.ok())
+        return r.status;
+    m_transmit->showText(r.paramHead);
+    return piclink::Status::success();
+}
+
+void MainWindow::convert()
+{
+    m_output->startConversion();
+    if (const piclink::Status s = getparam(); !s.ok()) {
+        m_output->conversionFailed(s.error());
+        return;
+    }
+    m_eeprom->lockLoadBox();
+    const canvas::LcdCanvas &canvas = m_canvas->lcdCanvas();
+    m_output->convert({canvas.image(), m_canvas->pixelRows(), m_canvas->lcdWidth(),
+                       m_canvas->lcdHeight(), m_matrix->matrixMode()});
+}
+
+Workspace MainWindow::workspace() const
+{
+    Workspace ws;
+    ws.penDown = m_canvas->penDown();
+    ws.byteMatrix = m_output->byteMatrix();
+    ws.outText = m_output->outText();
+    ws.outBackup = m_output->outBackup();
+    ws.matrixMode = m_matrix->matrixMode();
+    ws.baseHeight = m_canvas->baseHeight();
+    ws.baseWidth = m_canvas->baseWidth();
+    ws.lcdWidth = m_canvas->lcdWidth();
+    ws.lcdHeight = m_canvas->lcdHeight();
+    ws.picBuffer = m_pic->picBuffer();
+    ws.picDelay = m_pic->picDelay();
+    ws.waitChar = m_pic->waitChar();
+    ws.sendText = m_output->sendText();
+    ws.eepromLoad = m_eeprom->eepromLoad();
+    ws.paramHead = m_output->paramHead();
+    ws.sizeIndex = m_canvas->sizeIndex();
+    ws.pixelRows = m_canvas->pixelRows();
+    ws.bmpHeader = m_canvas->bmpHeader();
+    return ws;
+}
+
+const canvas::LcdCanvas &MainWindow::lcdCanvas() const
+{
+    return m_canvas->lcdCanvas();
+}
+
+piclink::SerialPort &MainWindow::serialPort()
+{
+    return m_port->port();
+}
+
+float MainWindow::boxHeight() const
+{
+    return m_canvas->boxHeight();
+}
+
+float MainWindow::boxWidth() const
+{
+    return m_canvas->boxWidth();
+}
+
+bool MainWindow::isSending() const
+{
+    return m_port->transmitter().isBusy();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && isSending()) {
+        m_port->transmitter().cancel();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_session) {
-        // A send holds the window; closing waits until it has ended or been cancelled.
-        event->ignore();
-        return;
-    }
-    if (MSComm1->isOpen())
-        MSComm1->close();
+    // A send that runs stops here, and nothing of it goes out after the window.
+    m_port->closeForExit();
     event->accept();
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+void MainWindow::exitClicked()
 {
-    if (watched == Text2 && event->type() == QEvent::KeyPress)
-        return transmitKeyPressed(static_cast<QKeyEvent *>(event));
-    return QMainWindow::eventFilter(watched, event);
+    m_port->closeForExit();
+    m_host.quit();
+}
+
+namespace {
+template <typename W> void bringForward(W *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+void MainWindow::aboutClicked()
+{
+    if (!m_about)
+        m_about = new AboutWindow(m_host, this);
+    bringForward(m_about.data());
+}
+
+void MainWindow::helpClicked()
+{
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    bringForward(m_help.data());
 }

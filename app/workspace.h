@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bitmapfile.h"
 #include "byteconvert.h"
 
 #include <QByteArray>
@@ -8,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-// The fields every handler of the main window shares, with their start-up values.
+// The workspace fields as they stand now, read from the panels that own them: a
+// snapshot for tests and diagnostics. Copies share their data, so taking one is cheap.
 struct Workspace
 {
     bool penDown = false;
@@ -22,11 +22,11 @@ struct Workspace
     qint16 lcdHeight = 64;
     qint16 picBuffer = 32;
     qint16 picDelay = 10;
-    QString waitChar = QStringLiteral("]");
+    QString waitChar;
     QString sendText;
     bool eepromLoad = false;
     QString paramHead;
     qint16 sizeIndex = 0;
-    QList<QStringList> pixelRows = canvas::emptyPixelRows(); // [row][byte column]
-    QByteArray bmpHeader = QByteArray(canvas::kBmpHeaderSize, '\0');
+    QList<QStringList> pixelRows; // [row][byte column]
+    QByteArray bmpHeader;
 };

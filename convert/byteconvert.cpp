@@ -1,10 +1,22 @@
 #include "byteconvert.h"
 
+#include <array>
+
 namespace convert {
 
 namespace {
-const QChar kHexUpper[] = {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
-                           u'8', u'9', u'A', u'B', u'C', u'D', u'E', u'F'};
+// The two hex digits of every byte value, upper case, as the vertical text writes them.
+struct HexPairs
+{
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    constexpr HexPairs()
+    {
+        constexpr char16_t digits[] = u"0123456789ABCDEF";
+        for (int v = 0; v < 256; ++v)
+            pairs[std::size_t(v)] = {digits[v >> 4], digits[v & 15]};
+    }
+};
+constexpr HexPairs kHexUpper;
 
 QString boundsError(int width, int height)
 {
@@ -12,6 +24,34 @@ QString boundsError(int width, int height)
         .arg(width)
         .arg(height);
 }
+
+// Writes into a text sized in advance, so that building it never reallocates.
+class TextWriter
+{
+public:
+    explicit TextWriter(qsizetype size) : m_text(size, Qt::Uninitialized), m_at(m_text.data()) {}
+    void put(const QString &s)
+    {
+        std::copy_n(s.constData(), s.size(), m_at);
+        m_at += s.size();
+    }
+    void put(const std::array<char16_t, 2> &pair)
+    {
+        m_at[0] = QChar(pair[0]);
+        m_at[1] = QChar(pair[1]);
+        m_at += 2;
+    }
+    // The text written so far (all of it once every piece is in).
+    QString take()
+    {
+        m_text.truncate(m_at - m_text.constData());
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    QChar *m_at;
+};
 } // namespace
 
 QString ByteMatrix::text(int column, int page) const
@@ -31,8 +71,10 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
                            : canvas.convertToFormat(QImage::Format_RGB32);
     // Row by row through each page: bit b of column x's byte is pixel (x, 8p + b).
     // Pixels outside the picture count as not black.
-    std::vector<int> bytes(static_cast<std::size_t>(width));
+    std::array<int, ByteMatrix::kColumns> bytes{};
     const int shown = std::min(width, rgb.width());
+    const OutputFormat &f = fmt;
+    TextWriter body(qsizetype(width) * pages * (f.format.size() + 2 + f.delimiter.size()));
     for (int p = 0; p < pages; ++p) {
         std::fill(bytes.begin(), bytes.end(), 0);
         for (int b = 0; b < 8; ++b) {
@@ -40,26 +82,18 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
             if (y >= rgb.height())
                 break;
             const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-            for (int x = 0; x < shown; ++x) {
-                if ((line[x] & 0xFFFFFF) == 0)
-                    bytes[std::size_t(x)] |= 1 << b;
-            }
+            for (int x = 0; x < shown; ++x)
+                bytes[std::size_t(x)] |= int((line[x] & 0xFFFFFF) == 0) << b;
         }
-        for (int x = 0; x < width; ++x)
-            matrix.set(x, p, bytes[std::size_t(x)]);
-    }
-    QString body;
-    body.reserve(qsizetype(width) * pages * (fmt.format.size() + 2 + fmt.delimiter.size()));
-    for (int p = 0; p < pages; ++p) {
         for (int x = 0; x < width; ++x) {
-            const int v = matrix.value(x, p);
-            body += fmt.format;
-            body += kHexUpper[v >> 4];
-            body += kHexUpper[v & 15];
-            body += fmt.delimiter;
+            const int v = bytes[std::size_t(x)];
+            matrix.set(x, p, v);
+            body.put(f.format);
+            body.put(kHexUpper.pairs[std::size_t(v)]);
+            body.put(f.delimiter);
         }
     }
-    return {body, {}};
+    return {body.take(), {}};
 }
 
 ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, int height,
@@ -68,19 +102,24 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
     const int columns = width / 8;
     if (height < 0 || columns < 0 || height > pixelRows.size())
         return {{}, boundsError(width, height)};
-    QString body;
-    body.reserve(qsizetype(height) * columns * (fmt.format.size() + 2 + fmt.delimiter.size()));
+    qsizetype size = 0;
+    for (int r = 0; r < height; ++r) {
+        const QStringList &cells = pixelRows[r];
+        for (int c = 0; c < columns && c < cells.size(); ++c)
+            size += fmt.format.size() + cells[c].size() + fmt.delimiter.size();
+    }
+    TextWriter body(size);
     for (int r = 0; r < height; ++r) {
         const QStringList &cells = pixelRows[r];
         if (columns > cells.size())
-            return {body, boundsError(width, height)};
+            return {body.take(), boundsError(width, height)};
         for (int c = 0; c < columns; ++c) {
-            body += fmt.format;
-            body += cells[c];
-            body += fmt.delimiter;
+            body.put(fmt.format);
+            body.put(cells[c]);
+            body.put(fmt.delimiter);
         }
     }
-    return {body, {}};
+    return {body.take(), {}};
 }
 
 QString trimBlanks(const QString &text)
@@ -91,21 +130,63 @@ QString trimBlanks(const QString &text)
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    return text.mid(begin, end - begin);
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
+QString lowerCased(QString text)
+{
+    // ASCII in place; anything else goes through the full case mapping, which may
+    // change the length of the text. A text that is lower case already stays shared.
+    const QChar *begin = text.constData();
+    const QChar *end = begin + text.size();
+    const QChar *first = begin;
+    for (; first != end; ++first) {
+        const char16_t u = first->unicode();
+        if ((u >= u'A' && u <= u'Z') || u > 127)
+            break;
+    }
+    if (first == end)
+        return text;
+    const qsizetype from = first - begin;
+    QChar *c = text.data() + from;
+    QChar *stop = text.data() + text.size();
+    for (; c != stop; ++c) {
+        const char16_t u = c->unicode();
+        if (u >= u'A' && u <= u'Z')
+            *c = QChar(char16_t(u + 32));
+        else if (u > 127)
+            return text.toLower();
+    }
+    return text;
 }
 
 QString finishOutput(const QString &body, const OutputFormat &fmt)
 {
-    QString text = body;
     const qsizetype d = fmt.delimiter.size();
-    if (d > 0 && text.size() >= d) {
-        text[text.size() - d] = u' ';
-        qsizetype end = text.size();
-        while (end > 0 && text[end - 1] == u' ')
-            --end;
-        text.truncate(end);
+    qsizetype end = body.size();
+    if (d > 0 && end >= d) {
+        // The first character of the final delimiter becomes a blank, then the blanks
+        // at the end go.
+        end -= d;
+        if (d > 1) {
+            qsizetype keep = body.size();
+            while (keep > end + 1 && body[keep - 1] == u' ')
+                --keep;
+            if (keep > end + 1) { // the delimiter's later characters hold more than blanks
+                QString text = body.left(keep);
+                text[end] = u' ';
+                return lowerCased(trimBlanks(fmt.header + text + fmt.footer));
+            }
+        }
     }
-    return trimBlanks(fmt.header + text + fmt.footer).toLower();
+    while (end > 0 && body[end - 1] == u' ')
+        --end;
+    QString whole;
+    whole.reserve(fmt.header.size() + end + fmt.footer.size());
+    whole += fmt.header;
+    whole += QStringView(body).left(end);
+    whole += fmt.footer;
+    return lowerCased(trimBlanks(whole));
 }
 
 } // namespace convert

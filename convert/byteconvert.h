@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 namespace convert {
 
 // The vertical bytes of the last conversion, indexed (column 0..255, page 0..255).
@@ -18,15 +16,15 @@ public:
     static constexpr int kPages = 256;
 
     ByteMatrix() : m_cells(kColumns * kPages, -1) {}
-    void clear() { std::fill(m_cells.begin(), m_cells.end(), -1); }
+    void clear() { m_cells.fill(-1); }
     bool isEmpty(int column, int page) const { return m_cells[index(column, page)] < 0; }
     int value(int column, int page) const { return m_cells[index(column, page)]; }
     QString text(int column, int page) const;
     void set(int column, int page, int byte) { m_cells[index(column, page)] = short(byte); }
 
 private:
-    static std::size_t index(int column, int page) { return std::size_t(column) * kPages + page; }
-    std::vector<short> m_cells;
+    static qsizetype index(int column, int page) { return qsizetype(column) * kPages + page; }
+    QList<short> m_cells; // shared on copy: a snapshot of the workspace costs nothing
 };
 
 // The texts around each byte and around the whole result.
@@ -63,5 +61,8 @@ QString finishOutput(const QString &body, const OutputFormat &fmt);
 
 // Blanks are the space character only.
 QString trimBlanks(const QString &text);
+
+// The text in lower case; ASCII is mapped in place, other letters by Unicode.
+QString lowerCased(QString text);
 
 } // namespace convert

@@ -8,7 +8,7 @@ Reformatted reformatForSend(const QString &windowText, int buffer, const QString
                             const QString &paramHead)
 {
     Reformatted r;
-    r.outText = trimBlanks(windowText).toLower();
+    r.outText = lowerCased(trimBlanks(windowText));
     const qsizetype step = buffer > 0 ? buffer : 1;
     const qsizetype chunks = (r.outText.size() + step - 1) / step;
     r.sendText.reserve(paramHead.size() + r.outText.size() + chunks * waitChar.size());

@@ -22,7 +22,9 @@ QString addressError(const QString &text)
 
 std::optional<int> parseStartAddress(const QString &text)
 {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
     if (t.isEmpty() || t.size() > 9)
         return std::nullopt;
     for (const QChar c : t) {
@@ -53,7 +55,7 @@ HeaderResult buildParamHead(const HeaderInput &in)
     r.paramHead += twoDigits(in.picBuffer);
     const std::optional<int> address = parseStartAddress(in.startAddress);
     if (!address) {
-        r.error = addressError(in.startAddress);
+        r.status = Status::failure(addressError(in.startAddress));
         return r;
     }
     r.paramHead += addressField(*address);
@@ -62,17 +64,17 @@ HeaderResult buildParamHead(const HeaderInput &in)
     return r;
 }
 
-DisplayCommand displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
-                              const QString &startAddress)
+Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
+                               const QString &startAddress)
 {
     const int columns = horizontal ? lcdWidth / 8 : lcdWidth;
     const int rows = horizontal ? lcdHeight : lcdHeight / 8;
     const std::optional<int> address = parseStartAddress(startAddress);
     if (!address)
-        return {{}, addressError(startAddress)};
+        return Status::failure(addressError(startAddress));
     const QString command =
         QStringLiteral("*5") + twoDigits(columns) + addressField(*address) + twoDigits(rows);
-    return {command.toLower(), {}};
+    return command.toLower();
 }
 
 } // namespace piclink

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "status.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace piclink {
 
-// The start address typed in "Start Addr": a whole decimal number of digits only
-// (blanks around it allowed). Empty boxes, letters, signs and fractions give nothing,
-// so the PIC never receives an address the user did not type.
+// The start address typed in "Start Addr": a whole decimal number of digits, with an
+// optional plus sign in front (blanks around it allowed). Empty boxes, letters, minus
+// signs and fractions give nothing, so the PIC never receives an address the user did
+// not type.
 std::optional<int> parseStartAddress(const QString &text);
 
 // Upper-case hex of the address, padded with "0" to four characters.
@@ -20,7 +23,7 @@ QChar horizontalModeChar(int sizeIndex);
 struct HeaderInput
 {
     bool eepromLoad = false;
-    bool horizontal = true; // the frame LCD is visible
+    bool horizontal = true;
     int sizeIndex = 0;
     int picBuffer = 32;
     int picDelay = 10;
@@ -29,8 +32,8 @@ struct HeaderInput
 
 struct HeaderResult
 {
-    QString paramHead; // complete header, or the part built before the failure
-    QString error;     // empty on success
+    QString paramHead; // the complete header, or the part built before the failure
+    Status status;
 };
 
 // "*", mode, buffer (two hex digits at least), start address (four at least), "0" and
@@ -40,12 +43,7 @@ HeaderResult buildParamHead(const HeaderInput &in);
 // The EEPROM display command without its closing space, lower case: "*5", columns,
 // start address, rows. Horizontal: width / 8 columns and height rows; vertical: width
 // columns and height / 8 rows.
-struct DisplayCommand
-{
-    QString command;
-    QString error;
-};
-DisplayCommand displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
-                              const QString &startAddress);
+Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
+                               const QString &startAddress);
 
 } // namespace piclink

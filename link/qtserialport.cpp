@@ -1,19 +1,15 @@
 #include "qtserialport.h"
 
-#include <chrono>
-
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <termios.h>
 #endif
 
 namespace piclink {
 
 namespace {
-// Long enough for a full transmit buffer at the slowest speed in the settings list.
-constexpr std::chrono::milliseconds kWriteTimeout{10000};
-
 QSerialPort::Parity parityOf(char p)
 {
     switch (p) {
@@ -28,6 +24,11 @@ QSerialPort::Parity parityOf(char p)
     default:
         return QSerialPort::NoParity;
     }
+}
+
+Status notOpen()
+{
+    return Status::failure(QStringLiteral("The port is not open"));
 }
 } // namespace
 
@@ -44,120 +45,160 @@ bool QtSerialPort::isOpen() const
     return m_port.isOpen();
 }
 
+Status QtSerialPort::takeError()
+{
+    const QString why = m_port.errorString();
+    m_port.clearError();
+    return Status::failure(why);
+}
+
 Status QtSerialPort::apply(const PortSettings &s)
 {
     if (!m_port.setBaudRate(s.baudRate) || !m_port.setParity(parityOf(s.parity)) ||
         !m_port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) ||
         !m_port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) ||
-        !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
-        const QString why = m_port.errorString();
-        m_port.clearError();
-        return why;
-    }
-    return {};
+        !m_port.setFlowControl(QSerialPort::NoFlowControl))
+        return takeError();
+    return Status::success();
 }
 
 Status QtSerialPort::setSettings(const QString &settings)
 {
-    const SettingsParse parsed = parseSettings(settings);
-    if (!parsed.settings)
-        return parsed.error;
+    const Result<PortSettings> parsed = parseSettings(settings);
+    if (!parsed.ok())
+        return parsed.status();
+    if (m_port.isOpen()) {
+        // The settings text follows what the port really runs: a speed the device
+        // refuses leaves the old settings in force and in the text.
+        if (Status s = apply(parsed.value()); !s.ok()) {
+            (void)apply(m_parsed);
+            return s;
+        }
+    }
     m_settings = settings;
-    m_parsed = *parsed.settings;
-    return m_port.isOpen() ? apply(m_parsed) : Status();
+    m_parsed = parsed.value();
+    return Status::success();
 }
 
 Status QtSerialPort::open()
 {
     if (m_port.isOpen())
-        return QStringLiteral("The port is already open");
+        return Status::failure(QStringLiteral("The port is already open"));
     if (m_settings.isEmpty())
-        return QStringLiteral("No port settings are set");
+        return Status::failure(QStringLiteral("No port settings are set"));
     const QString device = m_deviceFor ? m_deviceFor(m_number) : QString();
     if (device.isEmpty())
-        return QStringLiteral("No serial device is assigned to Com%1").arg(m_number);
+        return Status::failure(
+            QStringLiteral("No serial device is assigned to Com%1").arg(m_number));
     m_port.setPortName(device);
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        const QString why = m_port.errorString();
-        m_port.clearError();
-        return why;
-    }
-    if (Status s = apply(m_parsed); !s.isEmpty()) {
+    if (!m_port.open(QIODevice::ReadWrite))
+        return takeError();
+    if (Status s = apply(m_parsed); !s.ok()) {
         m_port.close();
         return s;
     }
     // Whatever waited on the line before the open is not for this session.
     m_port.clear(QSerialPort::AllDirections);
-    return {};
+    return Status::success();
 }
 
 Status QtSerialPort::close()
 {
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        // Nothing written and still queued may go out after the user closed the port.
+        m_port.clear(QSerialPort::Output);
         m_port.close();
+    }
     m_port.clearError();
-    return {};
+    return Status::success();
 }
 
 Status QtSerialPort::write(const QString &text)
 {
     if (!m_port.isOpen())
-        return QStringLiteral("The port is not open");
+        return notOpen();
     const QByteArray bytes = text.toLatin1();
-    if (m_port.write(bytes) != bytes.size()) {
-        const QString why = m_port.errorString();
-        m_port.clearError();
-        return why;
-    }
-    return {};
+    if (m_port.write(bytes) != bytes.size())
+        return takeError();
+    pushOutput();
+    return Status::success();
 }
 
-Status QtSerialPort::deviceFault() const
+Result<qint64> QtSerialPort::pendingOutput()
 {
+    if (!m_port.isOpen())
+        return notOpen();
+    if (Status gone = deviceStatus(); !gone.ok())
+        return gone;
+    pushOutput();
+    qint64 pending = m_port.bytesToWrite();
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) == 0 && queued > 0)
+        pending += queued;
+#endif
+    return pending;
+}
+
+Status QtSerialPort::finishSending()
+{
+    if (!m_port.isOpen())
+        return notOpen();
+#ifdef Q_OS_UNIX
+    if (::tcdrain(m_port.handle()) != 0 && errno != EINTR)
+        return Status::failure(
+            QStringLiteral("The device %1 did not take the data (%2)")
+                .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno))));
+#endif
+    return Status::success();
+}
+
+void QtSerialPort::pushOutput()
+{
+    // Hand the device what it takes now; the rest goes out from the event loop. A
+    // device that takes nothing at the moment (a held line) makes the port note an
+    // error although nothing is wrong and nothing is lost: the queue waits for the line.
+    if (!m_port.flush() && m_port.error() != QSerialPort::NoError && deviceStatus().ok())
+        m_port.clearError();
+}
+
+void QtSerialPort::discardOutput()
+{
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Output);
+}
+
+Status QtSerialPort::deviceStatus() const
+{
+    if (!m_port.isOpen())
+        return Status::success();
 #ifdef Q_OS_UNIX
     // A vanished device (an unplugged adapter, a closed pseudo-terminal) is hung up:
     // reads just return nothing, but terminal calls on its handle fail.
     termios attributes{};
     if (m_port.handle() >= 0 && ::tcgetattr(m_port.handle(), &attributes) != 0 &&
         (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF))
-        return QStringLiteral("The device %1 is no longer available (%2)")
-            .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno)));
-#endif
+        return Status::failure(
+            QStringLiteral("The device %1 is no longer available (%2)")
+                .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno))));
+    return Status::success();
+#else
     if (m_port.error() == QSerialPort::ResourceError)
-        return m_port.errorString();
-    return {};
-}
-
-Status QtSerialPort::drain()
-{
-    if (!m_port.isOpen())
-        return QStringLiteral("The port is not open");
-    while (m_port.bytesToWrite() > 0) {
-        if (!m_port.waitForBytesWritten(int(kWriteTimeout.count()))) {
-            QString why = deviceFault();
-            if (why.isEmpty())
-                why = m_port.errorString();
-            m_port.clearError();
-            return why;
-        }
-    }
-#ifdef Q_OS_UNIX
-    if (::tcdrain(m_port.handle()) != 0 && errno != EINTR)
-        return QStringLiteral("The device %1 did not take the data (%2)")
-            .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno)));
+        return Status::failure(m_port.errorString());
+    return Status::success();
 #endif
-    return {};
 }
 
 Status QtSerialPort::readInput(QString &received)
 {
     received.clear();
     if (!m_port.isOpen())
-        return QStringLiteral("The port is not open");
-    if (Status fault = deviceFault(); !fault.isEmpty())
-        return fault;
+        return notOpen();
+    // What arrived before the device went is shown before the loss is reported.
     received = QString::fromLatin1(m_port.readAll());
-    return {};
+    if (received.isEmpty())
+        return deviceStatus();
+    return Status::success();
 }
 
 } // namespace piclink

@@ -25,13 +25,18 @@ public:
     Status open() override;
     Status close() override;
     Status write(const QString &text) override;
-    Status drain() override;
+    Result<qint64> pendingOutput() override;
+    Status finishSending() override;
+    void discardOutput() override;
     Status readInput(QString &received) override;
+    Status deviceStatus() const override;
+    int baudRate() const override { return m_parsed.baudRate; }
 
 private:
     Status apply(const PortSettings &s);
-    // Empty while the device answers; the reason once it has gone away.
-    Status deviceFault() const;
+    // The port's own error text, cleared for the next call.
+    Status takeError();
+    void pushOutput();
 
     QSerialPort m_port;
     DeviceResolver m_deviceFor;

@@ -4,12 +4,11 @@
 
 namespace piclink {
 
-SettingsParse parseSettings(const QString &text)
+Result<PortSettings> parseSettings(const QString &text)
 {
     const QStringList parts = text.split(u',');
     auto fail = [&text](const QString &why) {
-        return SettingsParse{std::nullopt,
-                             QStringLiteral("Invalid port settings \"%1\": %2").arg(text, why)};
+        return Status::failure(QStringLiteral("Invalid port settings \"%1\": %2").arg(text, why));
     };
     if (parts.size() != 4)
         return fail(QStringLiteral("expected baud,parity,data bits,stop bits"));
@@ -28,7 +27,7 @@ SettingsParse parseSettings(const QString &text)
     s.stopBits = parts[3].trimmed().toInt(&ok);
     if (!ok || (s.stopBits != 1 && s.stopBits != 2))
         return fail(QStringLiteral("the stop bits must be 1 or 2"));
-    return {s, {}};
+    return s;
 }
 
 } // namespace piclink

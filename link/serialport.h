@@ -1,5 +1,7 @@
 #pragma once
 
+#include "status.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,19 +17,12 @@ struct PortSettings
     int stopBits = 1; // 1 or 2
 };
 
-// Parses "baud,parity,databits,stopbits". Returns the settings, or an error text.
-struct SettingsParse
-{
-    std::optional<PortSettings> settings;
-    QString error;
-};
-SettingsParse parseSettings(const QString &text);
-
-// An error text, empty for success.
-using Status = QString;
+// Parses "baud,parity,databits,stopbits": the settings, or why the text is not such.
+Result<PortSettings> parseSettings(const QString &text);
 
 // The serial port as the program uses it. Port numbers 1 and 2 name the two ports the
 // user can choose; which device each stands for is the implementation's business.
+// Nothing here blocks: writes are queued, and the caller watches the queue empty.
 class SerialPort
 {
 public:
@@ -41,12 +36,23 @@ public:
     virtual QString getSettings() const = 0;
     virtual Status open() = 0;
     virtual Status close() = 0;
-    // Queues the characters, one byte each, and returns without waiting for the line.
+    // Queues the characters, one byte each, hands the device as much as it takes now,
+    // and returns without waiting for the line.
     virtual Status write(const QString &text) = 0;
-    // Pushes everything queued out to the device and waits until the device has sent it.
-    virtual Status drain() = 0;
-    // Everything received since the last read; an error when the device has gone.
+    // Characters written that have not reached the line yet: the program's queue and
+    // the driver's. A failure when the device has gone.
+    virtual Result<qint64> pendingOutput() = 0;
+    // With nothing pending: waits for the last characters to leave the transmitter's
+    // own hardware buffer, which takes at most a few character times.
+    virtual Status finishSending() = 0;
+    // Throws away everything written that has not reached the line.
+    virtual void discardOutput() = 0;
+    // Everything received since the last read; a failure when the device has gone.
     virtual Status readInput(QString &received) = 0;
+    // A failure once the device has gone away (an adapter unplugged).
+    virtual Status deviceStatus() const = 0;
+    // The line speed in bits per second, for estimating how long output takes.
+    virtual int baudRate() const = 0;
 };
 
 } // namespace piclink

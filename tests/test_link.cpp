@@ -1,10 +1,10 @@
 #include "fieldreader.h"
-#include "pacedsender.h"
 #include "picprotocol.h"
 #include "portmap.h"
 #include "qtprint.h"
 #include "receivetext.h"
 #include "serialport.h"
+#include "transmitdelay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,18 @@ TEST(Settings, TheFiveStringsAndMalformedOnes)
                               {"4800,n,8,1", 4800},
                               {"2400,n,8,1", 2400},
                               {"1200,n,8,1", 1200}}) {
-        const SettingsParse p = parseSettings(QString::fromLatin1(text));
-        ASSERT_TRUE(p.settings) << text;
-        EXPECT_EQ(p.settings->baudRate, baud);
-        EXPECT_EQ(p.settings->parity, 'n');
-        EXPECT_EQ(p.settings->dataBits, 8);
-        EXPECT_EQ(p.settings->stopBits, 1);
+        const Result<PortSettings> p = parseSettings(QString::fromLatin1(text));
+        ASSERT_TRUE(p.ok()) << text;
+        EXPECT_EQ(p.value().baudRate, baud);
+        EXPECT_EQ(p.value().parity, 'n');
+        EXPECT_EQ(p.value().dataBits, 8);
+        EXPECT_EQ(p.value().stopBits, 1);
     }
     for (const char *bad : {"", "19200", "fast,n,8,1", "19200,q,8,1", "19200,n,9,1", "19200,n,8,3",
                             "-5,n,8,1", "19200,n,8,1,x"}) {
-        const SettingsParse p = parseSettings(QString::fromLatin1(bad));
-        EXPECT_FALSE(p.settings) << bad;
-        EXPECT_TRUE(p.error.contains(QLatin1String("Invalid port settings"))) << bad;
+        const Result<PortSettings> p = parseSettings(QString::fromLatin1(bad));
+        EXPECT_FALSE(p.ok()) << bad;
+        EXPECT_TRUE(p.error().contains(QLatin1String("Invalid port settings"))) << bad;
     }
 }
 
@@ -96,7 +96,7 @@ TEST(Header, WorkedExamples)
     };
     for (const Case &c : cases) {
         const HeaderResult r = buildParamHead(c.in);
-        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_TRUE(r.status.ok());
         EXPECT_EQ(r.paramHead, QLatin1String(c.expected));
     }
 }
@@ -118,6 +118,7 @@ TEST(Header, FieldsAndModes)
     for (auto [addr, field] : {std::pair{"0", "0000"},
                                {"0000", "0000"},
                                {"255", "00FF"},
+                               {"+12", "000C"}, // a plus sign belongs to a whole number
                                {"4095", "0FFF"},
                                {"9999", "270F"}}) {
         HeaderInput in;
@@ -142,7 +143,8 @@ TEST(Header, StartAddressThatIsNotAWholeNumberFails)
         HeaderInput in;
         in.startAddress = QString::fromLatin1(bad);
         const HeaderResult r = buildParamHead(in);
-        EXPECT_FALSE(r.error.isEmpty()) << bad;
+        EXPECT_FALSE(r.status.ok()) << bad;
+        EXPECT_FALSE(r.status.error().isEmpty()) << bad;
         EXPECT_FALSE(r.paramHead.startsWith(u'*')) << "unfinished header for " << bad;
     }
 }
@@ -164,19 +166,19 @@ TEST(DisplayCommandText, EverySizeBothMatrices)
                                  {"f0", "10"}, {"80", "10"}, {"100", "08"}};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
-        EXPECT_EQ(displayCommand(true, c.w, c.h, "0000").command,
+        EXPECT_EQ(displayCommand(true, c.w, c.h, "0000").value(),
                   QStringLiteral("*5%1%2%3").arg(c.columns, "0000", c.rows));
-        EXPECT_EQ(displayCommand(false, c.w, c.h, "0000").command,
+        EXPECT_EQ(displayCommand(false, c.w, c.h, "0000").value(),
                   QStringLiteral("*5%1%2%3").arg(vertical[i][0], "0000", vertical[i][1]));
     }
-    EXPECT_EQ(displayCommand(true, 240, 64, "0000").command.toLatin1().toHex(),
+    EXPECT_EQ(displayCommand(true, 240, 64, "0000").value().toLatin1().toHex(),
               QByteArray("2a35316530303030343"
                          "0"));
-    EXPECT_EQ(displayCommand(false, 128, 64, "1000").command, QStringLiteral("*58003e808"));
-    EXPECT_EQ(displayCommand(false, 256, 64, "0").command.size(), 11);
-    EXPECT_EQ(displayCommand(true, 240, 64, "255").command.mid(4, 4), QStringLiteral("00ff"));
-    EXPECT_EQ(displayCommand(true, 240, 64, "9999").command.mid(4, 4), QStringLiteral("270f"));
-    EXPECT_FALSE(displayCommand(true, 240, 64, "12x").error.isEmpty());
+    EXPECT_EQ(displayCommand(false, 128, 64, "1000").value(), QStringLiteral("*58003e808"));
+    EXPECT_EQ(displayCommand(false, 256, 64, "0").value().size(), 11);
+    EXPECT_EQ(displayCommand(true, 240, 64, "255").value().mid(4, 4), QStringLiteral("00ff"));
+    EXPECT_EQ(displayCommand(true, 240, 64, "9999").value().mid(4, 4), QStringLiteral("270f"));
+    EXPECT_FALSE(displayCommand(true, 240, 64, "12x").ok());
 }
 
 TEST(Delay, RoundingAndRefusals)

@@ -19,7 +19,7 @@ QString readFor(SerialPort &port, int ms)
     while (timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QString got;
-        EXPECT_TRUE(port.readInput(got).isEmpty());
+        EXPECT_TRUE(port.readInput(got).ok());
         all += got;
     }
     return all;
@@ -42,10 +42,10 @@ protected:
 
 TEST_F(SerialPortTest, OpensByDeviceAndWritesInOrder)
 {
-    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).isEmpty());
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
     EXPECT_EQ(port->getSettings(), QStringLiteral("19200,n,8,1"));
     port->setPort(1);
-    ASSERT_EQ(port->open(), QString());
+    ASSERT_TRUE(port->open().ok());
     EXPECT_TRUE(port->isOpen());
     EXPECT_EQ(port->getPort(), 1);
     pty.closeSlave();
@@ -53,19 +53,23 @@ TEST_F(SerialPortTest, OpensByDeviceAndWritesInOrder)
     for (int i = 0; i < 600; ++i)
         payload += QChar(u'a' + i % 26);
     payload += QStringLiteral("\r\n]*");
-    ASSERT_TRUE(port->write(payload).isEmpty());
-    ASSERT_TRUE(port->drain().isEmpty());
+    ASSERT_TRUE(port->write(payload).ok());
+    // The pseudo-terminal takes everything at once: nothing is left pending.
+    const Result<qint64> pending = port->pendingOutput();
+    ASSERT_TRUE(pending.ok());
+    EXPECT_EQ(pending.value(), 0);
+    ASSERT_TRUE(port->finishSending().ok());
     const auto bytes = pty.readMaster(std::chrono::milliseconds(100), std::chrono::seconds(3));
     EXPECT_EQ(PtyPair::bytesOf(bytes), payload.toLatin1());
-    EXPECT_TRUE(port->close().isEmpty());
+    EXPECT_TRUE(port->close().ok());
     EXPECT_FALSE(port->isOpen());
 }
 
 TEST_F(SerialPortTest, ReadInputGivesWhatArrivedOnce)
 {
-    port->setSettings(QStringLiteral("9600,n,8,1"));
+    ASSERT_TRUE(port->setSettings(QStringLiteral("9600,n,8,1")).ok());
     port->setPort(1);
-    ASSERT_EQ(port->open(), QString());
+    ASSERT_TRUE(port->open().ok());
     pty.closeSlave();
     pty.writeMaster("OK\rready");
     EXPECT_EQ(readFor(*port, 300), QStringLiteral("OK\rready"));
@@ -74,38 +78,61 @@ TEST_F(SerialPortTest, ReadInputGivesWhatArrivedOnce)
 
 TEST_F(SerialPortTest, SettingsApplyToAnOpenPortAndBadOnesAreRefused)
 {
-    port->setSettings(QStringLiteral("19200,n,8,1"));
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
     port->setPort(1);
-    ASSERT_EQ(port->open(), QString());
-    EXPECT_TRUE(port->setSettings(QStringLiteral("1200,n,8,1")).isEmpty());
+    ASSERT_TRUE(port->open().ok());
+    EXPECT_TRUE(port->setSettings(QStringLiteral("1200,n,8,1")).ok());
     EXPECT_EQ(port->getSettings(), QStringLiteral("1200,n,8,1"));
     const Status bad = port->setSettings(QStringLiteral("fast,n,8,1"));
-    EXPECT_FALSE(bad.isEmpty());
+    EXPECT_FALSE(bad.ok());
     EXPECT_EQ(port->getSettings(), QStringLiteral("1200,n,8,1")); // the last good one stays
 }
 
 TEST_F(SerialPortTest, OpeningAMissingDeviceFailsWithAMessage)
 {
-    port->setSettings(QStringLiteral("19200,n,8,1"));
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
     port->setPort(2);
     const Status s = port->open();
-    EXPECT_FALSE(s.isEmpty());
+    EXPECT_FALSE(s.ok());
     EXPECT_FALSE(port->isOpen());
     QtSerialPort unmapped([](int) { return QString(); });
-    unmapped.setSettings(QStringLiteral("19200,n,8,1"));
-    EXPECT_TRUE(unmapped.open().contains(QLatin1String("Com1")));
+    ASSERT_TRUE(unmapped.setSettings(QStringLiteral("19200,n,8,1")).ok());
+    EXPECT_TRUE(unmapped.open().error().contains(QLatin1String("Com1")));
 }
 
-TEST_F(SerialPortTest, AVanishedDeviceIsReportedByReadAndDrain)
+TEST_F(SerialPortTest, AVanishedDeviceIsReportedByReadAndTheOutputQueue)
 {
-    port->setSettings(QStringLiteral("19200,n,8,1"));
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
     port->setPort(1);
-    ASSERT_EQ(port->open(), QString());
+    ASSERT_TRUE(port->open().ok());
     pty.closeSlave();
+    pty.writeMaster("last words");
+    // What arrived before the device went is read first; the loss comes after it.
+    EXPECT_EQ(readFor(*port, 200), QStringLiteral("last words"));
     pty.closeMaster();
     QCoreApplication::processEvents();
     QString got;
-    EXPECT_FALSE(port->readInput(got).isEmpty());
-    port->write(QStringLiteral("abc"));
-    EXPECT_FALSE(port->drain().isEmpty());
+    EXPECT_FALSE(port->readInput(got).ok());
+    EXPECT_FALSE(port->deviceStatus().ok());
+    (void)port->write(QStringLiteral("abc"));
+    EXPECT_FALSE(port->pendingOutput().ok());
+}
+
+TEST_F(SerialPortTest, AHeldLineKeepsOutputPendingUntilDiscarded)
+{
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
+    port->setPort(1);
+    ASSERT_TRUE(port->open().ok());
+    pty.holdOutput(true); // the far end stops taking data
+    ASSERT_TRUE(port->write(QStringLiteral("held back")).ok());
+    QCoreApplication::processEvents();
+    const Result<qint64> held = port->pendingOutput();
+    ASSERT_TRUE(held.ok()) << held.error().toStdString();
+    EXPECT_EQ(held.value(), 9);
+    port->discardOutput();
+    EXPECT_EQ(port->pendingOutput().value(), 0);
+    pty.holdOutput(false);
+    ASSERT_TRUE(port->write(QStringLiteral("fresh")).ok());
+    const auto bytes = pty.readMaster(std::chrono::milliseconds(100), std::chrono::seconds(3));
+    EXPECT_EQ(PtyPair::bytesOf(bytes), QByteArray("fresh")); // nothing of the discarded text
 }

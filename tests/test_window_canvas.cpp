@@ -13,28 +13,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include <QMouseEvent>
-
 namespace {
 class CanvasWindowTest : public WindowTest
 {
 protected:
-    CanvasView *picture() { return find<CanvasView>("Picture1"); }
-
-    // Sends a mouse event at a point given in canvas coordinates.
-    void mouse(QEvent::Type type, QPointF canvasPos, Qt::MouseButtons held = Qt::LeftButton)
-    {
-        CanvasView *view = picture();
-        const QPointF local(canvasPos.x() * view->width() / window->lcdCanvas().width(),
-                            canvasPos.y() * view->height() / window->lcdCanvas().height());
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, view->mapToGlobal(local), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &event);
-    }
-    void press(QPointF p) { mouse(QEvent::MouseButtonPress, p); }
-    void move(QPointF p) { mouse(QEvent::MouseMove, p); }
-    void release(QPointF p) { mouse(QEvent::MouseButtonRelease, p, Qt::NoButton); }
-
     int blackCount() const
     {
         const canvas::LcdCanvas &c = window->lcdCanvas();
@@ -45,17 +27,12 @@ protected:
         return n;
     }
 
-    QString saveCanvas(const QString &name)
+    // Saves the canvas into the test's folder; returns the path.
+    QString saveInDir(const QString &name)
     {
         const QString path = dir.filePath(name);
-        host.saveAnswers.enqueue({path, 0});
-        click("Command8");
+        saveCanvas(path);
         return path;
-    }
-    void load(const QString &path)
-    {
-        host.openAnswers.enqueue({path, 0});
-        click("Command10");
     }
 
     QTemporaryDir dir;
@@ -92,13 +69,11 @@ TEST_F(CanvasWindowTest, PenSizeEraseAndDraw)
     auto *combo = find<QComboBox>("Combo1");
     combo->setCurrentIndex(5); // "x10"
     EXPECT_EQ(window->lcdCanvas().penWidth(), 10);
-    press(QPointF(50.5, 30.5));
-    release(QPointF(50.5, 30.5));
+    dot(QPointF(50.5, 30.5));
     EXPECT_EQ(blackCount(), int(canvas::discOffsets(10).size()));
     click("Command6"); // Erase
     combo->setCurrentIndex(0);
-    press(QPointF(50.5, 30.5));
-    release(QPointF(50.5, 30.5));
+    dot(QPointF(50.5, 30.5));
     EXPECT_EQ(blackCount(), int(canvas::discOffsets(10).size()) - 1);
     click("Command7"); // Draw
     press(QPointF(0.5, 0.5));
@@ -117,8 +92,7 @@ TEST_F(CanvasWindowTest, EraseEnablesLoadInvertedEvenWithNothingLoaded)
 
 TEST_F(CanvasWindowTest, PlaceTextAfterClearStartsTopLeftAndSecondGoesOneLineLower)
 {
-    press(QPointF(100, 40));
-    release(QPointF(100, 40));
+    dot(QPointF(100, 40));
     click("Command5"); // Clear
     EXPECT_EQ(window->lcdCanvas().position(), QPointF(0, 0));
     find<QLineEdit>("pictxt")->setText(QStringLiteral("AB"));
@@ -166,15 +140,13 @@ TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
 {
     for (int i = 0; i < 7; ++i) {
         click("Command5"); // Clear enables the size options again
-        click(("optgrf_" + QByteArray::number(i)).constData());
+        chooseSize(i);
         const int w = ws().lcdWidth, h = ws().lcdHeight;
         find<QComboBox>("Combo1")->setCurrentIndex(2);
-        for (int k = 0; k < 12; ++k) {
-            press(QPointF((k * 37) % w + 0.5, (k * 11) % h + 0.5));
-            release(QPointF(0, 0));
-        }
+        for (int k = 0; k < 12; ++k)
+            dot(QPointF((k * 37) % w + 0.5, (k * 11) % h + 0.5));
         const QImage drawn = window->lcdCanvas().image();
-        const QString path = saveCanvas(QStringLiteral("size%1.bmp").arg(i));
+        const QString path = saveInDir(QStringLiteral("size%1.bmp").arg(i));
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         const QByteArray file = saved.readAll();
@@ -210,9 +182,8 @@ TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
 
 TEST_F(CanvasWindowTest, ClearAfterALoadKeepsPixelRows)
 {
-    press(QPointF(5.5, 5.5));
-    release(QPointF(5.5, 5.5));
-    const QString path = saveCanvas(QStringLiteral("c.bmp"));
+    dot(QPointF(5.5, 5.5));
+    const QString path = saveInDir(QStringLiteral("c.bmp"));
     load(path);
     const QList<QStringList> rows = ws().pixelRows;
     const QString loadText = find<TextBox>("Text3")->text();
@@ -226,8 +197,7 @@ TEST_F(CanvasWindowTest, ClearAfterALoadKeepsPixelRows)
 
 TEST_F(CanvasWindowTest, CancelledLoadAndSave)
 {
-    press(QPointF(5.5, 5.5));
-    release(QPointF(5.5, 5.5));
+    dot(QPointF(5.5, 5.5));
     find<TextBox>("Text3")->setText(QStringLiteral("old"));
     const QImage before = window->lcdCanvas().image();
     load(QString());
@@ -267,8 +237,7 @@ TEST_F(CanvasWindowTest, SaveFailureIsReported)
 
 TEST_F(CanvasWindowTest, BadFilesGiveAnErrorAndLoseNothing)
 {
-    press(QPointF(7.5, 7.5));
-    release(QPointF(7.5, 7.5));
+    dot(QPointF(7.5, 7.5));
     const QImage before = window->lcdCanvas().image();
     const QList<QStringList> rows = ws().pixelRows;
     QStringList paths;

@@ -16,11 +16,6 @@ class ConvertWindowTest : public WindowTest
 protected:
     QString text3() { return find<TextBox>("Text3")->text(); }
     QString text2() { return find<TextBox>("Text2")->text(); }
-    void load(const QString &path)
-    {
-        host.openAnswers.enqueue({path, 0});
-        click("Command10");
-    }
     // A 240 x 64 file whose byte (r, c) is r * 30 + c, truncated to 8 bits.
     QString countingFile()
     {

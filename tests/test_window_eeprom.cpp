@@ -80,11 +80,7 @@ TEST_F(EepromWindowTest, LoadModeSendsAHeaderWithModeOneAndTheTypedAddress)
     click("Command15");
     find<QLineEdit>("xmitdelay")->setText(QStringLiteral("2"));
     openPort();
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    click("Command16");
-    pic.stopWhenQuiet();
-    const VirtualPic::Reception r = pic.parse(u']');
+    const VirtualPic::Reception r = sendAndCapture("Command16").reception;
     EXPECT_EQ(r.mode, u'1');
     EXPECT_EQ(r.address, 1000);
     EXPECT_EQ(r.data, QString(240 * 8 * 2, u'0'));
@@ -130,18 +126,14 @@ TEST_F(EepromWindowTest, DisplayCommandBytes)
     };
     openPort();
     for (const Case &c : cases) {
-        click(("optgrf_" + QByteArray::number(c.size)).constData());
+        chooseSize(c.size);
         click(c.vertical ? "Option2_0" : "Option2_1");
         click("Check2");
         if (!find<QCheckBox>("Check2")->isChecked())
             click("Check2");
         find<QLineEdit>("eeprom")->setText(QLatin1String(c.address));
-        VirtualPic pic(pty.masterFd());
-        pic.start();
         const int beeps = host.beeps;
-        click("eepdisp");
-        pic.stopWhenQuiet();
-        EXPECT_EQ(pic.received(), QByteArray(c.command) + ' ') << c.command;
+        EXPECT_EQ(sendAndCapture("eepdisp").bytes, QByteArray(c.command) + ' ') << c.command;
         EXPECT_EQ(text("Text2"), QStringLiteral("CMD:") + QLatin1String(c.command));
         EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
         EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
@@ -157,12 +149,8 @@ TEST_F(EepromWindowTest, LettersInStartAddrWriteNothing)
     click("Check2");
     find<QLineEdit>("eeprom")->setText(QStringLiteral("1x"));
     find<TextBox>("Text2")->setText(QStringLiteral("before"));
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    click("eepdisp");
-    pic.stopWhenQuiet();
+    EXPECT_TRUE(sendAndCapture("eepdisp").bytes.isEmpty());
     EXPECT_EQ(host.messageTexts(), QStringList({"Error - Check Settings!"}));
-    EXPECT_TRUE(pic.received().isEmpty());
     EXPECT_EQ(text("Text2"), QStringLiteral("before"));
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());

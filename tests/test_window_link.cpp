@@ -139,17 +139,11 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
     click("Command9");
     click("Command15");
     openPort();
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    const auto start = PtyPair::Clock::now();
-    click("Command16");
-    const double took =
-        std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
-    pic.stopWhenQuiet();
-    EXPECT_EQ(pic.received(), (ws().sendText + u' ').toLatin1());
-    const VirtualPic::Reception r = pic.parse(u']');
+    const Capture c = sendAndCapture("Command16");
+    EXPECT_EQ(c.bytes, (ws().sendText + u' ').toLatin1());
+    const VirtualPic::Reception &r = c.reception;
     EXPECT_EQ(r.chunks.size(), 1024 / 32);
-    EXPECT_GE(took, 4.0 * r.chunks.size()); // every pause is at least the delay
+    EXPECT_GE(c.tookMs, 4.0 * r.chunks.size()); // every pause is at least the delay
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(find("Command16")->isEnabled());
     EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
@@ -160,13 +154,10 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
 TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)
 {
     prepareBlankSend(QString());
-    VirtualPic pic(pty.masterFd());
-    pic.start();
     const int beeps = host.beeps;
-    click("Command16");
-    pic.stopWhenQuiet();
+    const Capture c = sendAndCapture("Command16");
     EXPECT_EQ(host.messageTexts(), QStringList({"Error - Check Settings!"}));
-    EXPECT_EQ(pic.received(), QByteArray("*02000000A"));
+    EXPECT_EQ(c.bytes, QByteArray("*02000000A"));
     EXPECT_EQ(host.beeps, beeps + 1);
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(find("Command16")->isEnabled());
@@ -176,8 +167,6 @@ TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)
 TEST_F(LinkWindowTest, CancelStopsTheSendWithoutTheClosingSpace)
 {
     prepareBlankSend(QStringLiteral("30"));
-    VirtualPic pic(pty.masterFd());
-    pic.start();
     bool convertWasIgnored = false;
     QTimer::singleShot(60, [&] {
         // A click elsewhere while the send runs changes nothing.
@@ -188,10 +177,8 @@ TEST_F(LinkWindowTest, CancelStopsTheSendWithoutTheClosingSpace)
         EXPECT_FALSE(find("sendPanel")->isHidden());
         click("cmdCancelSend");
     });
-    click("Command16");
-    pic.stopWhenQuiet();
+    const QByteArray got = sendAndCapture("Command16").bytes;
     EXPECT_TRUE(convertWasIgnored);
-    const QByteArray got = pic.received();
     EXPECT_LT(got.size(), ws().sendText.size());
     EXPECT_TRUE(ws().sendText.toLatin1().startsWith(got));
     EXPECT_FALSE(got.endsWith(' '));
@@ -204,12 +191,8 @@ TEST_F(LinkWindowTest, CancelStopsTheSendWithoutTheClosingSpace)
 TEST_F(LinkWindowTest, EscapeAlsoCancels)
 {
     prepareBlankSend(QStringLiteral("30"));
-    VirtualPic pic(pty.masterFd());
-    pic.start();
     QTimer::singleShot(60, [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
-    click("Command16");
-    pic.stopWhenQuiet();
-    EXPECT_LT(pic.received().size(), ws().sendText.size());
+    EXPECT_LT(sendAndCapture("Command16").bytes.size(), ws().sendText.size());
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
@@ -223,15 +206,19 @@ TEST_F(LinkWindowTest, PortVanishingMidSendEndsWithTheErrorAndClosesOnce)
         pty.closeMaster();
     });
     click("Command16");
-    EXPECT_EQ(host.messageTexts().value(0), QStringLiteral("Error - Check Settings!"));
-    EXPECT_TRUE(find("Command16")->isEnabled());
-    // The next poll finds the device gone: one message, then the closed state.
+    ASSERT_TRUE(waitUntilIdle());
+    // Found by the send or by the poll, whichever comes first: one message, then the
+    // closed state.
     ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
-    EXPECT_EQ(host.messages.size(), 2);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("Error - Check Settings!"));
+    EXPECT_TRUE(
+        host.messages[0].detail.startsWith(QLatin1String("The serial port stopped working: ")));
+    EXPECT_TRUE(find("Command16")->isEnabled());
     EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));
     EXPECT_EQ(find<QPushButton>("cmdcomm")->text(), QStringLiteral("Open"));
     QTest::qWait(150);
-    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.messages.size(), 1);
 }
 
 TEST_F(LinkWindowTest, PortVanishingWhilePollingIsReportedOnce)
@@ -251,24 +238,18 @@ TEST_F(LinkWindowTest, PortVanishingWhilePollingIsReportedOnce)
 TEST_F(LinkWindowTest, PasteAndSendLowerCasesTrimsAndSendsEveryCharacter)
 {
     openPort();
-    VirtualPic pic(pty.masterFd());
-    pic.start();
     host.clipboard = QStringLiteral("  *02000000A]00FF]AB  ");
     host.confirmAnswers.enqueue(true);
     setText("xmitdelay", QStringLiteral("20.9"));
-    const auto start = PtyPair::Clock::now();
-    click("Command4");
-    const double took =
-        std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
-    pic.stopWhenQuiet();
+    const Capture c = sendAndCapture("Command4");
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(
         host.messages[0].text,
         QStringLiteral("Are you sure?\n\rAnything in the clipboard will be sent immediately"));
     EXPECT_EQ(host.messages[0].buttons, QStringList({"OK", "Cancel"}));
-    EXPECT_EQ(pic.received(), QByteArray("*02000000a]00ff]ab"));
+    EXPECT_EQ(c.bytes, QByteArray("*02000000a]00ff]ab"));
     EXPECT_EQ(text("Text2"), QStringLiteral("  *02000000a]00ff]ab  "));
-    EXPECT_GE(took, 2 * 21.0); // 20.9 rounds to 21 here
+    EXPECT_GE(c.tookMs, 2 * 21.0); // 20.9 rounds to 21 here
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(find("Command4")->isEnabled());
 }
@@ -276,44 +257,34 @@ TEST_F(LinkWindowTest, PasteAndSendLowerCasesTrimsAndSendsEveryCharacter)
 TEST_F(LinkWindowTest, PasteAndSendCancelEmptyClipboardAndTwoCharacterWait)
 {
     openPort();
-    VirtualPic pic(pty.masterFd());
-    pic.start();
     const int beeps = host.beeps;
     host.clipboard = QStringLiteral("abc");
     host.confirmAnswers.enqueue(false);
-    click("Command4");
+    EXPECT_TRUE(sendAndCapture("Command4").bytes.isEmpty());
     EXPECT_EQ(host.beeps, beeps + 1);
 
     host.clipboard.clear();
     host.confirmAnswers.enqueue(true);
-    click("Command4");
+    EXPECT_TRUE(sendAndCapture("Command4").bytes.isEmpty());
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
 
     setText("Text4", QStringLiteral("]]"));
     setText("xmitdelay", QStringLiteral("500"));
     host.clipboard = QStringLiteral("]a]b]c]d");
     host.confirmAnswers.enqueue(true);
-    const auto start = PtyPair::Clock::now();
-    click("Command4");
-    const double took =
-        std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
-    EXPECT_LT(took, 400);
-    pic.stopWhenQuiet();
-    EXPECT_EQ(pic.received(), QByteArray("]a]b]c]d"));
+    const Capture c = sendAndCapture("Command4");
+    EXPECT_LT(c.tookMs, 400);
+    EXPECT_EQ(c.bytes, QByteArray("]a]b]c]d"));
 }
 
 TEST_F(LinkWindowTest, PasteAndSendWithABadDelaySendsNothing)
 {
     openPort();
-    VirtualPic pic(pty.masterFd());
-    pic.start();
     setText("xmitdelay", QStringLiteral("-3"));
     host.clipboard = QStringLiteral("abc");
     host.confirmAnswers.enqueue(true);
-    click("Command4");
-    pic.stopWhenQuiet();
+    EXPECT_TRUE(sendAndCapture("Command4").bytes.isEmpty());
     EXPECT_EQ(host.messageTexts().last(), QStringLiteral("Error - Check Settings!"));
-    EXPECT_TRUE(pic.received().isEmpty());
     EXPECT_TRUE(text("Text2").isEmpty());
 }
 
@@ -328,6 +299,7 @@ TEST_F(LinkWindowTest, TypedCharactersGoOutWhileThePortIsOpen)
     QTest::keyClicks(box, QStringLiteral("Hi"));
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::qWait(20); // what the port did not take at once goes out from the event loop
     pic.stopWhenQuiet();
     EXPECT_EQ(pic.received(), QByteArray("Hi\r\x08"));
 }

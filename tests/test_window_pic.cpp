@@ -5,7 +5,6 @@
 #include "sizetable.h"
 
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,28 +20,17 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
     const int index = GetParam();
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
     const int w = size.width, h = size.height;
-    click(("optgrf_" + QByteArray::number(index)).constData());
+    chooseSize(index);
     setText("xmitdelay", QStringLiteral("5"));
     QTemporaryDir dir;
     // Draw a pattern with the pen.
     find<QComboBox>("Combo1")->setCurrentIndex(1);
-    auto *view = find("Picture1");
-    for (int k = 0; k < 40; ++k) {
-        const QPointF p(((k * 53) % w + 0.5) * view->width() / w,
-                        ((k * 29) % h + 0.5) * view->height() / h);
-        QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &release);
-    }
+    for (int k = 0; k < 40; ++k)
+        dot(QPointF((k * 53) % w + 0.5, (k * 29) % h + 0.5));
     const QImage drawn = window->lcdCanvas().image();
     // Horizontal bytes come from the file: save and load it again.
-    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("p.bmp")), 0});
-    click("Command8");
-    host.openAnswers.enqueue({dir.filePath(QStringLiteral("p.bmp")), 0});
-    click("Command10");
+    saveCanvas(dir.filePath(QStringLiteral("p.bmp")));
+    load(dir.filePath(QStringLiteral("p.bmp")));
     ASSERT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
     openPort();
 
@@ -51,16 +39,10 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
         click(vertical ? "Option2_0" : "Option2_1");
         click("Command9");
         click("Command15");
-        VirtualPic pic(pty.masterFd());
-        pic.start();
-        host.portLog->events.clear();
-        const auto start = PtyPair::Clock::now();
-        click("Command16");
-        const auto took = PtyPair::Clock::now() - start;
-        pic.stopWhenQuiet();
-        const VirtualPic::Reception r = pic.parse(u']');
+        const Capture c = sendAndCapture("Command16");
+        const VirtualPic::Reception &r = c.reception;
         // The send took at least the delay for every wait character...
-        EXPECT_GE(took, std::chrono::milliseconds(5) * r.chunks.size());
+        EXPECT_GE(c.tookMs, 5.0 * r.chunks.size());
         EXPECT_EQ(r.header, ws().paramHead);
         EXPECT_EQ(r.mode, vertical ? u'0' : piclink::horizontalModeChar(index));
         EXPECT_EQ(r.buffer, 32);

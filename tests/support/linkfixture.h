@@ -5,12 +5,10 @@
 #include "virtualpic.h"
 #include "windowfixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <functional>
+#include <chrono>
 
 // The main window with "Com1" on the slave side of a pseudo-terminal.
 class LinkWindowTest : public WindowTest
@@ -42,17 +40,28 @@ protected:
         openPort();
     }
 
-    // Runs the event loop until the condition holds or the time is up.
-    static bool waitFor(const std::function<bool()> &condition, int ms = 3000)
+    // What a click on a send button put on the line, taken apart by the virtual PIC,
+    // and how long the send held the line.
+    struct Capture
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        QByteArray bytes;
+        VirtualPic::Reception reception;
+        double tookMs = 0;
+    };
+    Capture sendAndCapture(const char *button, QChar wait = u']')
+    {
+        VirtualPic pic(pty.masterFd());
+        pic.start();
+        host.portLog->events.clear();
+        const auto start = PtyPair::Clock::now();
+        click(button);
+        EXPECT_TRUE(waitUntilIdle()) << "the send did not end";
+        Capture c;
+        c.tookMs = std::chrono::duration<double, std::milli>(PtyPair::Clock::now() - start).count();
+        pic.stopWhenQuiet();
+        c.bytes = pic.received();
+        c.reception = pic.parse(wait);
+        return c;
     }
 
     QString text(const char *name) { return find<TextBox>(name)->text(); }

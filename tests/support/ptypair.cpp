@@ -40,6 +40,15 @@ void PtyPair::closeMaster()
     m_master = -1;
 }
 
+void PtyPair::holdOutput(bool hold)
+{
+    const int fd = ::open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    ::tcflow(fd, hold ? TCOOFF : TCOON);
+    ::close(fd);
+}
+
 void PtyPair::writeMaster(const QByteArray &bytes)
 {
     qsizetype done = 0;

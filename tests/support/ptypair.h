@@ -32,6 +32,10 @@ public:
     void closeSlave();
     void closeMaster();
 
+    // The far end holds the line: output written to the slave stays with its writer
+    // (as with a PIC that stopped reading or a stalled adapter), until released.
+    void holdOutput(bool hold);
+
     void writeMaster(const QByteArray &bytes);
     // Reads what the master has until `quiet` passes without a byte or `limit` ends.
     std::vector<Byte> readMaster(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);

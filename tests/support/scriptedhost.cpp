@@ -3,19 +3,19 @@
 #include "appinfo.h"
 #include "qtserialport.h"
 
-#include <QThread>
-
 #include <optional>
 
-void ScriptedHost::message(QWidget *, const QString &text)
+void ScriptedHost::message(QWidget *, const QString &text, const QString &detail)
 {
-    messages.append({QString::fromLatin1(kAppTitle), text, {QStringLiteral("OK")}});
+    messages.append({QString::fromLatin1(kAppTitle), text, {QStringLiteral("OK")}, detail});
 }
 
 bool ScriptedHost::confirm(QWidget *, const QString &text)
 {
-    messages.append(
-        {QString::fromLatin1(kAppTitle), text, {QStringLiteral("OK"), QStringLiteral("Cancel")}});
+    messages.append({QString::fromLatin1(kAppTitle),
+                     text,
+                     {QStringLiteral("OK"), QStringLiteral("Cancel")},
+                     {}});
     return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
@@ -36,13 +36,8 @@ std::optional<QFont> ScriptedHost::chooseFont(QWidget *, const QFont &)
     return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
 }
 
-void ScriptedHost::sleep(std::chrono::microseconds duration)
-{
-    QThread::usleep(ulong(duration.count()));
-}
-
 namespace {
-// The real port, with every write and drain written down.
+// The real port, with every write and every moment the line went quiet written down.
 class LoggingPort : public piclink::QtSerialPort
 {
 public:
@@ -55,9 +50,9 @@ public:
         m_log->events.push_back({false, text, PortLog::Clock::now()});
         return QtSerialPort::write(text);
     }
-    piclink::Status drain() override
+    piclink::Status finishSending() override
     {
-        const piclink::Status s = QtSerialPort::drain();
+        const piclink::Status s = QtSerialPort::finishSending();
         m_log->events.push_back({true, QString(), PortLog::Clock::now()});
         return s;
     }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-// What the program handed to its serial port and when: every write, and the moment each
-// drain returned (everything written was then on the line).
+// What the program handed to its serial port and when: every write, and the moment the
+// line was found empty after it (everything written was then on the line).
 struct PortLog
 {
     using Clock = std::chrono::steady_clock;
@@ -36,9 +36,10 @@ public:
         QString title;
         QString text;
         QStringList buttons;
+        QString detail;
     };
 
-    void message(QWidget *parent, const QString &text) override;
+    void message(QWidget *parent, const QString &text, const QString &detail) override;
     bool confirm(QWidget *parent, const QString &text) override;
     void beep() override { ++beeps; }
     FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) override;
@@ -46,7 +47,6 @@ public:
     std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) override;
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString &text) override { clipboard = text; }
-    void sleep(std::chrono::microseconds duration) override;
     std::unique_ptr<piclink::SerialPort> createSerialPort() override;
     piclink::PortMap &portMap() override { return ports; }
     QList<piclink::PortInfo> availablePorts() override { return listedPorts; }

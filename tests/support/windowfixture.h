@@ -1,10 +1,16 @@
 #pragma once
 
+#include "canvaspanel.h"
+#include "canvasview.h"
+#include "lcdcanvas.h"
 #include "mainwindow.h"
 #include "scriptedhost.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -12,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 // Builds the main window on a scripted host and finds its controls by name, so a test
 // can work the window as a person does.
@@ -26,10 +35,14 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
+    // The control of that name; a missing one fails the test with its name (the
+    // exception ends the test, not the whole run).
     template <typename T = QWidget> T *find(const char *name) const
     {
         T *w = window->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << "no control named " << name;
+        if (!w)
+            throw std::runtime_error(std::string("no control named ") + name + " of type " +
+                                     T::staticMetaObject.className());
         return w;
     }
 
@@ -37,7 +50,6 @@ protected:
     void click(const char *name)
     {
         auto *b = find<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, clickPoint(b));
     }
 
@@ -53,7 +65,62 @@ protected:
         return b->rect().center();
     }
 
-    const Workspace &ws() const { return window->workspace(); }
+    void chooseSize(int index) { click(("optgrf_" + QByteArray::number(index)).constData()); }
+
+    // A mouse event on the canvas at a point given in canvas coordinates.
+    void mouseOnCanvas(QEvent::Type type, QPointF canvasPos)
+    {
+        auto *view = find<CanvasView>("Picture1");
+        const QPointF local(canvasPos.x() * view->width() / window->lcdCanvas().width(),
+                            canvasPos.y() * view->height() / window->lcdCanvas().height());
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, local, view->mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    void press(QPointF p) { mouseOnCanvas(QEvent::MouseButtonPress, p); }
+    void move(QPointF p) { mouseOnCanvas(QEvent::MouseMove, p); }
+    void release(QPointF p) { mouseOnCanvas(QEvent::MouseButtonRelease, p); }
+    // One dot with the pen: a press and a release at the point.
+    void dot(QPointF p)
+    {
+        press(p);
+        release(p);
+    }
+
+    // "Load" with the file dialog answering the path (an empty path cancels).
+    void load(const QString &path)
+    {
+        host.openAnswers.enqueue({path, 0});
+        click("Command10");
+    }
+    // "Save" of the canvas to the path.
+    void saveCanvas(const QString &path)
+    {
+        host.saveAnswers.enqueue({path, 0});
+        click("Command8");
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    static bool waitFor(const std::function<bool()> &condition, int ms = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+    // Runs the event loop until no send holds the line.
+    bool waitUntilIdle(int ms = 30000)
+    {
+        return waitFor([this] { return !window->isSending(); }, ms);
+    }
+
+    Workspace ws() const { return window->workspace(); }
 
     ScriptedHost host;
     std::unique_ptr<MainWindow> window;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <array>
+
+class QFrame;
+class QRadioButton;
+
+// The "Byte Matrix" frame: vertical bytes for a KS0108 or horizontal bytes for a
+// T6963C and SED1330. Owns matrixMode; the controller label shows for horizontal.
+class ByteMatrixPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit ByteMatrixPanel(QWidget *parent = nullptr);
+
+    // 0 vertical (KS0108), 1 horizontal (T6963C, SED1330).
+    qint16 matrixMode() const { return m_matrixMode; }
+    bool horizontal() const { return m_matrixMode == 1; }
+
+signals:
+    void matrixModeChanged(qint16 mode);
+
+private:
+    void optionChosen();
+
+    qint16 m_matrixMode = 1;
+    std::array<QRadioButton *, 2> Option2{};
+    QFrame *LCD = nullptr;
+};

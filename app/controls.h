@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class QWidget;
+
+// Named controls: every control the user works with carries its own name as its
+// objectName, and an accessible name where its caption does not say what it is.
+template <typename W> W *named(W *widget, const char *name, const QString &accessible = {})
+{
+    widget->setObjectName(QLatin1String(name));
+    if (!accessible.isEmpty())
+        widget->setAccessibleName(accessible);
+    return widget;
+}
+
+QPushButton *button(const char *name, const char *caption);
+QLabel *label(const char *name, const char *caption);
+QLineEdit *lineEdit(const char *name, const char *text, const char *accessible);
+// A list box of fixed height for `rows` items, as wide as `widest` and a scroll bar.
+QListWidget *listBox(const char *name, const QStringList &items, const char *accessible, int rows,
+                     const QString &widest);
+// A caption label and the control it names, side by side.
+QHBoxLayout *labelled(QLabel *caption, QWidget *control);
+
+// Runs the handler once for every change the user makes to an option or check box,
+// by mouse, keyboard or assistive technology (whose toggle action emits no click),
+// and once more when the user clicks an option that is already chosen. Changes made
+// by code run nothing.
+void onUserChoice(QAbstractButton *choice, const std::function<void()> &handler);
+
+// Sets a tick from code without running the handlers of onUserChoice.
+void setTickQuietly(QAbstractButton *choice, bool ticked);
+
+// The busy pointer over the whole application while it lives.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(bool interactive = false);
+    ~BusyPointer();
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QGroupBox>
+
+class Host;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The PIC's side of the exchange: the "I/O" frame (PIC buffer, PIC delay, transmit
+// delay, Apply) and the wait text. Owns picBuffer, picDelay and waitChar; the
+// transmit delay stays in its box as typed.
+class PicSettingsPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit PicSettingsPanel(Host &host, QWidget *parent = nullptr);
+
+    // The "Wait Chr" box and its label, for the "Output Format" frame.
+    QWidget *waitColumn() const { return m_waitColumn; }
+
+    qint16 picBuffer() const { return m_picBuffer; }
+    qint16 picDelay() const { return m_picDelay; }
+    const QString &waitChar() const { return m_waitChar; }
+    // The wait text as Paste and Send takes it: without blanks at either end.
+    QString trimmedWaitText() const;
+    QString transmitDelayText() const;
+    void setTransmitDelayText(const QString &text);
+
+private:
+    void applyClicked();
+
+    Host &m_host;
+    qint16 m_picBuffer = 32;
+    qint16 m_picDelay = 10;
+    QString m_waitChar = QStringLiteral("]");
+
+    QWidget *m_waitColumn = nullptr;
+    QListWidget *List2 = nullptr, *List3 = nullptr;
+    QLineEdit *xmitdelay = nullptr, *Text4 = nullptr;
+    QPushButton *cmdApply = nullptr;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace piclink {
+class SerialPort;
+class Transmitter;
+struct SendReport;
+} // namespace piclink
+class Host;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+class ReceiveWindow;
+
+// The serial port and everything about it: which port and settings, Open and Close,
+// the status label, and the receive window that the poll timer fills. Owns the port
+// and the one transmitter that writes to it; says once when the device goes away.
+class PortPanel : public QObject
+{
+    Q_OBJECT
+public:
+    PortPanel(Host &host, QObject *parent = nullptr);
+    ~PortPanel() override;
+
+    // Widgets for the window's layout.
+    QWidget *controls() const { return m_controls; }
+    ReceiveWindow *receiveWindow() const { return Text1; }
+    QLabel *transmitActiveLabel() const { return lblxmit; }
+
+    piclink::SerialPort &port() { return *MSComm1; }
+    piclink::Transmitter &transmitter() { return *m_transmitter; }
+    bool isOpen() const;
+
+    // The status label while a send holds the line, and after it.
+    void showLineBusy(bool busy);
+    // E&xit and the window's end: the port closes, whatever runs on it stops.
+    void closeForExit();
+
+signals:
+    void opened();
+    void closed();
+
+private:
+    void portButtonClicked();
+    void openPort();
+    void closePort();
+    void settingsChosen(int row);
+    void poll();
+    void deviceLost(const QString &why);
+    void sendEnded(const piclink::SendReport &report);
+    void reportLoss(const QString &why, bool duringSend);
+    void devicesClicked();
+    void updatePortToolTips();
+    void setCommLook(const QString &caption, const QColor &background);
+
+    Host &m_host;
+    std::unique_ptr<piclink::SerialPort> MSComm1;
+    std::unique_ptr<piclink::Transmitter> m_transmitter;
+    bool m_lossReported = false;
+
+    QWidget *m_controls = nullptr;
+    std::array<QRadioButton *, 2> Option1{};
+    QPushButton *cmdDevices = nullptr;
+    QListWidget *List1 = nullptr;
+    QPushButton *cmdcomm = nullptr;
+    QLabel *Label2 = nullptr, *comm = nullptr, *lblxmit = nullptr;
+    ReceiveWindow *Text1 = nullptr;
+    QTimer *Timer1 = nullptr;
+};

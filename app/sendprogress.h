@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+namespace piclink {
+class Transmitter;
+}
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Shown while a send runs: how much has reached the line, the time left, and Cancel.
+// It repaints on a slow timer of its own, so the send never waits for painting.
+class SendProgress : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SendProgress(piclink::Transmitter &transmitter, QWidget *parent = nullptr);
+
+    QPushButton *cancelButton() const { return cmdCancelSend; }
+
+private:
+    void started();
+    void showProgress();
+
+    piclink::Transmitter &m_transmitter;
+    QElapsedTimer m_clock;
+    QTimer m_repaint;
+    qsizetype m_onLine = 0;
+    qsizetype m_total = 0;
+
+    QProgressBar *sendProgress = nullptr;
+    QLabel *lblSendTime = nullptr;
+    QPushButton *cmdCancelSend = nullptr;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace piclink {
+class SerialPort;
+class Transmitter;
+struct SendReport;
+} // namespace piclink
+class CommonDialog;
+class Host;
+class QPushButton;
+class TypingBox;
+
+// The transmit side: the transmit window (typed keys go out at once, menu "&Open"
+// loads a text file into it), "Send to LCD" for the prepared text and "Paste and
+// Send " for the clipboard. Sends go through the port's transmitter.
+class TransmitPanel : public QObject
+{
+    Q_OBJECT
+public:
+    TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialPort &port,
+                  piclink::Transmitter &transmitter, QObject *parent = nullptr);
+
+    // Widgets for the window's layout.
+    TypingBox *transmitWindow() const { return Text2; }
+    QPushButton *sendButton() const { return Command16; }
+    QPushButton *pasteButton() const { return Command4; }
+
+    // Whether "Send to LCD" may be pressed (while no send runs): Reformat allows it,
+    // the EEPROM display mode forbids it, the end of every send allows it again.
+    void setSendAllowed(bool allowed);
+    void setSendCaption(const QString &caption);
+    void showText(const QString &text);
+    void portOpened();
+    void portClosed();
+
+    struct Pacing
+    {
+        QString waitString;
+        std::function<std::optional<int>()> delayMs;
+    };
+    void sendToLcd(const QString &sendText, const Pacing &pacing);
+    // The question first; the wait text and delay are read only when it is answered.
+    void pasteAndSend(const std::function<QString()> &waitText,
+                      const std::function<QString()> &delayText);
+    void openTransmitFile();
+
+signals:
+    void sendToLcdRequested();
+    void pasteAndSendRequested();
+
+private:
+    enum class Road
+    {
+        None,
+        SendToLcd,
+        PasteAndSend,
+    };
+    void characterTyped(const QString &character);
+    void sendEnded(const piclink::SendReport &report);
+    void message(const QString &text);
+    void updateControls();
+
+    Host &m_host;
+    CommonDialog &m_commdlg;
+    piclink::SerialPort &m_port;
+    piclink::Transmitter &m_transmitter;
+    bool m_sendAllowed = false;
+    Road m_running = Road::None;
+
+    TypingBox *Text2 = nullptr;
+    QPushButton *Command16 = nullptr, *Command4 = nullptr;
+};

@@ -1,0 +1,338 @@
+#include "bytedecode.h"
+
+#include <vector>
+
+// Reads byte texts on its own: nothing here calls the encoders, so a fault in one
+// side shows up as a difference instead of being repeated on both.
+
+namespace convert {
+
+namespace {
+
+constexpr int kMaxSide = 4096;
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr qsizetype kShownExtra = 20; // characters of extra text quoted in the message
+
+// One fixed text of the expected shape, with the part of the output it belongs to.
+struct Piece
+{
+    DecodePart part;
+    QString text;
+};
+
+// The fixed texts around the bytes as they stand in a finished output, lower case:
+// before the first byte, between two bytes, after the last byte.
+struct Shape
+{
+    QList<Piece> lead;
+    QList<Piece> between;
+    QList<Piece> tail;
+};
+
+bool isBlank(QChar c)
+{
+    return c == u' ';
+}
+
+bool hasNonBlank(const QString &s)
+{
+    for (const QChar c : s) {
+        if (!isBlank(c))
+            return true;
+    }
+    return false;
+}
+
+QString withoutLeadingBlanks(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return s.mid(i);
+}
+
+QString withoutTrailingBlanks(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    return s.left(n);
+}
+
+// The whole output was trimmed, so blanks at the front of the header (or of the first
+// format when the header is all blanks) are gone, and likewise at the end of the footer.
+// The final delimiter had its first character turned into a blank and the body lost
+// its trailing blanks before the footer was added.
+Shape shapeOf(const OutputFormat &fmt)
+{
+    const QString header = fmt.header.toLower();
+    const QString format = fmt.format.toLower();
+    const QString delimiter = fmt.delimiter.toLower();
+    const QString footer = fmt.footer.toLower();
+    Shape s;
+    if (hasNonBlank(header))
+        s.lead = {{DecodePart::Header, withoutLeadingBlanks(header)}, {DecodePart::Format, format}};
+    else
+        s.lead = {{DecodePart::Format, withoutLeadingBlanks(format)}};
+    s.between = {{DecodePart::Delimiter, delimiter}, {DecodePart::Format, format}};
+    const QString lastDelimiter =
+        delimiter.isEmpty() ? QString()
+                            : withoutTrailingBlanks(QStringLiteral(" ") + delimiter.mid(1));
+    s.tail = {{DecodePart::Delimiter, lastDelimiter},
+              {DecodePart::Footer, withoutTrailingBlanks(footer)}};
+    return s;
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    const char16_t folded = u | 0x20;
+    if (folded >= u'a' && folded <= u'f')
+        return folded - u'a' + 10;
+    return -1;
+}
+
+bool sameCharacter(QChar found, QChar expected)
+{
+    return found == expected || found.toLower() == expected;
+}
+
+QString quoted(QChar c)
+{
+    if (c == u' ')
+        return QStringLiteral("a blank");
+    if (!c.isPrint())
+        return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("'%1'").arg(c);
+}
+
+QString partName(DecodePart part)
+{
+    switch (part) {
+    case DecodePart::Header:
+        return QStringLiteral("header");
+    case DecodePart::Format:
+        return QStringLiteral("format");
+    case DecodePart::Delimiter:
+        return QStringLiteral("delimiter");
+    case DecodePart::Footer:
+        return QStringLiteral("footer");
+    case DecodePart::None:
+    case DecodePart::Digit:
+    case DecodePart::End:
+        break;
+    }
+    return QString();
+}
+
+// Walks the text from its first to its last non-blank character and records the
+// first fault.
+class Reader
+{
+public:
+    Reader(const QString &text, int digitsExpected) : m_text(text), m_end(text.size())
+    {
+        while (m_at < m_end && isBlank(m_text[m_at]))
+            ++m_at;
+        while (m_end > m_at && isBlank(m_text[m_end - 1]))
+            --m_end;
+        m_error.digitsExpected = digitsExpected;
+    }
+
+    bool failed() const { return m_error.fault != DecodeFault::None; }
+    const DecodeError &error() const { return m_error; }
+
+    bool expect(const QList<Piece> &pieces)
+    {
+        for (const Piece &piece : pieces) {
+            for (qsizetype k = 0; k < piece.text.size(); ++k) {
+                const QChar want = piece.text[k];
+                if (m_at == m_end)
+                    return endsEarly(piece.part, QString(want));
+                if (!sameCharacter(m_text[m_at], want))
+                    return mismatch(piece, want);
+                ++m_at;
+            }
+        }
+        return true;
+    }
+
+    // The byte of two hex digits, or -1 after recording the fault.
+    int byte(int index, int count)
+    {
+        int value = 0;
+        for (int d = 0; d < 2; ++d) {
+            if (m_at == m_end) {
+                endsEarly(DecodePart::Digit, QStringLiteral("a hex digit"));
+                return -1;
+            }
+            const int v = hexValue(m_text[m_at]);
+            if (v < 0) {
+                notHex(index, count);
+                return -1;
+            }
+            value = value * 16 + v;
+            ++m_at;
+            ++m_error.digitsDecoded;
+        }
+        return value;
+    }
+
+    void expectEnd()
+    {
+        if (m_at == m_end)
+            return;
+        const QString extra = m_text.mid(m_at, m_end - m_at);
+        fail(DecodeFault::ExtraText, DecodePart::End, QString(), extra.left(kShownExtra));
+        m_error.message =
+            QStringLiteral("extra text after the last byte from character %1: \"%2%3\"")
+                .arg(m_error.position)
+                .arg(extra.left(kShownExtra),
+                     extra.size() > kShownExtra ? QStringLiteral("...") : QString());
+    }
+
+private:
+    void fail(DecodeFault fault, DecodePart part, const QString &expected, const QString &found)
+    {
+        m_error.fault = fault;
+        m_error.part = part;
+        m_error.position = m_at + 1;
+        m_error.expected = expected;
+        m_error.found = found;
+    }
+
+    bool endsEarly(DecodePart part, const QString &expected)
+    {
+        fail(DecodeFault::TextEndsEarly, part, expected, QString());
+        if (m_error.digitsDecoded < m_error.digitsExpected)
+            m_error.message = QStringLiteral("the text ends after %1 of %2 digits")
+                                  .arg(m_error.digitsDecoded)
+                                  .arg(m_error.digitsExpected);
+        else
+            m_error.message = QStringLiteral("the text ends at character %1, inside the %2")
+                                  .arg(m_error.position)
+                                  .arg(partName(part));
+        return false;
+    }
+
+    bool mismatch(const Piece &piece, QChar want)
+    {
+        const QChar got = m_text[m_at];
+        fail(DecodeFault::TextMismatch, piece.part, QString(want), QString(got));
+        m_error.message = QStringLiteral("character %1 is %2, expected %3 of the %4 \"%5\"")
+                              .arg(m_error.position)
+                              .arg(quoted(got), quoted(want), partName(piece.part), piece.text);
+        return false;
+    }
+
+    void notHex(int index, int count)
+    {
+        const QChar got = m_text[m_at];
+        fail(DecodeFault::NotHexDigit, DecodePart::Digit, QStringLiteral("a hex digit"),
+             QString(got));
+        m_error.message =
+            QStringLiteral("character %1 is %2, expected a hex digit of byte %3 of %4")
+                .arg(m_error.position)
+                .arg(quoted(got))
+                .arg(index + 1)
+                .arg(count);
+    }
+
+    const QString &m_text;
+    qsizetype m_at = 0;
+    qsizetype m_end;
+    DecodeError m_error;
+};
+
+// Vertical: byte i is column i % W of page i / W; bit b is the pixel 8p + b rows down.
+void paintVertical(QImage &image, const std::vector<uchar> &bytes, int count)
+{
+    const int width = image.width();
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int i = 0; i < count; ++i) {
+        const int page = i / width;
+        const int x = i % width;
+        const uchar v = bytes[std::size_t(i)];
+        for (int b = 0; b < 8; ++b) {
+            if (v & (1u << b))
+                reinterpret_cast<QRgb *>(bits + (8 * page + b) * stride)[x] = kBlack;
+        }
+    }
+}
+
+// Horizontal: W / 8 bytes per row, the most significant bit on the left.
+void paintHorizontal(QImage &image, const std::vector<uchar> &bytes, int count, bool oneIsBlack)
+{
+    const int perRow = image.width() / 8;
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int i = 0; i < count; ++i) {
+        auto *line = reinterpret_cast<QRgb *>(bits + (i / perRow) * stride);
+        const int x0 = (i % perRow) * 8;
+        const uchar v = bytes[std::size_t(i)];
+        for (int k = 0; k < 8; ++k) {
+            const bool one = (v & (0x80u >> k)) != 0;
+            if (one == oneIsBlack)
+                line[x0 + k] = kBlack;
+        }
+    }
+}
+
+bool sizeHoldsBytes(const DecodeSettings &s)
+{
+    if (s.width < 1 || s.height < 1 || s.width > kMaxSide || s.height > kMaxSide)
+        return false;
+    return s.horizontal ? s.width % 8 == 0 : s.height % 8 == 0;
+}
+
+} // namespace
+
+DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
+{
+    DecodedBytes result;
+    if (!sizeHoldsBytes(settings)) {
+        result.error.fault = DecodeFault::BadSize;
+        result.error.message = QStringLiteral("the LCD size %1 x %2 does not hold whole %3 bytes")
+                                   .arg(settings.width)
+                                   .arg(settings.height)
+                                   .arg(settings.horizontal ? QStringLiteral("horizontal")
+                                                            : QStringLiteral("vertical"));
+        return result;
+    }
+    const int count = settings.width * settings.height / 8;
+    result.bytesExpected = count;
+    result.picture = QImage(settings.width, settings.height, QImage::Format_RGB32);
+    result.picture.fill(kWhite);
+
+    const Shape shape = shapeOf(settings.format);
+    Reader reader(text, 2 * count);
+    std::vector<uchar> bytes(std::size_t(count), 0);
+    int decoded = 0;
+    if (reader.expect(shape.lead)) {
+        for (int i = 0; i < count; ++i) {
+            if (i > 0 && !reader.expect(shape.between))
+                break;
+            const int v = reader.byte(i, count);
+            if (v < 0)
+                break;
+            bytes[std::size_t(i)] = uchar(v);
+            ++decoded;
+        }
+    }
+    if (!reader.failed() && reader.expect(shape.tail))
+        reader.expectEnd();
+
+    if (settings.horizontal)
+        paintHorizontal(result.picture, bytes, decoded, settings.oneIsBlack);
+    else
+        paintVertical(result.picture, bytes, decoded);
+    result.bytesDecoded = decoded;
+    result.error = reader.error();
+    return result;
+}
+
+} // namespace convert

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "byteconvert.h"
+
+#include <QImage>
+#include <QString>
+
+namespace convert {
+
+// What a byte text is read against: the LCD, the byte matrix and the four texts
+// Convert put around the bytes, as they were typed (the decoder lower-cases them the
+// way finishing did).
+struct DecodeSettings
+{
+    int width = 240;
+    int height = 64;
+    bool horizontal = false; // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
+    bool oneIsBlack = true;  // horizontal only: "Load inverted" was ticked at Load
+    OutputFormat format;
+};
+
+enum class DecodeFault
+{
+    None,
+    BadSize,      // the LCD size cannot hold whole bytes
+    NotHexDigit,  // a byte's digit is not 0-9, a-f, A-F
+    TextMismatch, // header, format, delimiter or footer differ from what Convert writes
+    TextEndsEarly,
+    ExtraText, // characters after the last byte and the footer
+};
+
+// Which part of the text the fault lies in.
+enum class DecodePart
+{
+    None,
+    Header,
+    Format,
+    Delimiter, // between two bytes, or the finished last one
+    Digit,
+    Footer,
+    End, // after the footer
+};
+
+struct DecodeError
+{
+    DecodeFault fault = DecodeFault::None;
+    DecodePart part = DecodePart::None;
+    qsizetype position = 0; // 1-based character index in the text; length + 1 past the end
+    QString expected;       // "a hex digit", or the character the fixed text has there
+    QString found;          // the character(s) at the position; empty at the end of the text
+    int digitsDecoded = 0;
+    int digitsExpected = 0;
+    QString message; // ready for the user, e.g. "character 1234 is 'g', expected a hex digit"
+};
+
+struct DecodedBytes
+{
+    // Format_RGB32 of the LCD size, 0xFF000000 black and 0xFFFFFFFF white; pixels of
+    // bytes not decoded stay white. Null only for a size that cannot hold bytes.
+    QImage picture;
+    int bytesDecoded = 0;
+    int bytesExpected = 0;
+    DecodeError error;
+    bool ok() const { return error.fault == DecodeFault::None; }
+};
+
+// Reads the output-window text of Convert (or the load text, with four empty texts)
+// back into the picture. The text must have the exact shape finishing gives: header,
+// then format + two hex digits + delimiter per byte, the last delimiter with its first
+// character as a blank and trailing blanks gone, footer, blanks around the whole
+// removed. Letters compare without regard to case, so edited upper-case digits and
+// texts read too; blanks around the whole text are ignored. Reading stops at the first
+// fault; the bytes before it are in the picture.
+DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings);
+
+} // namespace convert

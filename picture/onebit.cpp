@@ -48,47 +48,119 @@ void hardThreshold(const GreyPicture &grey, int threshold, Ink ink, QRgb *out)
         out[i] = colourOf[grey.levels[i]];
 }
 
-// Where a pixel's error goes: offsets along the row (in the row's direction) and rows
-// down, with their weights.
-struct Share
-{
-    int dx;
-    int dy;
-    float weight;
-};
-constexpr Share kFloydSteinberg[] = {
-    {1, 0, 7 / 16.0f}, {-1, 1, 3 / 16.0f}, {0, 1, 5 / 16.0f}, {1, 1, 1 / 16.0f}};
-constexpr Share kAtkinson[] = {{1, 0, 1 / 8.0f}, {2, 0, 1 / 8.0f}, {-1, 1, 1 / 8.0f},
-                               {0, 1, 1 / 8.0f}, {1, 1, 1 / 8.0f}, {0, 2, 1 / 8.0f}};
+// Error diffusion runs in fixed point, linear light 0 .. kOne: the error carried from pixel
+// to pixel is a chain of dependent steps, and integer steps are the shortest.
+constexpr int kOne = 1 << 16;
+constexpr int kHalf = kOne / 2;
 
-template <std::size_t N>
-void diffuse(const GreyPicture &grey, const std::array<float, 256> &linear,
-             const Share (&shares)[N], Ink ink, QRgb *out)
+std::array<int, 256> fixedPoint(const std::array<float, 256> &linear)
 {
-    constexpr int kPad = 2; // the farthest a share reaches along a row
-    constexpr int kRows = 3;
+    std::array<int, 256> out{};
+    for (int level = 0; level < 256; ++level)
+        out[level] = int(std::lround(linear[level] * kOne));
+    return out;
+}
+
+// Each row is walked in its own direction (serpentine) and a pixel's error is spread on
+// ahead of it. The shares for the pixels still to come on this row and below are kept in
+// registers and stored once complete, so the buffers are touched once or twice a pixel.
+struct Row
+{
+    const std::uint8_t *in;
+    QRgb *out;
+    int first; // x of the first pixel in walking order
+    int step;  // +1 or -1
+};
+
+Row rowOf(const GreyPicture &grey, QRgb *out, int y)
+{
     const int w = grey.size.width();
-    const int h = grey.size.height();
-    const int stride = w + 2 * kPad;
-    // Error buffers of the current row and the two below, used as a ring.
-    std::vector<float> errors(std::size_t(stride) * kRows, 0.0f);
-    for (int y = 0; y < h; ++y) {
-        float *rows[kRows];
-        for (int r = 0; r < kRows; ++r)
-            rows[r] = &errors[std::size_t((y + r) % kRows) * stride + kPad];
-        const bool forward = y % 2 == 0;
-        const int step = forward ? 1 : -1;
-        const std::uint8_t *in = &grey.levels[std::size_t(y) * w];
-        QRgb *line = out + std::size_t(y) * w;
-        for (int i = 0, x = forward ? 0 : w - 1; i < w; ++i, x += step) {
-            const float value = linear[in[x]] + rows[0][x];
-            const bool dark = value < 0.5f;
-            line[x] = dark ? ink.dark : ink.light;
-            const float error = dark ? value : value - 1.0f;
-            for (const Share &s : shares)
-                rows[s.dy][x + s.dx * step] += error * s.weight;
+    const bool forward = y % 2 == 0;
+    return {&grey.levels[std::size_t(y) * w], out + std::size_t(y) * w, forward ? 0 : w - 1,
+            forward ? 1 : -1};
+}
+
+// Black or white for the value; returns the error left over. (A branch: on smooth
+// pictures it is well predicted, and it measured faster than arithmetic selection.)
+inline int quantise(int value, Ink ink, QRgb &pixel)
+{
+    const bool dark = value < kHalf;
+    pixel = dark ? ink.dark : ink.light;
+    return value - (dark ? 0 : kOne);
+}
+
+// Floyd-Steinberg: 7/16 to the next pixel, 3/16, 5/16 and 1/16 to the three below. The
+// row below collects 3, 5 and 1 times the errors and is divided by 16 when it is read,
+// which saves work on every pixel; only fractions of 1/65536 are rounded away.
+void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &linear, Ink ink, QRgb *out)
+{
+    const int w = grey.size.width();
+    constexpr int kPad = 1;
+    // 16 times the errors for the current row (from the one above) and for the next one.
+    std::vector<int> bufferA(std::size_t(w) + 2 * kPad, 0);
+    std::vector<int> bufferB(bufferA.size(), 0);
+    int *current = bufferA.data() + kPad;
+    int *next = bufferB.data() + kPad;
+    for (int y = 0; y < grey.size.height(); ++y) {
+        const Row row = rowOf(grey, out, y);
+        const int end = row.first + w * row.step;
+        int ahead = 0;     // for the next pixel on this row
+        int belowBack = 0; // below the previous pixel: only this pixel's share is missing
+        int below = 0;     // below this pixel: the previous pixel's share so far
+        int x = row.first;
+        for (; x != end; x += row.step) {
+            const int error =
+                quantise(linear[row.in[x]] + (current[x] >> 4) + ahead, ink, row.out[x]);
+            ahead = (error * 7) >> 4;
+            next[x - row.step] = belowBack + error * 3;
+            belowBack = below + error * 5;
+            below = error;
         }
-        std::fill_n(rows[0] - kPad, stride, 0.0f); // becomes the row two below the next
+        next[x - row.step] = belowBack; // below the row's last pixel
+        std::swap(current, next);
+    }
+}
+
+// Atkinson: 1/8 each to the next two pixels, the three below and the one two rows down;
+// the other quarter of the error is dropped, which keeps more contrast.
+void atkinson(const GreyPicture &grey, const std::array<int, 256> &linear, Ink ink, QRgb *out)
+{
+    const int w = grey.size.width();
+    constexpr int kPad = 1;
+    std::vector<int> buffers[3];
+    int *rows[3]; // the current row, the next, the one after
+    for (int r = 0; r < 3; ++r) {
+        buffers[r].assign(std::size_t(w) + 2 * kPad, 0);
+        rows[r] = buffers[r].data() + kPad;
+    }
+    for (int y = 0; y < grey.size.height(); ++y) {
+        const Row row = rowOf(grey, out, y);
+        int *current = rows[0];
+        int *next = rows[1];
+        int *afterNext = rows[2];
+        int ahead1 = 0; // for the next pixel on this row
+        int ahead2 = 0; // for the one after it
+        int belowBack = 0;
+        int below = 0;
+        const int end = row.first + w * row.step;
+        int x = row.first;
+        for (; x != end; x += row.step) {
+            const int error = quantise(linear[row.in[x]] + current[x] + ahead1, ink, row.out[x]);
+            const int share = error >> 3;
+            ahead1 = ahead2 + share;
+            ahead2 = share;
+            next[x - row.step] += belowBack + share; // holds the share from two rows up
+            belowBack = below + share;
+            below = share;
+            afterNext[x] = share; // first share of the row after next
+        }
+        next[x - row.step] += belowBack;
+        // The current row's buffer becomes the row after next: every pixel of it is
+        // assigned before it is read, and its padding is cleared so nothing piles up.
+        current[-1] = current[w] = 0;
+        rows[0] = next;
+        rows[1] = afterNext;
+        rows[2] = current;
     }
 }
 
@@ -201,10 +273,10 @@ QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options)
     const std::array<float, 256> linear = linearLevels(options.threshold);
     switch (options.dither) {
     case Dither::FloydSteinberg:
-        diffuse(grey, linear, kFloydSteinberg, ink, out);
+        floydSteinberg(grey, fixedPoint(linear), ink, out);
         break;
     case Dither::Atkinson:
-        diffuse(grey, linear, kAtkinson, ink, out);
+        atkinson(grey, fixedPoint(linear), ink, out);
         break;
     case Dither::Bayer4:
         ordered<4>(grey, linear, ink, out);

@@ -43,8 +43,8 @@ struct OneBitOptions
 // QImage::Format_RGB32 with every pixel exactly 0xFF000000 (black) or 0xFFFFFFFF (white).
 // Dithering works in linear light, so a flat grey comes out with the share of black its
 // light asks for; error diffusion runs serpentine (rows alternate direction). Cheap:
-// re-run it for every threshold, dither or invert change. An empty grey picture gives a
-// null image.
+// re-run it for every threshold, dither or invert change. An empty grey picture, or one
+// whose levels do not match its size, gives a null image.
 QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options);
 
 } // namespace picture

@@ -86,6 +86,8 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
 
 DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit)
 {
+    if (path.isEmpty())
+        return {{}, QStringLiteral("no picture file was given")};
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (info.isDir())

@@ -26,7 +26,7 @@ struct DecodedPicture
 // PBM/PGM/PPM, and SVG, WebP, TIFF where their plugins are installed); the format is
 // taken from the content, not the file name. A photo's orientation tag is applied.
 //
-// Refused with an error: a folder, an unreadable or empty file, data that is no picture,
+// Refused with an error: no path, a folder, an unreadable or empty file, data that is no picture,
 // a picture that is cut short or does not decode, one larger than kMaxPictureSide a side
 // or kMaxPicturePixels in all.
 //

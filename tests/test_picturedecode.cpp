@@ -24,6 +24,19 @@ bool hasFormat(const char *format)
     return QImageReader::supportedImageFormats().contains(format);
 }
 
+// Whether a table row that needs a plugin can run: SVG is part of the build's packages and
+// must be there; WebP and TIFF rows are left out where their plugin is not installed.
+bool pluginReady(const char *needs, const char *label)
+{
+    if (!needs || hasFormat(needs))
+        return true;
+    if (QByteArray(needs) == "svg")
+        ADD_FAILURE() << "no svg image plugin (qt6-svg-dev) for: " << label;
+    else
+        ::testing::Test::RecordProperty(label, "left out: no image plugin");
+    return false;
+}
+
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -213,10 +226,8 @@ TEST_F(PictureDecode, BadInputGivesAnErrorAndNoPicture)
         {"truncated TIFF", encoded(photo, "tiff").left(2000), "tiff"},
     };
     for (const Case &c : cases) {
-        if (c.needs && !hasFormat(c.needs)) {
-            ADD_FAILURE() << "no " << c.needs << " plugin for: " << c.label;
+        if (!pluginReady(c.needs, c.label))
             continue;
-        }
         const DecodedPicture fromData = decodePictureData(c.bytes, {256, 128}, Fit::Inside);
         EXPECT_TRUE(fromData.image.isNull()) << c.label;
         EXPECT_FALSE(fromData.error.isEmpty()) << c.label;
@@ -236,6 +247,7 @@ TEST_F(PictureDecode, FileErrorsNameTheFile)
         const char *says;
     };
     const Case cases[] = {
+        {QString(), "no picture file"},
         {m_dir.path(), "is a folder"},
         {m_dir.filePath(QStringLiteral("missing.png")), "cannot open missing.png"},
         {saved(QStringLiteral("empty.jpg"), {}), "empty.jpg is empty"},
@@ -270,10 +282,8 @@ TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
         {"WebP", encoded(picture, "webp"), "webp"}, {"TIFF", encoded(picture, "tiff"), "tiff"},
     };
     for (const Case &c : cases) {
-        if (c.needs && !hasFormat(c.needs)) {
-            ADD_FAILURE() << "no " << c.needs << " plugin for " << c.label;
+        if (!pluginReady(c.needs, c.label))
             continue;
-        }
         for (bool viaFile : {false, true}) {
             const DecodedPicture d = viaFile
                                          ? decodePicture(saved(QStringLiteral("good.bin"), c.bytes),
@@ -293,6 +303,7 @@ TEST_F(PictureDecode, DecodesNearTheSizeTheFitNeeds)
     const QByteArray jpeg = encoded(large, "jpeg");
     const QByteArray png = encoded(large, "png");
     const QByteArray smallPng = encoded(halfBlack({40, 20}), "png");
+    const QByteArray svg(kSvg);
     struct Case
     {
         const char *label;
@@ -311,10 +322,12 @@ TEST_F(PictureDecode, DecodesNearTheSizeTheFitNeeds)
         {"PNG", png, {128, 32}, Fit::FillCrop, {128, 64}},
         {"PNG", png, {128, 32}, Fit::Original, {2000, 1000}},
         {"small PNG is not enlarged", smallPng, {256, 128}, Fit::Inside, {40, 20}},
-        {"SVG renders at the LCD's scale", QByteArray(kSvg), {256, 128}, Fit::Inside, {256, 128}},
-        {"SVG at its own size", QByteArray(kSvg), {256, 128}, Fit::Original, {40, 20}},
+        {"SVG renders at the LCD's scale", svg, {256, 128}, Fit::Inside, {256, 128}},
+        {"SVG at its own size", svg, {256, 128}, Fit::Original, {40, 20}},
     };
     for (const Case &c : cases) {
+        if (c.bytes == svg && !pluginReady("svg", c.label))
+            continue;
         const DecodedPicture d = decodePictureData(c.bytes, c.lcd, c.fit);
         ASSERT_TRUE(d.error.isEmpty()) << c.label << ": " << d.error.toStdString();
         EXPECT_EQ(d.image.size(), c.expected) << c.label << " fit " << int(c.fit);

@@ -3,7 +3,8 @@
 # Sourced by run.sh, test.sh and bench.sh.
 tavrel_install_deps() {
     local packages=(g++ cmake make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
-                    libgmock-dev libbenchmark-dev fonts-dejavu-core "$@")
+                    libgmock-dev libbenchmark-dev fonts-dejavu-core qt6-svg-dev
+                    qt6-image-formats-plugins "$@")
     local missing=()
     for p in "${packages[@]}"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,0 +1,293 @@
+#include "onebit.h"
+
+#include "srgbtables.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace picture {
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+struct Ink
+{
+    QRgb dark;
+    QRgb light;
+};
+
+// Linear light of every grey level after the threshold's tone remap.
+std::array<float, 256> linearLevels(int threshold)
+{
+    const auto &linear = srgb::linearFloat();
+    std::array<float, 256> out{};
+    const int t = std::clamp(threshold, 1, 254);
+    if (t == 128)
+        return linear;
+    for (int level = 0; level < 256; ++level) {
+        const float toned =
+            level < t ? level * 128.0f / t : 128.0f + (level - t) * 127.0f / float(255 - t);
+        const int below = std::min(254, int(toned));
+        const float part = toned - below;
+        out[level] = linear[below] + part * (linear[below + 1] - linear[below]);
+    }
+    return out;
+}
+
+void hardThreshold(const GreyPicture &grey, int threshold, Ink ink, QRgb *out)
+{
+    const int t = std::clamp(threshold, 0, 256);
+    std::array<QRgb, 256> colourOf{};
+    for (int level = 0; level < 256; ++level)
+        colourOf[level] = level < t ? ink.dark : ink.light;
+    const std::size_t n = grey.levels.size();
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = colourOf[grey.levels[i]];
+}
+
+// Error diffusion runs in fixed point, linear light 0 .. kOne: the error carried from pixel
+// to pixel is a chain of dependent steps, and integer steps are the shortest.
+constexpr int kOne = 1 << 16;
+constexpr int kHalf = kOne / 2;
+
+std::array<int, 256> fixedPoint(const std::array<float, 256> &linear)
+{
+    std::array<int, 256> out{};
+    for (int level = 0; level < 256; ++level)
+        out[level] = int(std::lround(linear[level] * kOne));
+    return out;
+}
+
+// Each row is walked in its own direction (serpentine) and a pixel's error is spread on
+// ahead of it. The shares for the pixels still to come on this row and below are kept in
+// registers and stored once complete, so the buffers are touched once or twice a pixel.
+struct Row
+{
+    const std::uint8_t *in;
+    QRgb *out;
+    int first; // x of the first pixel in walking order
+    int step;  // +1 or -1
+};
+
+Row rowOf(const GreyPicture &grey, QRgb *out, int y)
+{
+    const int w = grey.size.width();
+    const bool forward = y % 2 == 0;
+    return {&grey.levels[std::size_t(y) * w], out + std::size_t(y) * w, forward ? 0 : w - 1,
+            forward ? 1 : -1};
+}
+
+// Black or white for the value; returns the error left over. (A branch: on smooth
+// pictures it is well predicted, and it measured faster than arithmetic selection.)
+inline int quantise(int value, Ink ink, QRgb &pixel)
+{
+    const bool dark = value < kHalf;
+    pixel = dark ? ink.dark : ink.light;
+    return value - (dark ? 0 : kOne);
+}
+
+// Floyd-Steinberg: 7/16 to the next pixel, 3/16, 5/16 and 1/16 to the three below. The
+// row below collects 3, 5 and 1 times the errors and is divided by 16 when it is read,
+// which saves work on every pixel; only fractions of 1/65536 are rounded away.
+void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &linear, Ink ink, QRgb *out)
+{
+    const int w = grey.size.width();
+    constexpr int kPad = 1;
+    // 16 times the errors for the current row (from the one above) and for the next one.
+    std::vector<int> bufferA(std::size_t(w) + 2 * kPad, 0);
+    std::vector<int> bufferB(bufferA.size(), 0);
+    int *current = bufferA.data() + kPad;
+    int *next = bufferB.data() + kPad;
+    for (int y = 0; y < grey.size.height(); ++y) {
+        const Row row = rowOf(grey, out, y);
+        const int end = row.first + w * row.step;
+        int ahead = 0;     // for the next pixel on this row
+        int belowBack = 0; // below the previous pixel: only this pixel's share is missing
+        int below = 0;     // below this pixel: the previous pixel's share so far
+        int x = row.first;
+        for (; x != end; x += row.step) {
+            const int error =
+                quantise(linear[row.in[x]] + (current[x] >> 4) + ahead, ink, row.out[x]);
+            ahead = (error * 7) >> 4;
+            next[x - row.step] = belowBack + error * 3;
+            belowBack = below + error * 5;
+            below = error;
+        }
+        next[x - row.step] = belowBack; // below the row's last pixel
+        std::swap(current, next);
+    }
+}
+
+// Atkinson: 1/8 each to the next two pixels, the three below and the one two rows down;
+// the other quarter of the error is dropped, which keeps more contrast.
+void atkinson(const GreyPicture &grey, const std::array<int, 256> &linear, Ink ink, QRgb *out)
+{
+    const int w = grey.size.width();
+    constexpr int kPad = 1;
+    std::vector<int> buffers[3];
+    int *rows[3]; // the current row, the next, the one after
+    for (int r = 0; r < 3; ++r) {
+        buffers[r].assign(std::size_t(w) + 2 * kPad, 0);
+        rows[r] = buffers[r].data() + kPad;
+    }
+    for (int y = 0; y < grey.size.height(); ++y) {
+        const Row row = rowOf(grey, out, y);
+        int *current = rows[0];
+        int *next = rows[1];
+        int *afterNext = rows[2];
+        int ahead1 = 0; // for the next pixel on this row
+        int ahead2 = 0; // for the one after it
+        int belowBack = 0;
+        int below = 0;
+        const int end = row.first + w * row.step;
+        int x = row.first;
+        for (; x != end; x += row.step) {
+            const int error = quantise(linear[row.in[x]] + current[x] + ahead1, ink, row.out[x]);
+            const int share = error >> 3;
+            ahead1 = ahead2 + share;
+            ahead2 = share;
+            next[x - row.step] += belowBack + share; // holds the share from two rows up
+            belowBack = below + share;
+            below = share;
+            afterNext[x] = share; // first share of the row after next
+        }
+        next[x - row.step] += belowBack;
+        // The current row's buffer becomes the row after next: every pixel of it is
+        // assigned before it is read, and its padding is cleared so nothing piles up.
+        current[-1] = current[w] = 0;
+        rows[0] = next;
+        rows[1] = afterNext;
+        rows[2] = current;
+    }
+}
+
+// Bayer index matrix of side N (a power of two), built from the 2 x 2 one [0 2; 3 1]:
+// the lowest bits of x and y pick the most significant digit.
+template <int N> std::array<std::array<int, N>, N> bayerMatrix()
+{
+    std::array<std::array<int, N>, N> m{};
+    for (int y = 0; y < N; ++y) {
+        for (int x = 0; x < N; ++x) {
+            int value = 0;
+            for (int bit = 1; bit < N; bit *= 2) {
+                const int bx = (x & bit) ? 1 : 0;
+                const int by = (y & bit) ? 1 : 0;
+                value = value * 4 + 2 * (bx ^ by) + by;
+            }
+            m[y][x] = value;
+        }
+    }
+    return m;
+}
+
+template <int N>
+void ordered(const GreyPicture &grey, const std::array<float, 256> &linear, Ink ink, QRgb *out)
+{
+    static const auto matrix = bayerMatrix<N>();
+    // A cell of the matrix turns light from the first grey level whose linear light reaches
+    // (index + 1/2) / N^2; the remapped levels rise with the level, so one number per
+    // cell does.
+    std::array<std::array<int, N>, N> firstLight{};
+    for (int y = 0; y < N; ++y) {
+        for (int x = 0; x < N; ++x) {
+            const float limit = (matrix[y][x] + 0.5f) / (N * N);
+            firstLight[y][x] =
+                int(std::lower_bound(linear.begin(), linear.end(), limit) - linear.begin());
+        }
+    }
+    const int w = grey.size.width();
+    const int h = grey.size.height();
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *in = &grey.levels[std::size_t(y) * w];
+        QRgb *line = out + std::size_t(y) * w;
+        const std::array<int, N> &limits = firstLight[y % N];
+        for (int x = 0; x < w; ++x)
+            line[x] = in[x] < limits[x % N] ? ink.dark : ink.light;
+    }
+}
+
+} // namespace
+
+int otsuThreshold(const GreyPicture &grey)
+{
+    std::array<std::int64_t, 256> histogram{};
+    const QRect whole(QPoint(0, 0), grey.size);
+    const QRect area = grey.covered.isEmpty() ? whole : grey.covered & whole;
+    if (grey.levels.size() == std::size_t(grey.size.width()) * grey.size.height()) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const std::uint8_t *row = &grey.levels[std::size_t(y) * grey.size.width()];
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++histogram[row[x]];
+        }
+    }
+    std::int64_t count = 0;
+    for (std::int64_t n : histogram)
+        count += n;
+    const double total = double(count);
+    double sumAll = 0;
+    for (int level = 0; level < 256; ++level)
+        sumAll += double(level) * histogram[level];
+
+    // Between-class variance for the dark class 0 .. k; the best k's range.
+    double best = 0;
+    int firstBest = -1;
+    int lastBest = -1;
+    double darkCount = 0;
+    double darkSum = 0;
+    for (int k = 0; k < 255; ++k) {
+        darkCount += histogram[k];
+        darkSum += double(k) * histogram[k];
+        const double lightCount = total - darkCount;
+        if (darkCount == 0 || lightCount == 0)
+            continue;
+        const double diff = darkSum / darkCount - (sumAll - darkSum) / lightCount;
+        const double variance = darkCount * lightCount * diff * diff;
+        if (variance > best) {
+            best = variance;
+            firstBest = lastBest = k;
+        } else if (variance == best) {
+            lastBest = k;
+        }
+    }
+    if (firstBest < 0)
+        return 128; // one level or none: nothing to split
+    return (firstBest + lastBest) / 2 + 1;
+}
+
+QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options)
+{
+    if (grey.size.isEmpty() ||
+        grey.levels.size() != std::size_t(grey.size.width()) * grey.size.height())
+        return {};
+    QImage image(grey.size, QImage::Format_RGB32);
+    // Format_RGB32 rows are width * 4 bytes with no padding.
+    auto *out = reinterpret_cast<QRgb *>(image.bits());
+    const Ink ink = options.invert ? Ink{kWhite, kBlack} : Ink{kBlack, kWhite};
+    if (options.dither == Dither::None) {
+        hardThreshold(grey, options.threshold, ink, out);
+        return image;
+    }
+    const std::array<float, 256> linear = linearLevels(options.threshold);
+    switch (options.dither) {
+    case Dither::FloydSteinberg:
+        floydSteinberg(grey, fixedPoint(linear), ink, out);
+        break;
+    case Dither::Atkinson:
+        atkinson(grey, fixedPoint(linear), ink, out);
+        break;
+    case Dither::Bayer4:
+        ordered<4>(grey, linear, ink, out);
+        break;
+    case Dither::Bayer8:
+        ordered<8>(grey, linear, ink, out);
+        break;
+    case Dither::None:
+        break;
+    }
+    return image;
+}
+
+} // namespace picture

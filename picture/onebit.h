@@ -1,0 +1,50 @@
+#pragma once
+
+#include "greypicture.h"
+
+#include <QImage>
+
+namespace picture {
+
+enum class Dither
+{
+    None,           // a hard threshold
+    FloydSteinberg, // error diffusion to four neighbours
+    Atkinson,       // error diffusion of 3/4 of the error to six neighbours: more contrast
+    Bayer4,         // ordered dither, 4 x 4 Bayer matrix
+    Bayer8,         // ordered dither, 8 x 8 Bayer matrix
+};
+
+// The threshold that best splits the grey picture's histogram into two classes (Otsu's
+// method), as a OneBitOptions threshold: levels below it are the dark class. Only the
+// pixels the picture covers count (GreyPicture::covered, or all when that is empty), so
+// white borders of Fit::Inside or Fit::Original do not pull the threshold. With several
+// equally good splits it takes the middle one, so on a picture of two levels it lands
+// half-way between them (above the darker, at most the lighter). A flat or empty picture
+// gives 128.
+int otsuThreshold(const GreyPicture &grey);
+
+struct OneBitOptions
+{
+    // Dither::None: a pixel is black when its grey level is below the threshold, so 0
+    // makes everything white and 256 everything black (values are clamped to 0 .. 256).
+    //
+    // Dithering: 128 is neutral. The threshold moves the middle of the tone scale: grey
+    // levels are remapped by two straight lines through (0, 0), (threshold, 128) and
+    // (255, 255) before they go into linear light, so a higher threshold makes the
+    // picture darker and a lower one lighter, while pure black and pure white stay as
+    // they are (threshold clamped to 1 .. 254 here).
+    int threshold = 128;
+    Dither dither = Dither::None;
+    bool invert = false; // swaps black and white in the result
+};
+
+// The one-bit picture of the grey picture, the size of the grey picture, as
+// QImage::Format_RGB32 with every pixel exactly 0xFF000000 (black) or 0xFFFFFFFF (white).
+// Dithering works in linear light, so a flat grey comes out with the share of black its
+// light asks for; error diffusion runs serpentine (rows alternate direction). Cheap:
+// re-run it for every threshold, dither or invert change. An empty grey picture, or one
+// whose levels do not match its size, gives a null image.
+QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options);
+
+} // namespace picture

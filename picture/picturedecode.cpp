@@ -1,0 +1,127 @@
+#include "picturedecode.h"
+
+#include "truncatedfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace picture {
+
+namespace {
+
+// Bytes the decoder may allocate for one picture: the largest picture at 8 bytes a pixel
+// (16-bit formats).
+constexpr int kAllocationLimitMegabytes = int(kMaxPicturePixels * 8 / (1024 * 1024)) + 1;
+
+bool tooLarge(QSize size)
+{
+    return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
+           qint64(size.width()) * size.height() > kMaxPicturePixels;
+}
+
+QString tooLargeText(const QString &what, QSize size)
+{
+    return QStringLiteral("%1 is too large (%2 x %3 pixels; at most %4 a side and %5 megapixels)")
+        .arg(what)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMaxPictureSide)
+        .arg(kMaxPicturePixels / 1'000'000);
+}
+
+bool isVector(const QByteArray &format)
+{
+    return format == "svg" || format == "svgz";
+}
+
+// Asks the reader to decode at the size the fit needs, where that saves work.
+void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, Fit fit)
+{
+    if (fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
+        !reader.supportsOption(QImageIOHandler::ScaledSize))
+        return;
+    // The scaled size applies to the stored picture, before the orientation tag turns it.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize upright = turned ? declared.transposed() : declared;
+    QSize wanted = fittedSize(upright, lcd, fit);
+    if (turned)
+        wanted.transpose();
+    const bool smaller = wanted.width() < declared.width() || wanted.height() < declared.height();
+    if (smaller || isVector(reader.format()))
+        reader.setScaledSize(wanted);
+}
+
+// `what` names the picture in error texts: a file name or "the picture data".
+DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd, Fit fit)
+{
+    if (data.isEmpty())
+        return {{}, QStringLiteral("%1 is empty").arg(what)};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kAllocationLimitMegabytes);
+    if (!reader.canRead())
+        return {{}, QStringLiteral("%1 is not a picture in a format this program reads").arg(what)};
+    const QSize declared = reader.size();
+    if (declared.isValid() && tooLarge(declared))
+        return {{}, tooLargeText(what, declared)};
+    const QString fault = truncationFault(data);
+    if (!fault.isEmpty())
+        return {{}, QStringLiteral("%1 is cut short or damaged: %2").arg(what, fault)};
+    requestScaledSize(reader, declared, lcd, fit);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, QStringLiteral("cannot decode %1: %2").arg(what, reader.errorString())};
+    if (tooLarge(image.size()))
+        return {{}, tooLargeText(what, image.size())};
+    return {image, {}};
+}
+
+} // namespace
+
+DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit)
+{
+    if (path.isEmpty())
+        return {{}, QStringLiteral("no picture file was given")};
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (info.isDir())
+        return {{}, QStringLiteral("%1 is a folder, not a picture file").arg(name)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("cannot open %1: %2").arg(name, file.errorString())};
+    const qint64 size = file.size();
+    if (size == 0)
+        return {{}, QStringLiteral("%1 is empty").arg(name)};
+    // Mapped, the file's bytes are not copied; the bytes stay valid while `file` is open.
+    if (const uchar *mapped = file.map(0, size)) {
+        const QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+        return decodeBytes(bytes, name, lcd, fit);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("cannot read %1: %2").arg(name, file.errorString())};
+    return decodeBytes(bytes, name, lcd, fit);
+}
+
+DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit)
+{
+    return decodeBytes(data, QStringLiteral("the picture data"), lcd, fit);
+}
+
+DecodedPicture checkPicture(const QImage &image)
+{
+    if (image.isNull())
+        return {{}, QStringLiteral("there is no picture")};
+    if (tooLarge(image.size()))
+        return {{}, tooLargeText(QStringLiteral("the picture"), image.size())};
+    return {image, {}};
+}
+
+} // namespace picture

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "onebit.h"
+#include "picturefit.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace picture {
+
+struct ImportOptions
+{
+    Fit fit = Fit::Inside;
+    bool autoThreshold = false; // true: the threshold is otsuThreshold() of the grey picture
+    OneBitOptions oneBit;       // its threshold is used when autoThreshold is false
+};
+
+// A one-bit LCD picture (see toOneBit()) and the threshold it was made with, or a short
+// error text (the caller puts "Error: " in front) and a null image.
+struct ImportResult
+{
+    QImage image;
+    int threshold = 128;
+    QString error;
+};
+
+// Decode, fit, grey and one-bit in one call, for a picture file (see decodePicture()).
+// An LCD size that is empty is refused.
+ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options);
+
+// The same for a picture already decoded, e.g. the clipboard's (see checkPicture()).
+ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options);
+
+} // namespace picture

@@ -1,0 +1,172 @@
+#include "truncatedfile.h"
+
+#include <QtEndian>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace picture {
+
+namespace {
+
+const QString kEndsEarly = QStringLiteral("the data ends before the picture does");
+
+quint16 be16(const uchar *p)
+{
+    return qFromBigEndian<quint16>(p);
+}
+quint16 le16(const uchar *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 le32(const uchar *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+// JPEG: marker segments up to the end-of-image marker. The entropy-coded data after a
+// start-of-scan holds 0xFF only as 0xFF 0x00 or a restart marker, so the next real marker
+// is the first 0xFF followed by anything else.
+QString jpegFault(const uchar *p, qsizetype n)
+{
+    qsizetype at = 2; // behind the start-of-image marker
+    while (true) {
+        // Like the decoder, skip stray bytes up to the next 0xFF, then its fill bytes.
+        const void *ff = std::memchr(p + at, 0xFF, std::size_t(n - at));
+        if (!ff)
+            return kEndsEarly;
+        at = static_cast<const uchar *>(ff) - p;
+        while (at < n && p[at] == 0xFF)
+            ++at;
+        if (at >= n)
+            return kEndsEarly;
+        const uchar marker = p[at++];
+        if (marker == 0xD9)
+            return {}; // end of image
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // a stuffed zero or a marker without a length
+        if (at + 2 > n)
+            return kEndsEarly;
+        const int length = be16(p + at);
+        if (length < 2)
+            return QStringLiteral("the JPEG data is damaged");
+        at += length;
+        if (at > n)
+            return kEndsEarly;
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data of the scan.
+        while (true) {
+            const void *ff = std::memchr(p + at, 0xFF, std::size_t(n - at));
+            if (!ff)
+                return kEndsEarly;
+            at = static_cast<const uchar *>(ff) - p;
+            if (at + 1 >= n)
+                return kEndsEarly;
+            const uchar next = p[at + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            break; // the next marker
+        }
+    }
+}
+
+// BMP: an uncompressed bitmap's rows must all be there.
+QString bmpFault(const uchar *p, qsizetype n)
+{
+    if (n < 26)
+        return kEndsEarly;
+    const quint32 offset = le32(p + 10);
+    const quint32 infoSize = le32(p + 14);
+    if (infoSize < 12 || n < 14 + qsizetype(infoSize))
+        return kEndsEarly;
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (infoSize == 12) { // OS/2 core header
+        width = le16(p + 18);
+        height = le16(p + 20);
+        bitsPerPixel = le16(p + 24);
+    } else {
+        if (n < 34)
+            return kEndsEarly;
+        width = static_cast<qint32>(le32(p + 18));
+        height = static_cast<qint32>(le32(p + 22));
+        bitsPerPixel = le16(p + 28);
+        compression = le32(p + 30);
+    }
+    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    if (!uncompressed || width <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
+        return {}; // compressed or odd: the decoder decides
+    const qint64 stride = ((width * bitsPerPixel + 31) / 32) * 4;
+    const qint64 needed = qint64(offset) + stride * std::llabs(height);
+    if (n < needed)
+        return QStringLiteral("the pixel data is shorter than the header says (%1 of %2 bytes)")
+            .arg(n)
+            .arg(needed);
+    return {};
+}
+
+// Skips the data sub-blocks at p[at]; false when the data ends first.
+bool skipGifSubBlocks(const uchar *p, qsizetype n, qsizetype &at)
+{
+    while (at < n) {
+        const int size = p[at++];
+        if (size == 0)
+            return true;
+        at += size;
+    }
+    return false;
+}
+
+// GIF: blocks up to the end of the first image's data.
+QString gifFault(const uchar *p, qsizetype n)
+{
+    if (n < 13)
+        return kEndsEarly;
+    qsizetype at = 13; // header and logical screen descriptor
+    if (p[10] & 0x80)
+        at += 3 * (qsizetype(2) << (p[10] & 7)); // global colour table
+    while (at < n) {
+        const uchar block = p[at++];
+        if (block == 0x21) { // extension: label, then sub-blocks
+            ++at;
+            if (!skipGifSubBlocks(p, n, at))
+                return kEndsEarly;
+        } else if (block == 0x2C) { // image descriptor
+            if (at + 9 > n)
+                return kEndsEarly;
+            const uchar flags = p[at + 8];
+            at += 9;
+            if (flags & 0x80)
+                at += 3 * (qsizetype(2) << (flags & 7)); // local colour table
+            ++at;                                        // LZW minimum code size
+            return skipGifSubBlocks(p, n, at) ? QString() : kEndsEarly;
+        } else if (block == 0x3B) {
+            return QStringLiteral("the GIF holds no picture");
+        } else {
+            return QStringLiteral("the GIF data is damaged");
+        }
+    }
+    return kEndsEarly;
+}
+
+} // namespace
+
+QString truncationFault(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype n = data.size();
+    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF)
+        return jpegFault(p, n);
+    if (data.startsWith("BM"))
+        return bmpFault(p, n);
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return gifFault(p, n);
+    return {};
+}
+
+} // namespace picture

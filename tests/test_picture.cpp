@@ -1,0 +1,317 @@
+// Fitting, grey levels, thresholds, dithering and inversion of the picture library.
+#include "greypicture.h"
+#include "onebit.h"
+#include "pictureimport.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace picture;
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+QImage whiteWithBlack(QSize size, QRect black)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(black, Qt::black);
+    return image;
+}
+
+// The smallest rectangle holding every black pixel, and how many there are.
+struct BlackArea
+{
+    QRect box;
+    int count = 0;
+};
+BlackArea blackArea(const QImage &image)
+{
+    BlackArea area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == kBlack) {
+                area.box |= QRect(x, y, 1, 1);
+                ++area.count;
+            }
+    return area;
+}
+
+bool onlyBlackAndWhite(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kBlack && image.pixel(x, y) != kWhite)
+                return false;
+    return true;
+}
+
+GreyPicture flatGrey(QSize size, int level)
+{
+    return {
+        size,
+        {},
+        std::vector<std::uint8_t>(std::size_t(size.width()) * size.height(), std::uint8_t(level))};
+}
+
+// A photo-like grey picture: a diagonal ramp with a little pseudo-random noise.
+GreyPicture rampWithNoise(QSize size)
+{
+    GreyPicture grey = flatGrey(size, 0);
+    unsigned seed = 12345;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = int((seed >> 16) % 31) - 15;
+            const int level = (x + y) * 255 / (size.width() + size.height() - 2) + noise;
+            grey.levels[std::size_t(y) * size.width() + x] =
+                std::uint8_t(std::clamp(level, 0, 255));
+        }
+    return grey;
+}
+
+double blackShare(const QImage &image)
+{
+    return double(blackArea(image).count) / (image.width() * image.height());
+}
+
+int longestRunInARow(const QImage &image)
+{
+    int longest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = x > 0 && image.pixel(x, y) == image.pixel(x - 1, y) ? run + 1 : 1;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+const char *nameOf(Dither d)
+{
+    switch (d) {
+    case Dither::None:
+        return "None";
+    case Dither::FloydSteinberg:
+        return "FloydSteinberg";
+    case Dither::Atkinson:
+        return "Atkinson";
+    case Dither::Bayer4:
+        return "Bayer4";
+    case Dither::Bayer8:
+        return "Bayer8";
+    }
+    return "?";
+}
+
+constexpr Dither kAllDithers[] = {Dither::None, Dither::FloydSteinberg, Dither::Atkinson,
+                                  Dither::Bayer4, Dither::Bayer8};
+constexpr Dither kDithering[] = {Dither::FloydSteinberg, Dither::Atkinson, Dither::Bayer4,
+                                 Dither::Bayer8};
+
+} // namespace
+
+TEST(PictureFit, WhereThePictureLandsOnEachLcd)
+{
+    const QSize wide(400, 100);
+    const QSize tall(100, 400);
+    // A band in the middle of the wide picture and one across the tall picture: their
+    // edges land on whole LCD pixels for these sizes.
+    const QRect wideBand(150, 0, 100, 100);
+    const QRect tallBand(0, 175, 100, 50);
+    struct Case
+    {
+        QSize picture;
+        QRect black;
+        QSize lcd;
+        Fit fit;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {wide, QRect({0, 0}, wide), {256, 128}, Fit::Inside, {0, 32, 256, 64}},
+        {wide, QRect({0, 0}, wide), {128, 64}, Fit::Inside, {0, 16, 128, 32}},
+        {wide, QRect({0, 0}, wide), {128, 128}, Fit::Inside, {0, 48, 128, 32}},
+        {tall, QRect({0, 0}, tall), {256, 128}, Fit::Inside, {112, 0, 32, 128}},
+        {tall, QRect({0, 0}, tall), {240, 64}, Fit::Inside, {112, 0, 16, 64}},
+        {wide, wideBand, {256, 128}, Fit::Inside, {96, 32, 64, 64}},
+        {wide, QRect({0, 0}, wide), {256, 128}, Fit::FillCrop, {0, 0, 256, 128}},
+        {tall, QRect({0, 0}, tall), {128, 32}, Fit::FillCrop, {0, 0, 128, 32}},
+        {wide, wideBand, {256, 128}, Fit::FillCrop, {64, 0, 128, 128}},
+        {tall, tallBand, {128, 128}, Fit::FillCrop, {0, 32, 128, 64}},
+        {wide, QRect({0, 0}, wide), {128, 32}, Fit::Stretch, {0, 0, 128, 32}},
+        {tall, QRect({0, 0}, tall), {256, 64}, Fit::Stretch, {0, 0, 256, 64}},
+        {wide, wideBand, {256, 128}, Fit::Stretch, {96, 0, 64, 128}},
+        {{50, 20}, {0, 0, 50, 20}, {128, 64}, Fit::Original, {0, 0, 50, 20}},
+        {{50, 20}, {10, 5, 20, 10}, {240, 128}, Fit::Original, {10, 5, 20, 10}},
+        {wide, QRect({0, 0}, wide), {240, 64}, Fit::Original, {0, 0, 240, 64}},
+        {wide, wideBand, {256, 128}, Fit::Original, {150, 0, 100, 100}},
+    };
+    for (const Case &c : cases) {
+        const ImportResult r =
+            importImage(whiteWithBlack(c.picture, c.black), c.lcd, {c.fit, false, {}});
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_EQ(r.image.size(), c.lcd);
+        const BlackArea area = blackArea(r.image);
+        EXPECT_EQ(area.box, c.expected)
+            << c.picture.width() << "x" << c.picture.height() << " on " << c.lcd.width() << "x"
+            << c.lcd.height() << " fit " << int(c.fit);
+        // Solid: nothing black outside the box, nothing white inside it.
+        EXPECT_EQ(area.count, c.expected.width() * c.expected.height());
+    }
+}
+
+TEST(PictureGrey, LinearLightLumaOfColoursAndAlphaOverWhite)
+{
+    struct Case
+    {
+        QRgb argb;
+        int level; // sRGB encoding of the linear-light luma
+    };
+    const Case cases[] = {
+        {qRgb(255, 0, 0), 127},     // 0.2126
+        {qRgb(0, 255, 0), 220},     // 0.7152
+        {qRgb(0, 0, 255), 76},      // 0.0722
+        {qRgb(188, 188, 188), 188}, // a grey keeps its level
+        {qRgb(1, 1, 1), 1},         // also next to black
+        {qRgba(0, 0, 0, 0), 255},   // transparent is white
+        {qRgba(0, 0, 0, 255), 0},   // opaque black stays black
+        {qRgba(0, 0, 0, 128), 188}, // half-transparent black: half the light
+        {qRgba(255, 0, 0, 0), 255}, // colour under alpha 0 does not count
+    };
+    for (const Case &c : cases) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(c.argb);
+        const GreyPicture grey = prepareGrey(image, {4, 4}, Fit::Original);
+        EXPECT_NEAR(grey.level(2, 2), c.level, 1) << std::hex << c.argb;
+    }
+}
+
+TEST(PictureGrey, BlackLogoOnTransparentComesOutBlackOnWhite)
+{
+    QImage logo(60, 30, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter(&logo).fillRect(20, 10, 20, 10, Qt::black);
+    for (Dither d : kAllDithers) {
+        const ImportResult r =
+            importImage(logo, {128, 64}, {Fit::Original, false, {128, d, false}});
+        ASSERT_TRUE(r.error.isEmpty());
+        const BlackArea area = blackArea(r.image);
+        EXPECT_EQ(area.box, QRect(20, 10, 20, 10)) << nameOf(d);
+        EXPECT_EQ(area.count, 20 * 10) << nameOf(d);
+    }
+}
+
+TEST(PictureGrey, NullPictureIsWhiteAndEmptyLcdIsEmpty)
+{
+    const GreyPicture white = prepareGrey(QImage(), {128, 32}, Fit::Inside);
+    EXPECT_EQ(white.size, QSize(128, 32));
+    EXPECT_EQ(std::count(white.levels.begin(), white.levels.end(), 255), 128 * 32);
+    EXPECT_TRUE(prepareGrey(whiteWithBlack({8, 8}, {0, 0, 8, 8}), {}, Fit::Inside).levels.empty());
+    EXPECT_TRUE(toOneBit(GreyPicture{}, {}).isNull());
+}
+
+TEST(PictureThreshold, GreyRampSplitsAtTheThreshold)
+{
+    QImage ramp(256, 8, QImage::Format_RGB32);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 8; ++y)
+            ramp.setPixel(x, y, qRgb(x, x, x));
+    const GreyPicture grey = prepareGrey(ramp, {256, 8}, Fit::Original);
+    for (int threshold : {0, 1, 64, 128, 200, 255, 256, -5, 999}) {
+        const QImage oneBit = toOneBit(grey, {threshold, Dither::None, false});
+        const int split = std::clamp(threshold, 0, 256);
+        const BlackArea area = blackArea(oneBit);
+        EXPECT_EQ(area.count, split * 8) << threshold;
+        if (split > 0) {
+            EXPECT_EQ(area.box, QRect(0, 0, split, 8)) << threshold;
+        }
+    }
+}
+
+TEST(PictureThreshold, OtsuLandsBetweenTwoLevels)
+{
+    struct Case
+    {
+        int dark;
+        int light;
+        int darkColumns; // of 100
+    };
+    const Case cases[] = {{0, 255, 50},  {50, 200, 50}, {100, 101, 30},
+                          {10, 240, 10}, {0, 1, 90},    {254, 255, 50}};
+    for (const Case &c : cases) {
+        GreyPicture grey = flatGrey({100, 10}, c.light);
+        for (int y = 0; y < 10; ++y)
+            std::fill_n(grey.levels.begin() + y * 100, c.darkColumns, std::uint8_t(c.dark));
+        const int t = otsuThreshold(grey);
+        EXPECT_GT(t, c.dark) << c.dark << "/" << c.light;
+        EXPECT_LE(t, c.light) << c.dark << "/" << c.light;
+        EXPECT_EQ(blackArea(toOneBit(grey, {t, Dither::None, false})).count, c.darkColumns * 10);
+    }
+    EXPECT_EQ(otsuThreshold(flatGrey({30, 30}, 77)), 128);
+    EXPECT_EQ(otsuThreshold(GreyPicture{}), 128);
+}
+
+TEST(PictureDither, HalfLinearGreyIsHalfBlackWithoutLongRuns)
+{
+    // sRGB level 188 is 50.3 % of the light.
+    const GreyPicture grey = flatGrey({256, 128}, 188);
+    for (Dither d : kDithering) {
+        const QImage oneBit = toOneBit(grey, {128, d, false});
+        const double share = blackShare(oneBit);
+        EXPECT_GE(share, 0.45) << nameOf(d);
+        EXPECT_LE(share, 0.55) << nameOf(d);
+        if (d == Dither::FloydSteinberg || d == Dither::Atkinson) {
+            EXPECT_LT(longestRunInARow(oneBit), 8) << nameOf(d);
+        }
+    }
+}
+
+TEST(PictureDither, FlatWhiteAndBlackStayAtEveryThreshold)
+{
+    for (Dither d : kAllDithers) {
+        for (int threshold : {1, 60, 128, 200, 255}) {
+            if (d == Dither::None && threshold != 128)
+                continue; // a hard threshold moves the split by design
+            const QImage white = toOneBit(flatGrey({256, 64}, 255), {threshold, d, false});
+            const QImage black = toOneBit(flatGrey({256, 64}, 0), {threshold, d, false});
+            EXPECT_EQ(blackArea(white).count, 0) << nameOf(d) << " " << threshold;
+            EXPECT_EQ(blackArea(black).count, 256 * 64) << nameOf(d) << " " << threshold;
+        }
+    }
+}
+
+TEST(PictureDither, HigherThresholdIsDarker)
+{
+    const GreyPicture grey = rampWithNoise({256, 128});
+    for (Dither d : kAllDithers) {
+        const double lighter = blackShare(toOneBit(grey, {96, d, false}));
+        const double neutral = blackShare(toOneBit(grey, {128, d, false}));
+        const double darker = blackShare(toOneBit(grey, {160, d, false}));
+        EXPECT_LT(lighter, neutral) << nameOf(d);
+        EXPECT_LT(neutral, darker) << nameOf(d);
+    }
+}
+
+TEST(PictureInvert, SwapsEveryPixelInEveryMode)
+{
+    const GreyPicture grey = rampWithNoise({240, 64});
+    for (Dither d : kAllDithers) {
+        const QImage plain = toOneBit(grey, {128, d, false});
+        const QImage inverted = toOneBit(grey, {128, d, true});
+        ASSERT_EQ(plain.format(), QImage::Format_RGB32);
+        ASSERT_EQ(plain.size(), QSize(240, 64));
+        EXPECT_TRUE(onlyBlackAndWhite(plain)) << nameOf(d);
+        int swapped = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 240; ++x)
+                swapped += inverted.pixel(x, y) == (plain.pixel(x, y) == kBlack ? kWhite : kBlack);
+        EXPECT_EQ(swapped, 240 * 64) << nameOf(d);
+    }
+}

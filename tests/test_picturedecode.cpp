@@ -1,0 +1,383 @@
+// Decoding pictures of every kind, with the guard against bad and oversized input.
+#include "greypicture.h"
+#include "picturedecode.h"
+#include "pictureimport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace picture;
+
+namespace {
+
+bool hasFormat(const char *format)
+{
+    return QImageReader::supportedImageFormats().contains(format);
+}
+
+// Whether a table row that needs a plugin can run: SVG is part of the build's packages and
+// must be there; WebP and TIFF rows are left out where their plugin is not installed.
+bool pluginReady(const char *needs, const char *label)
+{
+    if (!needs || hasFormat(needs))
+        return true;
+    if (QByteArray(needs) == "svg")
+        ADD_FAILURE() << "no svg image plugin (qt6-svg-dev) for: " << label;
+    else
+        ::testing::Test::RecordProperty(label, "left out: no image plugin");
+    return false;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Black left half, white right half.
+QImage halfBlack(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::black);
+    return image;
+}
+
+// A photo-like picture, so that compressed files have data worth cutting.
+QImage gradient(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, Qt::darkBlue);
+    g.setColorAt(0.5, Qt::yellow);
+    g.setColorAt(1, Qt::darkRed);
+    painter.fillRect(image.rect(), g);
+    painter.setPen(Qt::black);
+    for (int x = 0; x < size.width(); x += 7)
+        painter.drawLine(x, 0, size.width() - x, size.height());
+    return image;
+}
+
+// A GIF of the picture's halves, written by hand (Qt reads GIF but does not write it).
+// LZW with 2-bit pixels: a clear code before every two codes keeps every code 3 bits.
+QByteArray halfBlackGif(QSize size)
+{
+    QByteArray g("GIF89a");
+    auto le16 = [&g](int v) {
+        g.append(char(v & 255));
+        g.append(char(v >> 8));
+    };
+    le16(size.width());
+    le16(size.height());
+    g.append(char(0x81)); // global colour table of 4 entries
+    g.append(2, '\0');
+    g.append("\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\xff", 12);
+    g.append(char(0x2C));
+    le16(0);
+    le16(0);
+    le16(size.width());
+    le16(size.height());
+    g.append('\0');
+    g.append(char(2)); // LZW minimum code size
+    QByteArray bits;
+    unsigned pending = 0;
+    int pendingBits = 0;
+    auto put = [&](unsigned code) {
+        pending |= code << pendingBits;
+        pendingBits += 3;
+        while (pendingBits >= 8) {
+            bits.append(char(pending & 255));
+            pending >>= 8;
+            pendingBits -= 8;
+        }
+    };
+    for (int i = 0; i < size.width() * size.height(); ++i) {
+        if (i % 2 == 0)
+            put(4); // clear
+        put(i % size.width() < size.width() / 2 ? 0 : 1);
+    }
+    put(5); // end of information
+    if (pendingBits > 0)
+        bits.append(char(pending & 255));
+    for (int at = 0; at < bits.size(); at += 255) {
+        const QByteArray block = bits.mid(at, 255);
+        g.append(char(block.size()));
+        g.append(block);
+    }
+    g.append('\0');
+    g.append(char(0x3B));
+    return g;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 c = 0xFFFFFFFF;
+    for (char ch : bytes) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A real 1 x 1 PNG whose header then claims another size (with a correct checksum).
+QByteArray pngClaiming(int width, int height)
+{
+    QByteArray png = encoded(halfBlack({1, 1}), "png");
+    qToBigEndian<quint32>(quint32(width), png.data() + 16);
+    qToBigEndian<quint32>(quint32(height), png.data() + 20);
+    qToBigEndian<quint32>(crc32(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+QByteArray bmpClaimingWidth(int width)
+{
+    QByteArray bmp = encoded(halfBlack({2, 2}), "bmp");
+    qToLittleEndian<qint32>(width, bmp.data() + 18);
+    return bmp;
+}
+
+// The JPEG with an orientation tag: 6 shows the stored picture turned 90 degrees clockwise.
+QByteArray withOrientation(QByteArray jpeg, int orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0"           // little-endian TIFF header, first directory at 8
+                    "\x01\0"                    // one entry
+                    "\x12\x01\x03\0\x01\0\0\0", // orientation, SHORT, count 1
+                    18);
+    tiff.append(char(orientation));
+    tiff.append(7, '\0'); // rest of the value, no next directory
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((exif.size() + 2) >> 8));
+    segment.append(char((exif.size() + 2) & 255));
+    jpeg.insert(2, segment + exif);
+    return jpeg;
+}
+
+const char kSvg[] = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                    "<rect x='0' y='0' width='40' height='20' fill='white'/>"
+                    "<rect x='0' y='0' width='20' height='20' fill='black'/></svg>";
+
+class PictureDecode : public ::testing::Test
+{
+protected:
+    // Writes the bytes to a file of the folder; returns its path.
+    QString saved(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+int greyAt(const QImage &image, double fx, double fy)
+{
+    return qGray(image.pixel(int(fx * (image.width() - 1)), int(fy * (image.height() - 1))));
+}
+
+} // namespace
+
+TEST_F(PictureDecode, BadInputGivesAnErrorAndNoPicture)
+{
+    const QImage photo = gradient({120, 80});
+    const QByteArray png = encoded(photo, "png");
+    const QByteArray jpeg = encoded(photo, "jpeg");
+    const QByteArray bmp = encoded(photo, "bmp");
+    const QByteArray pgm = encoded(photo, "pgm");
+    const QByteArray gif = halfBlackGif({120, 80});
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *needs; // the plugin the case needs, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {"not a picture", "just some text, no picture in here\n", nullptr},
+        {"empty", QByteArray(), nullptr},
+        {"truncated PNG", png.left(png.size() / 2), nullptr},
+        {"truncated JPEG", jpeg.left(jpeg.size() * 3 / 5), nullptr},
+        {"JPEG without its end marker", jpeg.left(jpeg.size() - 2), nullptr},
+        {"truncated BMP", bmp.left(bmp.size() * 3 / 5), nullptr},
+        {"truncated GIF", gif.left(gif.size() * 3 / 5), nullptr},
+        {"truncated PGM", pgm.left(pgm.size() / 2), nullptr},
+        {"PNG header claims 20000 x 20000", pngClaiming(20000, 20000), nullptr},
+        {"PNG header claims 10000 x 8000 (80 megapixels)", pngClaiming(10000, 8000), nullptr},
+        {"BMP header claims 20000 wide", bmpClaimingWidth(20000), nullptr},
+        {"PNG signature only", png.left(8), nullptr},
+        {"broken SVG", QByteArray(kSvg).left(90), "svg"},
+        {"truncated WebP", encoded(photo, "webp").left(200), "webp"},
+        {"truncated TIFF", encoded(photo, "tiff").left(2000), "tiff"},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        const DecodedPicture fromData = decodePictureData(c.bytes, {256, 128}, Fit::Inside);
+        EXPECT_TRUE(fromData.image.isNull()) << c.label;
+        EXPECT_FALSE(fromData.error.isEmpty()) << c.label;
+        const DecodedPicture fromFile =
+            decodePicture(saved(QStringLiteral("bad.png"), c.bytes), {256, 128}, Fit::Inside);
+        EXPECT_TRUE(fromFile.image.isNull()) << c.label;
+        EXPECT_TRUE(fromFile.error.contains(QLatin1String("bad.png")))
+            << c.label << ": " << fromFile.error.toStdString();
+    }
+}
+
+TEST_F(PictureDecode, FileErrorsNameTheFile)
+{
+    struct Case
+    {
+        QString path;
+        const char *says;
+    };
+    const Case cases[] = {
+        {QString(), "no picture file"},
+        {m_dir.path(), "is a folder"},
+        {m_dir.filePath(QStringLiteral("missing.png")), "cannot open missing.png"},
+        {saved(QStringLiteral("empty.jpg"), {}), "empty.jpg is empty"},
+        {saved(QStringLiteral("huge.png"), pngClaiming(20000, 20000)), "huge.png is too large"},
+    };
+    for (const Case &c : cases) {
+        const DecodedPicture d = decodePicture(c.path, {128, 64}, Fit::Inside);
+        EXPECT_TRUE(d.image.isNull()) << c.says;
+        EXPECT_TRUE(d.error.contains(QLatin1String(c.says))) << d.error.toStdString();
+    }
+    EXPECT_TRUE(checkPicture(QImage()).image.isNull());
+    EXPECT_FALSE(checkPicture(QImage()).error.isEmpty());
+    EXPECT_FALSE(checkPicture(QImage(20000, 1, QImage::Format_Mono)).error.isEmpty());
+    EXPECT_TRUE(checkPicture(QImage(16384, 1, QImage::Format_Mono)).error.isEmpty());
+}
+
+TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
+{
+    const QSize size(40, 20);
+    const QImage picture = halfBlack(size);
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *needs;
+    };
+    const std::vector<Case> cases = {
+        {"PNG", encoded(picture, "png"), nullptr},  {"JPEG", encoded(picture, "jpeg"), nullptr},
+        {"BMP", encoded(picture, "bmp"), nullptr},  {"PGM", encoded(picture, "pgm"), nullptr},
+        {"PBM", encoded(picture, "pbm"), nullptr},  {"PPM", encoded(picture, "ppm"), nullptr},
+        {"GIF", halfBlackGif(size), nullptr},       {"SVG", kSvg, "svg"},
+        {"WebP", encoded(picture, "webp"), "webp"}, {"TIFF", encoded(picture, "tiff"), "tiff"},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        for (bool viaFile : {false, true}) {
+            const DecodedPicture d = viaFile
+                                         ? decodePicture(saved(QStringLiteral("good.bin"), c.bytes),
+                                                         {128, 64}, Fit::Original)
+                                         : decodePictureData(c.bytes, {128, 64}, Fit::Original);
+            ASSERT_TRUE(d.error.isEmpty()) << c.label << ": " << d.error.toStdString();
+            EXPECT_EQ(d.image.size(), size) << c.label;
+            EXPECT_LT(greyAt(d.image, 0.2, 0.5), 40) << c.label;
+            EXPECT_GT(greyAt(d.image, 0.8, 0.5), 215) << c.label;
+        }
+    }
+}
+
+TEST_F(PictureDecode, DecodesNearTheSizeTheFitNeeds)
+{
+    const QImage large = halfBlack({2000, 1000});
+    const QByteArray jpeg = encoded(large, "jpeg");
+    const QByteArray png = encoded(large, "png");
+    const QByteArray smallPng = encoded(halfBlack({40, 20}), "png");
+    const QByteArray svg(kSvg);
+    struct Case
+    {
+        const char *label;
+        const QByteArray &bytes;
+        QSize lcd;
+        Fit fit;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"JPEG", jpeg, {256, 128}, Fit::Inside, {256, 128}},
+        {"JPEG", jpeg, {128, 128}, Fit::Inside, {128, 64}},
+        {"JPEG", jpeg, {128, 128}, Fit::FillCrop, {256, 128}},
+        {"JPEG", jpeg, {240, 64}, Fit::Stretch, {240, 64}},
+        {"JPEG", jpeg, {256, 128}, Fit::Original, {2000, 1000}},
+        {"PNG", png, {128, 32}, Fit::Inside, {64, 32}},
+        {"PNG", png, {128, 32}, Fit::FillCrop, {128, 64}},
+        {"PNG", png, {128, 32}, Fit::Original, {2000, 1000}},
+        {"small PNG is not enlarged", smallPng, {256, 128}, Fit::Inside, {40, 20}},
+        {"SVG renders at the LCD's scale", svg, {256, 128}, Fit::Inside, {256, 128}},
+        {"SVG at its own size", svg, {256, 128}, Fit::Original, {40, 20}},
+    };
+    for (const Case &c : cases) {
+        if (c.bytes == svg && !pluginReady("svg", c.label))
+            continue;
+        const DecodedPicture d = decodePictureData(c.bytes, c.lcd, c.fit);
+        ASSERT_TRUE(d.error.isEmpty()) << c.label << ": " << d.error.toStdString();
+        EXPECT_EQ(d.image.size(), c.expected) << c.label << " fit " << int(c.fit);
+        EXPECT_LT(greyAt(d.image, 0.2, 0.5), 40) << c.label;
+        EXPECT_GT(greyAt(d.image, 0.8, 0.5), 215) << c.label;
+    }
+}
+
+TEST_F(PictureDecode, OrientationTagTurnsThePhoto)
+{
+    // Stored 200 x 100 with black on the left; the tag shows it turned clockwise: 100 x 200
+    // with black on top.
+    QImage stored(200, 100, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    QPainter(&stored).fillRect(0, 0, 40, 100, Qt::black);
+    const QByteArray jpeg = withOrientation(encoded(stored, "jpeg"), 6);
+    for (Fit fit : {Fit::Original, Fit::Inside}) {
+        const DecodedPicture d = decodePictureData(jpeg, {128, 64}, fit);
+        ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+        EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(32, 64));
+        EXPECT_LT(greyAt(d.image, 0.5, 0.05), 40);
+        EXPECT_GT(greyAt(d.image, 0.5, 0.9), 215);
+    }
+}
+
+TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)
+{
+    // On the LCD the picture has a white border, which the automatic threshold ignores.
+    QImage twoLevels(64, 32, QImage::Format_RGB32);
+    twoLevels.fill(qRgb(180, 180, 180));
+    QPainter(&twoLevels).fillRect(0, 0, 16, 32, QColor(60, 60, 60));
+    const QString path = saved(QStringLiteral("levels.png"), encoded(twoLevels, "png"));
+
+    ImportOptions options;
+    options.fit = Fit::Original;
+    options.autoThreshold = true;
+    const ImportResult r = importPicture(path, {128, 64}, options);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_GT(r.threshold, 60);
+    EXPECT_LE(r.threshold, 180);
+    int black = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x)
+            black += r.image.pixel(x, y) == 0xFF000000;
+    EXPECT_EQ(black, 16 * 32);
+
+    const ImportResult missing = importPicture(m_dir.filePath("none.png"), {128, 64}, options);
+    EXPECT_TRUE(missing.image.isNull());
+    EXPECT_TRUE(missing.error.contains(QLatin1String("none.png")));
+    const ImportResult noLcd = importPicture(path, {0, 64}, options);
+    EXPECT_TRUE(noLcd.image.isNull());
+    EXPECT_FALSE(noLcd.error.isEmpty());
+}

@@ -156,6 +156,32 @@ DecodedPicture decodePictureFile(const QString &path)
     return {image, {}};
 }
 
+QList<QByteArray> rowsOfPicture(const QImage &picture, int lcdWidth, int lcdHeight, bool invert)
+{
+    QImage sized = picture.convertToFormat(QImage::Format_RGB32);
+    if (sized.size() != QSize(lcdWidth, lcdHeight)) {
+        // What lies beyond the picture is white, as on a cleared canvas.
+        QImage white(lcdWidth, lcdHeight, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        for (int y = 0; y < std::min(lcdHeight, sized.height()); ++y)
+            std::copy_n(reinterpret_cast<const QRgb *>(sized.constScanLine(y)),
+                        std::min(lcdWidth, sized.width()),
+                        reinterpret_cast<QRgb *>(white.scanLine(y)));
+        sized = white;
+    }
+    const QByteArray packed = packOneBitRows(sized);
+    const int stride = bmpRowStride(lcdWidth);
+    const uchar flip = invert ? 0xFF : 0x00;
+    QList<QByteArray> rows(lcdHeight);
+    for (int r = 0; r < lcdHeight; ++r) {
+        QByteArray row = packed.mid(qsizetype(lcdHeight - 1 - r) * stride, lcdWidth / 8);
+        for (char &b : row)
+            b = char(uchar(b) ^ flip);
+        rows[r] = row;
+    }
+    return rows;
+}
+
 int rawBytesPerRow(int lcdWidth)
 {
     return lcdWidth == 240 ? 32 : lcdWidth / 8;

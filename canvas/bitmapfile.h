@@ -49,6 +49,12 @@ struct RawRows
 };
 RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert);
 
+// The rows the raw read would store from the one-bit file that Save writes for this
+// picture at the LCD's size: row 0 on top, lcdWidth / 8 bytes each, a 1 bit for white
+// (complemented when invert is set, so that a 1 bit is black). An imported picture
+// reaches pixelRows this way without a file.
+QList<QByteArray> rowsOfPicture(const QImage &picture, int lcdWidth, int lcdHeight, bool invert);
+
 // Bytes per row the raw read takes for an LCD width: width / 8, or 32 for width 240.
 int rawBytesPerRow(int lcdWidth);
 

@@ -130,6 +130,8 @@ TEST_F(RawReadTest, SavedRowsComeBackForEverySizeWithAndWithoutInversion)
                         b = char(~uchar(b));
                 ASSERT_EQ(raw.rows[r], expected) << s.label << " row " << r;
             }
+            // A picture reaches the rows without a file exactly as Save and Load take it.
+            EXPECT_EQ(rowsOfPicture(image, s.width, s.height, invert), raw.rows) << s.label;
             QList<QStringList> table = emptyPixelRows();
             const QString text = storePixelRows(table, raw.rows);
             EXPECT_EQ(text.size(), 2 * (s.width / 8) * s.height) << s.label;

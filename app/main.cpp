@@ -1,4 +1,5 @@
 #include "appicon.h"
+#include "appinfo.h"
 #include "desktophost.h"
 #include "mainwindow.h"
 
@@ -7,8 +8,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavrel 2"));
-    QApplication::setApplicationVersion(QStringLiteral("0.9.6"));
+    QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));
     QApplication::setWindowIcon(appIcon());
     DesktopHost host;

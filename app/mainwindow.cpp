@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "appicon.h"
+#include "appinfo.h"
 #include "bytematrixpanel.h"
 #include "canvaspanel.h"
 #include "controls.h"
@@ -33,7 +34,8 @@
 MainWindow::MainWindow(Host &host, QWidget *parent)
     : QMainWindow(parent), m_host(host), m_commdlg(host)
 {
-    setWindowTitle(QStringLiteral("Tavrel 2 Dodazud ODO DuzuZoz       Beta Ver 0.9.6"));
+    setWindowTitle(QStringLiteral("%1 Dodazud ODO DuzuZoz       Beta Ver %2")
+                       .arg(QLatin1String(kAppTitle), QLatin1String(kVersionText)));
     setWindowIcon(appIcon());
     m_port = new PortPanel(host, this);
     m_canvas = new CanvasPanel(host, m_commdlg);

@@ -1,3 +1,4 @@
+#include "boxrule.h"
 #include "lcdcanvas.h"
 #include "qtprint.h"
 #include "sizetable.h"
@@ -10,44 +11,34 @@
 
 using canvas::LcdCanvas;
 
-TEST(SizeTable, RowsInIndexOrderAndScreenOrder)
+TEST(SizeTable, LabelsNameTheirSizesAndTheScreenShowsEveryRowOnce)
 {
-    const int expected[7][2] = {{240, 64},  {128, 64},  {128, 32}, {256, 128},
-                                {240, 128}, {128, 128}, {256, 64}};
+    std::set<int> shown(canvas::kScreenOrder.begin(), canvas::kScreenOrder.end());
+    EXPECT_EQ(shown.size(), std::size_t(canvas::kSizeCount));
     for (int i = 0; i < canvas::kSizeCount; ++i) {
-        EXPECT_EQ(canvas::kSizes[std::size_t(i)].width, expected[i][0]) << i;
-        EXPECT_EQ(canvas::kSizes[std::size_t(i)].height, expected[i][1]) << i;
-        EXPECT_EQ(QString::fromLatin1(canvas::kSizes[std::size_t(i)].label),
-                  QStringLiteral("%1x%2").arg(expected[i][0]).arg(expected[i][1]));
+        const canvas::LcdSize &s = canvas::kSizes[std::size_t(i)];
+        EXPECT_EQ(QString::fromLatin1(s.label), QStringLiteral("%1x%2").arg(s.width).arg(s.height));
+        EXPECT_EQ(s.width % 8, 0) << s.label;
+        EXPECT_EQ(s.height % 8, 0) << s.label;
+        EXPECT_TRUE(shown.count(i)) << s.label;
     }
-    EXPECT_EQ(canvas::kScreenOrder, (std::array<int, 7>{3, 6, 0, 4, 5, 1, 2}));
 }
 
-TEST(SizeTable, BoxSizesUseTheFourDecimalFactors)
+TEST(SizeTable, BoxSizesFollowTheRuleOfTheBaseBox)
 {
-    const int bh = 207, bw = 732;
-    struct Case
-    {
-        int index;
-        float height;
-        float width;
-    };
-    const Case cases[] = {
-        {0, 207.0f, 732.0f},
-        {1, 207.0f, float(732 * 0.5333)},
-        {2, float(207 / 2.0), float(732 * 0.5333)},
-        {3, 414.0f, float(732 * 1.0667)},
-        {4, 414.0f, 732.0f},
-        {5, 414.0f, 414.0f}, // square: twice the base height on both sides
-        {6, 207.0f, float(732 * 1.0667)},
-    };
-    for (const Case &c : cases) {
-        const canvas::BoxSize box = canvas::boxSizeFor(c.index, bh, bw);
-        EXPECT_FLOAT_EQ(box.height, c.height) << c.index;
-        EXPECT_FLOAT_EQ(box.width, c.width) << c.index;
+    for (auto [bh, bw] : {std::pair{207, 732}, {190, 671}, {69, 244}}) {
+        for (int i = 0; i < canvas::kSizeCount; ++i) {
+            const canvas::LcdSize &s = canvas::kSizes[std::size_t(i)];
+            const canvas::BoxSize box = canvas::boxSizeFor(i, bh, bw);
+            const canvas::BoxSize rule = boxByRule(s.width, s.height, bh, bw);
+            EXPECT_FLOAT_EQ(box.height, rule.height) << s.label << " base " << bh;
+            EXPECT_FLOAT_EQ(box.width, rule.width) << s.label << " base " << bw;
+        }
     }
-    // 103.5 for an odd base height: the quotient is not rounded.
+    // 103.5 for an odd base height: the quotient is not rounded; 128 x 128 is square.
     EXPECT_FLOAT_EQ(canvas::boxSizeFor(2, 207, 732).height, 103.5f);
+    EXPECT_FLOAT_EQ(canvas::boxSizeFor(5, 207, 732).width, 414.0f);
+    EXPECT_FLOAT_EQ(canvas::boxSizeFor(1, 207, 732).width, float(732 * 0.5333));
 }
 
 TEST(LcdCanvas, StartsWhiteAndReadsOutsideAsNotBlack)

@@ -28,7 +28,7 @@ QList<QStringList> rowsOf(const QStringList &cells)
 }
 } // namespace
 
-TEST(Finish, WorkedExampleAndItsVariants)
+TEST(Finish, LastDelimiterHeaderFooterAndLowerCase)
 {
     struct Case
     {
@@ -49,7 +49,7 @@ TEST(Finish, WorkedExampleAndItsVariants)
         EXPECT_EQ(finishOutput(body.body, c.fmt), QLatin1String(c.expected))
             << c.fmt.format.toStdString() << "|" << c.fmt.delimiter.toStdString();
     }
-    // Step 9 of the worked example: every byte behind its format and delimiter.
+    // Before finishing, every byte stands behind its format and delimiter.
     EXPECT_EQ(horizontalBytes(rowsOf({"ff", "0f"}), 16, 1, {"0x", ", ", "{", "}"}).body,
               QStringLiteral("0xff, 0x0f, "));
 }

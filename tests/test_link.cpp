@@ -4,6 +4,7 @@
 #include "qtprint.h"
 #include "receivetext.h"
 #include "serialport.h"
+#include "sizetable.h"
 #include "transmitdelay.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(Receive, KeepsTheNewestText)
     EXPECT_EQ(keepNewest(pair), QString(9999, u'b'));
 }
 
-TEST(Header, WorkedExamples)
+TEST(Header, WholeHeadersForDirectEepromAndSmallLcdSettings)
 {
     struct Case
     {
@@ -125,15 +126,25 @@ TEST(Header, FieldsAndModes)
         in.startAddress = QString::fromLatin1(addr);
         EXPECT_EQ(header(in).mid(4, 4), QLatin1String(field));
     }
-    const char modes[] = {'0', '3', '4', '0', '3', '4', '0'};
-    for (int i = 0; i < 7; ++i) {
+    // The size index the PIC knows each LCD by, and the mode character it gets.
+    struct Mode
+    {
+        int sizeIndex;
+        const char *lcd;
+        char horizontal;
+    };
+    const Mode modes[] = {{0, "240x64", '0'},  {1, "128x64", '3'},  {2, "128x32", '4'},
+                          {3, "256x128", '0'}, {4, "240x128", '3'}, {5, "128x128", '4'},
+                          {6, "256x64", '0'}};
+    for (const Mode &m : modes) {
+        EXPECT_STREQ(canvas::kSizes[std::size_t(m.sizeIndex)].label, m.lcd);
         HeaderInput in;
-        in.sizeIndex = i;
-        EXPECT_EQ(header(in)[1], QChar(modes[i])) << i;
+        in.sizeIndex = m.sizeIndex;
+        EXPECT_EQ(header(in)[1], QChar(m.horizontal)) << m.lcd;
         in.horizontal = false;
-        EXPECT_EQ(header(in)[1], u'0') << i;
+        EXPECT_EQ(header(in)[1], u'0') << m.lcd;
         in.eepromLoad = true;
-        EXPECT_EQ(header(in)[1], u'1') << i;
+        EXPECT_EQ(header(in)[1], u'1') << m.lcd;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "boxrule.h"
 #include "canvasview.h"
 #include "qtprint.h"
 #include "textbox.h"
@@ -246,23 +247,19 @@ TEST_F(StartupTest, SizeSelectionForEveryRow)
     struct Row
     {
         int w, h;
-        double boxHeight, boxWidth;
     };
-    const Row rows[] = {
-        {240, 64, double(bh), double(bw)},  {128, 64, double(bh), bw * 0.5333},
-        {128, 32, bh / 2.0, bw * 0.5333},   {256, 128, bh * 2.0, bw * 1.0667},
-        {240, 128, bh * 2.0, double(bw)},   {128, 128, bh * 2.0, bh * 2.0},
-        {256, 64, double(bh), bw * 1.0667},
-    };
+    const Row rows[] = {{240, 64},  {128, 64},  {128, 32}, {256, 128},
+                        {240, 128}, {128, 128}, {256, 64}};
     for (int i = 0; i < 7; ++i) {
+        const canvas::BoxSize box = boxByRule(rows[i].w, rows[i].h, bh, bw);
         const QByteArray name = "optgrf_" + QByteArray::number(i);
         for (int again = 0; again < 2; ++again) { // a second click applies the same values
             click(name.constData());
             EXPECT_EQ(ws().sizeIndex, i);
             EXPECT_EQ(ws().lcdWidth, rows[i].w);
             EXPECT_EQ(ws().lcdHeight, rows[i].h);
-            EXPECT_FLOAT_EQ(window->boxHeight(), float(rows[i].boxHeight)) << i;
-            EXPECT_FLOAT_EQ(window->boxWidth(), float(rows[i].boxWidth)) << i;
+            EXPECT_FLOAT_EQ(window->boxHeight(), box.height) << i;
+            EXPECT_FLOAT_EQ(window->boxWidth(), box.width) << i;
             auto *picture = find<CanvasView>("Picture1");
             EXPECT_EQ(picture->size(),
                       QSize(qRound(window->boxWidth()), qRound(window->boxHeight())));
@@ -276,5 +273,31 @@ TEST_F(StartupTest, SizeSelectionForEveryRow)
             EXPECT_FALSE(window->lcdCanvas().isBlack(rows[i].w, 0));
             EXPECT_FALSE(window->lcdCanvas().isBlack(0, rows[i].h));
         }
+    }
+}
+
+TEST_F(StartupTest, SizeOptionsStandTopToBottomWithTheirLabelsOnTheLeft)
+{
+    const char *onScreen[] = {"256x128", "256x64", "240x64", "240x128",
+                              "128x128", "128x64", "128x32"};
+    int lastY = -1;
+    for (const char *size : onScreen) {
+        QRadioButton *option = nullptr;
+        for (QRadioButton *r : window->findChildren<QRadioButton *>())
+            if (r->objectName().startsWith(QLatin1String("optgrf_")) &&
+                r->accessibleName() == QLatin1String(size))
+                option = r;
+        ASSERT_NE(option, nullptr) << size;
+        const int y = option->mapTo(window.get(), QPoint(0, 0)).y();
+        EXPECT_GT(y, lastY) << size;
+        lastY = y;
+        QLabel *caption = nullptr;
+        for (QLabel *l : window->findChildren<QLabel *>())
+            if (l->text() == QLatin1String(size) && l->buddy() == option)
+                caption = l;
+        ASSERT_NE(caption, nullptr) << size;
+        EXPECT_LT(caption->mapTo(window.get(), QPoint(0, 0)).x(),
+                  option->mapTo(window.get(), QPoint(0, 0)).x())
+            << size;
     }
 }

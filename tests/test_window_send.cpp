@@ -1,0 +1,194 @@
+// A send runs in the event loop: the window answers, shows what arrives, and lets the
+// user stop it at any moment, also on a line that has stopped taking data.
+#include "linkfixture.h"
+#include "qtprint.h"
+#include "sendmessages.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+class SendWindowTest : public LinkWindowTest
+{
+protected:
+    // The longest the event loop went without turning while the condition held: a
+    // repeating timer stands for a click that waits to be answered.
+    double longestStallWhile(const std::function<bool()> &condition, int ms)
+    {
+        auto last = Clock::now();
+        double longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, msSince(last));
+            last = Clock::now();
+        });
+        ticker.start(10);
+        waitFor([&] { return !condition(); }, ms);
+        return longest;
+    }
+};
+} // namespace
+
+TEST_F(SendWindowTest, AHeldLineIsAClearFailureNotAFreeze)
+{
+    prepareBlankSend(QStringLiteral("20"));
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    pty.holdOutput(true); // the PIC stops reading
+    const auto start = Clock::now();
+    click("Command16");
+    ASSERT_TRUE(window->isSending());
+    // The window keeps answering all the time the line is held, until the send gives up.
+    const double longest = longestStallWhile([&] { return window->isSending(); }, 8000);
+    EXPECT_LT(longest, 100.0) << "the window did not answer for " << longest << " ms";
+    EXPECT_FALSE(window->isSending());
+    EXPECT_GE(msSince(start), double(piclink::kStallTime.count()));
+    EXPECT_EQ(host.messageTexts(), QStringList({kLineStopped}));
+    EXPECT_TRUE(window->serialPort().isOpen());
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+
+    // What was queued never reaches the line later; the next send goes out whole.
+    pty.holdOutput(false);
+    QTest::qWait(200);
+    pic.stopWhenQuiet();
+    EXPECT_TRUE(pic.received().isEmpty()) << pic.received().size() << " bytes came late";
+    const Capture again = sendAndCapture("Command16");
+    EXPECT_EQ(again.bytes, (ws().sendText + u' ').toLatin1());
+}
+
+TEST_F(SendWindowTest, CancelOnAHeldLineEndsTheSendAtOnce)
+{
+    prepareBlankSend(QStringLiteral("20"));
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    pty.holdOutput(true);
+    click("Command16");
+    QTest::qWait(300);
+    ASSERT_TRUE(window->isSending());
+    const auto cancelAt = Clock::now();
+    click("cmdCancelSend");
+    ASSERT_TRUE(waitUntilIdle(1000));
+    EXPECT_LT(msSince(cancelAt), 100.0);
+    EXPECT_TRUE(host.messages.isEmpty());
+    pty.holdOutput(false);
+    QTest::qWait(200);
+    pic.stopWhenQuiet();
+    EXPECT_TRUE(pic.received().isEmpty()) << "the cancelled send went out after all";
+}
+
+TEST_F(SendWindowTest, TheWindowAnswersAClickAtAnyMomentOfASend)
+{
+    prepareBlankSend(QStringLiteral("20"));
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    click("Command16");
+    const double longest = longestStallWhile([&] { return window->isSending(); }, 10000);
+    EXPECT_LT(longest, 100.0);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), (ws().sendText + u' ').toLatin1());
+}
+
+TEST_F(SendWindowTest, WhatArrivesDuringASendShowsAtOnce)
+{
+    prepareBlankSend(QStringLiteral("20"));
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    click("Command16");
+    QTest::qWait(100);
+    pty.writeMaster("ACK\r");
+    EXPECT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("ACK\r\n")); }, 2000));
+    EXPECT_TRUE(window->isSending()) << "the answer showed only after the send";
+    ASSERT_TRUE(waitUntilIdle());
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), (ws().sendText + u' ').toLatin1());
+}
+
+TEST_F(SendWindowTest, KeysAndClicksDuringASendChangeNothingOfIt)
+{
+    prepareBlankSend(QStringLiteral("20"));
+    const QString sendText = ws().sendText;
+    QTimer::singleShot(100, [&] {
+        // Typing into the transmit window, a Convert and Reformat, a new buffer size, a
+        // new wait text: none of it may reach the line or the text being sent.
+        auto *box = find<TextBox>("Text2");
+        QTest::keyClicks(box, QStringLiteral("zz"));
+        click("Command9");
+        click("Command15");
+        find<QLineEdit>("Text4")->setFocus();
+        QTest::keyClicks(find<QLineEdit>("Text4"), QStringLiteral("q"));
+    });
+    const Capture c = sendAndCapture("Command16");
+    EXPECT_EQ(c.bytes, (sendText + u' ').toLatin1());
+    EXPECT_EQ(ws().sendText, sendText);
+    EXPECT_EQ(ws().waitChar, QStringLiteral("]"));
+}
+
+TEST_F(SendWindowTest, ClosingTheWindowDuringASendStopsIt)
+{
+    prepareBlankSend(QStringLiteral("20"));
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    click("Command16");
+    QTest::qWait(150);
+    ASSERT_TRUE(window->isSending());
+    window->close();
+    EXPECT_FALSE(window->isSending());
+    EXPECT_FALSE(window->serialPort().isOpen());
+    const QByteArray atClose = pic.received();
+    QTest::qWait(200);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), atClose); // nothing went out after the window closed
+    EXPECT_LT(atClose.size(), ws().sendText.size());
+}
+
+TEST_F(SendWindowTest, ATypedKeyOnAHeldLineNeitherFreezesNorGoesOutLater)
+{
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    pty.holdOutput(true);
+    auto *box = find<TextBox>("Text2");
+    box->setFocus();
+    const auto typedAt = Clock::now();
+    QTest::keyClick(box, Qt::Key_A);
+    EXPECT_LT(msSince(typedAt), 100.0);
+    EXPECT_TRUE(waitFor([&] { return !host.messages.isEmpty(); }, 8000));
+    EXPECT_EQ(host.messageTexts(), QStringList({kLineStopped}));
+    pty.holdOutput(false);
+    QTest::qWait(200);
+    QTest::keyClick(box, Qt::Key_B);
+    QTest::qWait(50);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), QByteArray("b"));
+}
+
+TEST_F(SendWindowTest, TheDisplayCommandOnAHeldLineFailsAndNothingGoesOutLater)
+{
+    openPort();
+    click("Check2");
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    pty.holdOutput(true);
+    click("eepdisp");
+    ASSERT_TRUE(waitUntilIdle(8000));
+    EXPECT_EQ(host.messageTexts(), QStringList({kLineStopped}));
+    EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+    pty.holdOutput(false);
+    QTest::qWait(200);
+    pic.stopWhenQuiet();
+    EXPECT_TRUE(pic.received().isEmpty());
+}

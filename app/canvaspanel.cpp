@@ -271,6 +271,28 @@ void CanvasPanel::fload()
     emit loadTextChanged(canvas::storePixelRows(m_pixelRows, raw.rows));
     m_invertEnabled = false;
     updateControls();
+    warnOfRawRows(raw.kind, chkinvert->isChecked());
+}
+
+void CanvasPanel::warnOfRawRows(const canvas::BitmapKind &kind, bool inverted)
+{
+    // The rows are read as if the file were made for the LCD: say so when it is not,
+    // or when its palette turns the bytes the other way round.
+    if (!kind.oneBitOfSize) {
+        message(QStringLiteral("Warning: this file is not a one-bit bitmap of %1x%2 pixels, so "
+                               "the horizontal bytes will not match the picture. Use Import... "
+                               "to bring in other pictures.")
+                    .arg(m_lcdWidth)
+                    .arg(m_lcdHeight));
+    } else if (kind.oneIsBlack == inverted) {
+        message(kind.oneIsBlack
+                    ? QStringLiteral("Warning: in this file a 1 bit is a black pixel, so the "
+                                     "horizontal bytes come out inverted. Press Clear, untick "
+                                     "Load inverted and load it again.")
+                    : QStringLiteral("Warning: in this file a 1 bit is a white pixel, so the "
+                                     "horizontal bytes come out inverted. Press Clear, tick Load "
+                                     "inverted and load it again."));
+    }
 }
 
 void CanvasPanel::fsave()

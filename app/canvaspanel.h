@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmapfile.h"
 #include "lcdcanvas.h"
 
 #include <QByteArray>
@@ -70,6 +71,7 @@ private:
     void placeTextClicked();
     void fontClicked();
     void loadClicked();
+    void warnOfRawRows(const canvas::BitmapKind &kind, bool inverted);
     void message(const QString &text);
     void updateControls();
 

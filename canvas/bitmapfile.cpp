@@ -81,6 +81,55 @@ QString checkBmpHeader(const QByteArray &head, qint64 fileSize)
     return {};
 }
 
+int luminance(const uchar *bgr)
+{
+    return 2126 * bgr[2] + 7152 * bgr[1] + 722 * bgr[0];
+}
+
+// The header fields of a "BM" file that the raw read and its warnings use.
+BitmapKind kindOf(const QByteArray &start, int lcdWidth, int lcdHeight)
+{
+    BitmapKind kind;
+    if (start.size() < 26 || !start.startsWith("BM"))
+        return kind;
+    const quint32 infoSize = le32(start, 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bpp = 0;
+    quint32 compression = 0;
+    qint64 paletteAt = 0;
+    int entrySize = 4;
+    if (infoSize == 12) { // OS/2 core header: three bytes a palette entry
+        width = le16(start, 18);
+        height = le16(start, 20);
+        bpp = le16(start, 24);
+        paletteAt = 26;
+        entrySize = 3;
+    } else if (infoSize >= 40 && start.size() >= 34) {
+        width = static_cast<qint32>(le32(start, 18));
+        height = static_cast<qint32>(le32(start, 22));
+        bpp = le16(start, 28);
+        compression = le32(start, 30);
+        paletteAt = 14 + qint64(infoSize);
+    } else {
+        return kind;
+    }
+    kind.oneBitOfSize =
+        bpp == 1 && compression == 0 && width == lcdWidth && std::llabs(height) == lcdHeight;
+    if (bpp == 1 && start.size() >= paletteAt + 2 * entrySize) {
+        const auto *palette = reinterpret_cast<const uchar *>(start.constData() + paletteAt);
+        kind.oneIsBlack = luminance(palette + entrySize) < luminance(palette);
+    }
+    return kind;
+}
+
+// A negative height: the rows are stored top row first.
+bool storedTopDown(const QByteArray &start)
+{
+    return start.size() >= 26 && start.startsWith("BM") && le32(start, 14) >= 40 &&
+           static_cast<qint32>(le32(start, 22)) < 0;
+}
+
 } // namespace
 
 QByteArray packOneBitRows(const QImage &image)
@@ -198,7 +247,11 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
     }
     const int perRow = rawBytesPerRow(lcdWidth);
     const int dataPerRow = lcdWidth / 8;
-    result.header = file.read(kBmpHeaderSize);
+    // The largest header with its two palette entries: 14 + 124 + 8 bytes.
+    const QByteArray head = file.read(146);
+    result.header = head.left(kBmpHeaderSize);
+    result.kind = kindOf(head, lcdWidth, lcdHeight);
+    const bool topDown = storedTopDown(head);
 
     qint64 start = kBmpHeaderSize;
     if (result.header.size() >= 14 && result.header.startsWith("BM")) {
@@ -219,7 +272,7 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
     result.rows.resize(lcdHeight);
     const uchar flip = invert ? 0xFF : 0x00;
     for (int i = 0; i < lcdHeight; ++i) {
-        const int r = lcdHeight - 1 - i; // the file stores the bottom row first
+        const int r = topDown ? i : lcdHeight - 1 - i; // most files store the bottom row first
         QByteArray row = data.mid(i * perRow, dataPerRow);
         for (char &b : row)
             b = char(uchar(b) ^ flip);

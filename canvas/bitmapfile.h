@@ -36,15 +36,27 @@ struct DecodedPicture
 };
 DecodedPicture decodePictureFile(const QString &path);
 
+// What a file's header says about it, next to what the raw read assumes.
+struct BitmapKind
+{
+    // "BM", one bit per pixel, uncompressed, and the LCD's width and height: the raw
+    // read gives the picture's own rows.
+    bool oneBitOfSize = false;
+    // Palette entry 1 is the darker colour ([white, black] files): a 1 bit is black.
+    bool oneIsBlack = false;
+};
+
 // The raw read of a loaded file for the LCD geometry: the bytes of each image row
 // (row 0 = top), lcdWidth / 8 data bytes each, complemented when invert is set.
-// Rows are read bottom row first from the pixel-data start: byte 62, or the offset
-// the file's header names when it is another offset inside the file. Bytes a short
-// file does not hold read as 0 before inversion.
+// Rows are read from the pixel-data start (byte 62, or the offset the file's header
+// names when it is another offset inside the file), bottom row first, or top row
+// first when the header says the file stores them so (a negative height). Bytes a
+// short file does not hold read as 0 before inversion.
 struct RawRows
 {
     QByteArray header; // the file's first 62 bytes (fewer when the file is shorter)
     QList<QByteArray> rows;
+    BitmapKind kind;
     QString error;
 };
 RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert);

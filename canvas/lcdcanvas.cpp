@@ -123,8 +123,14 @@ void LcdCanvas::clear()
 void LcdCanvas::loadPicture(const QImage &picture)
 {
     QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    // Alpha carries no meaning on the LCD; keep the grid opaque.
-    m_image = rgb.isNull() ? whiteImage(1, 1) : rgb;
+    // Alpha carries no meaning on the LCD; keep the grid opaque. The file's resolution
+    // is dropped too: the font size alone decides how large placed text is.
+    const QImage fresh = whiteImage(1, 1);
+    if (rgb.isNull())
+        rgb = fresh;
+    rgb.setDotsPerMeterX(fresh.dotsPerMeterX());
+    rgb.setDotsPerMeterY(fresh.dotsPerMeterY());
+    m_image = rgb;
 }
 
 void LcdCanvas::resize(int width, int height)

@@ -266,3 +266,25 @@ TEST_F(RawReadTest, DecodeRefusesBadFiles)
     EXPECT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
     EXPECT_EQ(ok.image.size(), QSize(128, 32));
 }
+
+TEST_F(RawReadTest, TopDownFileIsReadTopRowFirst)
+{
+    for (bool topDown : {false, true}) {
+        BmpBuilder b;
+        b.width = 128;
+        b.height = 32;
+        b.topDown = topDown;
+        b.bit = [](int x, int y) { return y == 0 || (x == 5 && y == 20); };
+        const QString path =
+            writeTestFile(dir.path(), QStringLiteral("td%1.bmp").arg(topDown), b.build());
+        const RawRows raw = readRawRows(path, 128, 32, false);
+        ASSERT_TRUE(raw.error.isEmpty());
+        EXPECT_EQ(raw.rows[0], QByteArray(16, char(0xFF))) << topDown;
+        EXPECT_EQ(raw.rows[20].at(0), char(0x04)) << topDown;
+        EXPECT_EQ(raw.rows[31], QByteArray(16, '\0')) << topDown;
+        EXPECT_TRUE(raw.kind.oneBitOfSize);
+        // The picture shows the right way up as well.
+        const QImage shown = decodePictureFile(path).image;
+        EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu) << topDown;
+    }
+}

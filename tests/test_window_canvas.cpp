@@ -5,6 +5,7 @@
 #include "textbox.h"
 #include "windowfixture.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -156,7 +157,10 @@ TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
         for (bool invert : {true, false}) {
             find<QCheckBox>("chkinvert")->setEnabled(true);
             find<QCheckBox>("chkinvert")->setChecked(invert);
+            host.messages.clear();
             load(path);
+            // A saved file has 1 bits for white: read without inversion the load says so.
+            EXPECT_EQ(host.messages.size(), invert ? 0 : 1) << i;
             EXPECT_EQ(window->lcdCanvas().image(), drawn) << i;
             const QString text = find<TextBox>("Text3")->text();
             ASSERT_EQ(text.size(), 2 * (w / 8) * h) << i;
@@ -176,7 +180,6 @@ TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
             }
             EXPECT_FALSE(find<QCheckBox>("chkinvert")->isEnabled());
         }
-        EXPECT_TRUE(host.messages.isEmpty());
     }
 }
 
@@ -258,5 +261,97 @@ TEST_F(CanvasWindowTest, BadFilesGiveAnErrorAndLoseNothing)
         EXPECT_EQ(ws().pixelRows, rows);
         EXPECT_EQ(find<QCheckBox>("chkinvert")->isEnabled(), invertEnabled);
         EXPECT_FALSE(find("optgrf_0")->isEnabled());
+    }
+}
+
+TEST_F(CanvasWindowTest, PlacedTextKeepsItsSizeWhateverFileWasLoaded)
+{
+    QFont font(QStringLiteral("DejaVu Sans"), 10);
+    auto textHeight = [&] {
+        click("Command5"); // Clear
+        host.fontAnswers.enqueue(font);
+        click("cmdfont");
+        find<QLineEdit>("pictxt")->setText(QStringLiteral("HH"));
+        click("cmdtext");
+        int top = 999, bottom = -1;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (window->lcdCanvas().isBlack(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    };
+    const int fresh = textHeight();
+    EXPECT_GT(fresh, 4);
+    for (int ppm : {2835, 11811}) { // 72 and 300 pixels per inch
+        BmpBuilder b;
+        b.width = 240;
+        b.height = 64;
+        b.pixelsPerMeter = ppm;
+        load(writeTestFile(dir.path(), QStringLiteral("r%1.bmp").arg(ppm), b.build()));
+        EXPECT_EQ(textHeight(), fresh) << ppm << " pixels per metre";
+    }
+}
+
+TEST_F(CanvasWindowTest, LoadWarnsWhenTheHorizontalBytesWillNotMatchThePicture)
+{
+    const QString notOneBit = QStringLiteral(
+        "Warning: this file is not a one-bit bitmap of 240x64 pixels, so the horizontal bytes "
+        "will not match the picture. Use Import... to bring in other pictures.");
+    const QString oneIsBlack = QStringLiteral(
+        "Warning: in this file a 1 bit is a black pixel, so the horizontal bytes come out "
+        "inverted. Press Clear, untick Load inverted and load it again.");
+    const QString oneIsWhite = QStringLiteral(
+        "Warning: in this file a 1 bit is a white pixel, so the horizontal bytes come out "
+        "inverted. Press Clear, tick Load inverted and load it again.");
+    auto oneBit = [](int w, int h, quint32 p0, quint32 p1) {
+        BmpBuilder b;
+        b.width = w;
+        b.height = h;
+        b.palette0 = p0;
+        b.palette1 = p1;
+        return b.build();
+    };
+    QImage grey(240, 64, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray png, bmp8;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        grey.save(&buffer, "PNG");
+    }
+    {
+        QBuffer buffer(&bmp8);
+        buffer.open(QIODevice::WriteOnly);
+        grey.convertToFormat(QImage::Format_Indexed8).save(&buffer, "BMP");
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        bool invert;
+        QString warning; // empty: none
+    };
+    const Case cases[] = {
+        {"made.bmp", oneBit(240, 64, 0x000000, 0xFFFFFF), true, {}},
+        {"made-plain.bmp", oneBit(240, 64, 0xFFFFFF, 0x000000), false, {}},
+        {"picture.png", png, true, notOneBit},
+        {"eight.bmp", bmp8, true, notOneBit},
+        {"other-size.bmp", oneBit(128, 64, 0x000000, 0xFFFFFF), true, notOneBit},
+        {"white-black.bmp", oneBit(240, 64, 0xFFFFFF, 0x000000), true, oneIsBlack},
+        {"black-white.bmp", oneBit(240, 64, 0x000000, 0xFFFFFF), false, oneIsWhite},
+    };
+    for (const Case &c : cases) {
+        click("Command5");
+        auto *invert = find<QCheckBox>("chkinvert");
+        invert->setChecked(c.invert);
+        host.messages.clear();
+        load(writeTestFile(dir.path(), QLatin1String(c.name), c.file));
+        if (c.warning.isEmpty())
+            EXPECT_TRUE(host.messages.isEmpty()) << c.name;
+        else
+            EXPECT_EQ(host.messageTexts(), QStringList({c.warning})) << c.name;
+        EXPECT_FALSE(find<TextBox>("Text3")->text().isEmpty()) << c.name; // the load completed
     }
 }

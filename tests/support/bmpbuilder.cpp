@@ -16,16 +16,18 @@ QByteArray BmpBuilder::build() const
     le32(10, quint32(dataOffset));
     le32(14, quint32(infoHeaderSize));
     le32(18, quint32(width));
-    le32(22, quint32(height));
+    le32(22, quint32(topDown ? -height : height));
     le16(26, 1);
     le16(28, 1);
     le32(34, quint32(stride * height));
+    le32(38, quint32(pixelsPerMeter));
+    le32(42, quint32(pixelsPerMeter));
     const int paletteAt = 14 + infoHeaderSize;
     le32(paletteAt, palette0);
     le32(paletteAt + 4, palette1);
     QByteArray rows(stride * height, '\0');
     for (int y = 0; y < height; ++y) {
-        char *row = rows.data() + (height - 1 - y) * stride;
+        char *row = rows.data() + (topDown ? y : height - 1 - y) * stride;
         for (int x = 0; x < width; ++x) {
             if (bit(x, y))
                 row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));

@@ -17,6 +17,8 @@ struct BmpBuilder
     int infoHeaderSize = 40;
     quint32 palette0 = 0x000000; // 0x00RRGGBB
     quint32 palette1 = 0xFFFFFF;
+    bool topDown = false;   // a negative height: the rows stored top row first
+    int pixelsPerMeter = 0; // the resolution in the header, both directions
     // Pixel (x, y), top row y = 0; true = bit 1.
     std::function<bool(int x, int y)> bit = [](int, int) { return true; };
 

@@ -10,6 +10,7 @@
 ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("Byte Matrix"), parent)
 {
     setObjectName(QStringLiteral("Frame1"));
+    setAccessibleName(title());
     Option2[0] = named(new QRadioButton(QStringLiteral("Vertical KS0108")), "Option2_0",
                        QStringLiteral("Vertical KS0108"));
     Option2[1] = named(new QRadioButton(QStringLiteral("Horizontal")), "Option2_1",

@@ -31,6 +31,7 @@ CanvasPanel::CanvasPanel(Host &host, CommonDialog &commdlg, QWidget *parent)
       m_bmpHeader(canvas::kBmpHeaderSize, '\0')
 {
     setObjectName(QStringLiteral("Frame6"));
+    setAccessibleName(title());
     buildControls();
     Combo1->setCurrentIndex(0); // runs the pen-size handler: width 1
     m_baseHeight = qint16(qRound(double(Picture1->height())));
@@ -95,6 +96,9 @@ void CanvasPanel::buildControls()
     chkinvert->setChecked(true);
     lblxy = label("lblxy", "X,Y Position");
     lblxy->setMinimumWidth(110);
+    QSizePolicy keepSpace = lblxy->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true); // the tool row stays put while it shows and hides
+    lblxy->setSizePolicy(keepSpace);
     lblxy->hide();
 
     auto *fileTools = new QHBoxLayout;

@@ -18,6 +18,14 @@ QString toolkitFilter(const QString &filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+QString defaultSuffix(const QString &defaultExt)
+{
+    QString ext = defaultExt;
+    while (ext.startsWith(u'*') || ext.startsWith(u'.'))
+        ext.remove(0, 1);
+    return ext;
+}
+
 QString filterPattern(const QString &filter, int index)
 {
     const QStringList parts = filter.split(u'|');
@@ -46,15 +54,20 @@ QString CommonDialog::withExtension(const FileChoice &choice) const
     QString ext = filterPattern(m_settings.filter, choice.filterIndex);
     if (!ext.startsWith(QLatin1String("*.")) || ext.indexOf(u'*', 2) >= 0 || ext.contains(u';'))
         ext = m_settings.defaultExt;
-    while (ext.startsWith(u'*') || ext.startsWith(u'.'))
-        ext.remove(0, 1);
+    ext = defaultSuffix(ext);
     return ext.isEmpty() ? choice.path : choice.path + u'.' + ext;
 }
 
 QString CommonDialog::showOpen(QWidget *parent)
 {
-    // A file to open must exist as chosen; only a save gets an extension added.
-    return m_host.openFile(parent, m_settings).path;
+    // A name typed without an extension that names no file is the file with the default
+    // extension, when there is one; any other name is opened as chosen.
+    const QString path = m_host.openFile(parent, m_settings).path;
+    if (path.isEmpty() || QFileInfo::exists(path) || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    const QString ext = defaultSuffix(m_settings.defaultExt);
+    const QString withDefault = path + u'.' + ext;
+    return !ext.isEmpty() && QFileInfo::exists(withDefault) ? withDefault : path;
 }
 
 QString CommonDialog::showSave(QWidget *parent)

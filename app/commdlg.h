@@ -19,9 +19,9 @@ public:
     // Back to the design values: the bitmap dialog of "Load" and "Save".
     void useBitmapSettings();
 
-    // The chosen file, with the default extension added when the user typed a name
-    // without one: the chosen filter's extension, else the default extension.
-    // Empty when cancelled.
+    // The chosen file; empty when cancelled. Open: a typed name without an extension
+    // that names no file stands for the file with the default extension. Save: a name
+    // without an extension gets the chosen filter's extension, else the default one.
     QString showOpen(QWidget *parent);
     QString showSave(QWidget *parent);
     std::optional<QFont> showFont(QWidget *parent, const QFont &current);
@@ -35,5 +35,7 @@ private:
 
 // "A (*.x)|*.x|B (*.y)|*.y" in the toolkit's form "A (*.x);;B (*.y)".
 QString toolkitFilter(const QString &filter);
+// A default extension as a bare suffix: "*.txt", ".txt" and "txt" give "txt".
+QString defaultSuffix(const QString &defaultExt);
 // The pattern of filter number index, e.g. "*.bas"; empty when there is none.
 QString filterPattern(const QString &filter, int index);

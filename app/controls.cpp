@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,20 @@ QPushButton *button(const char *name, const char *caption)
                     QString::fromLatin1(caption).trimmed());
     b->setAutoDefault(false);
     return b;
+}
+
+QGroupBox *group(const char *name, const QString &title)
+{
+    auto *box = new QGroupBox;
+    box->setObjectName(QLatin1String(name));
+    setGroupTitle(box, title);
+    return box;
+}
+
+void setGroupTitle(QGroupBox *group, const QString &title)
+{
+    group->setTitle(title);
+    group->setAccessibleName(title);
 }
 
 QLabel *label(const char *name, const char *caption)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,10 @@ template <typename W> W *named(W *widget, const char *name, const QString &acces
 }
 
 QPushButton *button(const char *name, const char *caption);
+// A frame with a caption; assistive technology announces it by that caption (and not by
+// the caption of the frame around it), also after setGroupTitle.
+QGroupBox *group(const char *name, const QString &title);
+void setGroupTitle(QGroupBox *group, const QString &title);
 QLabel *label(const char *name, const char *caption);
 QLineEdit *lineEdit(const char *name, const char *text, const char *accessible);
 // A list box of fixed height for `rows` items, as wide as `widest` and a scroll bar.

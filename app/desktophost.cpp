@@ -9,18 +9,77 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
 
-DesktopHost::DesktopHost() : m_portMap(piclink::PortMap::fromSystem(piclink::systemPorts())) {}
+#include <utility>
+
+DesktopHost::DesktopHost()
+{
+    m_lister = QThread::create([this] { m_listed = piclink::systemPorts(); });
+    QObject::connect(m_lister, &QThread::finished, qApp, [this] { takePortList(); });
+    m_lister->start();
+}
+
+DesktopHost::~DesktopHost()
+{
+    m_lister->wait();
+    delete m_lister;
+}
+
+void DesktopHost::takePortList()
+{
+    if (m_havePorts)
+        return;
+    m_lister->wait();
+    m_havePorts = true;
+    m_portMap = piclink::PortMap::fromSystem(m_listed);
+    for (const std::function<void()> &callback : std::exchange(m_waiting, {}))
+        callback();
+}
+
+piclink::PortMap &DesktopHost::portMap()
+{
+    takePortList(); // an Open before the list came waits for it
+    return m_portMap;
+}
+
+void DesktopHost::whenPortsListed(std::function<void()> callback)
+{
+    if (m_havePorts)
+        callback();
+    else
+        m_waiting.push_back(std::move(callback));
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text,
+                                            const QString &detail)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Information, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok, parent);
+    if (!detail.isEmpty())
+        box->setInformativeText(detail);
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        // The box wraps lines beyond about 500 pixels; the label as wide as its longest
+        // line keeps them whole, up to most of the screen.
+        static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n\\r|\\n|\\r"));
+        int widest = 0;
+        for (const QString &line : text.split(lineBreak))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 1000;
+        label->setMinimumWidth(std::min(widest + 4, most));
+    }
+    return box;
+}
 
 void DesktopHost::message(QWidget *parent, const QString &text, const QString &detail)
 {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok,
-                    parent);
-    if (!detail.isEmpty())
-        box.setInformativeText(detail);
-    box.exec();
+    makeMessageBox(parent, text, detail)->exec();
 }
 
 bool DesktopHost::confirm(QWidget *parent, const QString &text)
@@ -54,10 +113,15 @@ int filterIndexOf(const QString &filter, const QString &selected)
 
 FileChoice DesktopHost::openFile(QWidget *parent, const FileDialogSettings &settings)
 {
-    QString selected;
-    const QString path = QFileDialog::getOpenFileName(parent, settings.title, startDir(settings),
-                                                      toolkitFilter(settings.filter), &selected);
-    return {path, filterIndexOf(settings.filter, selected)};
+    QFileDialog dialog(parent, settings.title, startDir(settings), toolkitFilter(settings.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A name typed without an extension is looked for with the default one.
+    dialog.setDefaultSuffix(defaultSuffix(settings.defaultExt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(),
+            filterIndexOf(settings.filter, dialog.selectedNameFilter())};
 }
 
 FileChoice DesktopHost::saveFile(QWidget *parent, const FileDialogSettings &settings)
@@ -89,7 +153,7 @@ void DesktopHost::setClipboardText(const QString &text)
 
 std::unique_ptr<piclink::SerialPort> DesktopHost::createSerialPort()
 {
-    return std::make_unique<piclink::QtSerialPort>([this](int n) { return m_portMap.device(n); });
+    return std::make_unique<piclink::QtSerialPort>([this](int n) { return portMap().device(n); });
 }
 
 QList<piclink::PortInfo> DesktopHost::availablePorts()

@@ -2,11 +2,27 @@
 
 #include "host.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMessageBox;
+class QThread;
+
+// The message box of the program: OK only, titled "Tavrel 2", the detail under the
+// text, and wide enough that no line of the text is wrapped (the quick help's lines
+// stand as written).
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text,
+                                            const QString &detail);
+
 // The host of the running program: real dialogs, clipboard, beep and serial ports.
 class DesktopHost : public Host
 {
 public:
+    // Starts listing the system's serial ports on a worker thread, so that the window
+    // does not wait for them (that takes tens of milliseconds).
     DesktopHost();
+    ~DesktopHost() override;
 
     void message(QWidget *parent, const QString &text, const QString &detail) override;
     bool confirm(QWidget *parent, const QString &text) override;
@@ -17,11 +33,18 @@ public:
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     std::unique_ptr<piclink::SerialPort> createSerialPort() override;
-    piclink::PortMap &portMap() override { return m_portMap; }
+    piclink::PortMap &portMap() override;
+    void whenPortsListed(std::function<void()> callback) override;
     QList<piclink::PortInfo> availablePorts() override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
     void quit() override;
 
 private:
+    void takePortList();
+
+    QThread *m_lister = nullptr;
+    QList<piclink::PortInfo> m_listed; // written by the worker, read once it has finished
+    bool m_havePorts = false;
+    std::vector<std::function<void()>> m_waiting;
     piclink::PortMap m_portMap;
 };

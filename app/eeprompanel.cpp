@@ -23,7 +23,7 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
                          QObject *parent)
     : QObject(parent), m_host(host), m_port(port), m_transmitter(transmitter)
 {
-    Frame10 = named(new QGroupBox(QStringLiteral("I2C Eeprom")), "Frame10");
+    Frame10 = group("Frame10", QStringLiteral("I2C Eeprom"));
     Check1 = named(new QCheckBox, "Check1", QStringLiteral("Load"));
     Check2 = named(new QCheckBox, "Check2", QStringLiteral("Display"));
     eeprom = lineEdit("eeprom", "0000", "Start Addr");

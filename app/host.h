@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,7 +56,11 @@ public:
 
     // The serial port, which opens the device that portMap() assigns to its number.
     virtual std::unique_ptr<piclink::SerialPort> createSerialPort() = 0;
+    // Which device is "Com1" and "Com2"; waits for the system's list of ports if it has
+    // not come yet.
     virtual piclink::PortMap &portMap() = 0;
+    // Runs the callback once the system's ports are listed (at once if they are).
+    virtual void whenPortsListed(std::function<void()> callback) = 0;
     virtual QList<piclink::PortInfo> availablePorts() = 0;
 
     // Starts a program detached, without a shell. False when it could not start.

@@ -1,5 +1,6 @@
 #include "appicon.h"
 #include "appinfo.h"
+#include "appstyle.h"
 #include "desktophost.h"
 #include "mainwindow.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));

@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "aboutwindow.h"
-#include "appicon.h"
 #include "appinfo.h"
 #include "bytematrixpanel.h"
 #include "canvaspanel.h"
@@ -36,7 +35,6 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("%1 Dodazud ODO DuzuZoz       Beta Ver %2")
                        .arg(QLatin1String(kAppTitle), QLatin1String(kVersionText)));
-    setWindowIcon(appIcon());
     m_port = new PortPanel(host, this);
     m_canvas = new CanvasPanel(host, m_commdlg);
     m_matrix = new ByteMatrixPanel;
@@ -61,7 +59,7 @@ void MainWindow::buildLayout()
 
     // "Output Format": the format texts, the wait text, the EEPROM display button and
     // the EEPROM modes.
-    auto *frame4 = named(new QGroupBox(QStringLiteral("Output Format")), "Frame4");
+    auto *frame4 = group("Frame4", QStringLiteral("Output Format"));
     auto *formatLayout = new QGridLayout(frame4);
     formatLayout->addWidget(m_format, 0, 0, 2, 2);
     formatLayout->addWidget(m_pic->waitColumn(), 2, 0);
@@ -109,7 +107,7 @@ void MainWindow::buildLayout()
     texts->addLayout(receiveColumn, 1);
 
     // The foot: the output window's buttons, Reformat and Send, Paste and Send.
-    Frame7 = named(new QGroupBox(QStringLiteral("Directly load LCD")), "Frame7");
+    Frame7 = group("Frame7", QStringLiteral("Directly load LCD"));
     auto *sendButtons = new QHBoxLayout(Frame7);
     sendButtons->addWidget(m_output->reformatButton());
     sendButtons->addWidget(m_transmit->sendButton());
@@ -198,8 +196,8 @@ void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
     const bool load = to == Mode::Load;
     m_transmit->setSendCaption(load ? QStringLiteral("Load Eeprom")
                                     : QStringLiteral("Send to LCD"));
-    Frame7->setTitle(load ? QStringLiteral("Directly load  I2C Eeprom")
-                          : QStringLiteral("Directly load LCD"));
+    setGroupTitle(Frame7, load ? QStringLiteral("Directly load  I2C Eeprom")
+                               : QStringLiteral("Directly load LCD"));
     m_pic->setTransmitDelayText(load ? QStringLiteral("200") : QStringLiteral("20"));
     if (to == Mode::Display)
         m_transmit->setSendAllowed(false);

@@ -19,7 +19,7 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
     : QObject(parent), m_host(host), m_commdlg(commdlg), m_format(format)
 {
     Text3 = named(new TextBox, "Text3", QStringLiteral("Text Output Window"));
-    Frame8 = named(new QGroupBox(QStringLiteral("Text Output Window")), "Frame8");
+    Frame8 = group("Frame8", QStringLiteral("Text Output Window"));
     Command11 = button("Command11", "Copy");
     Command12 = button("Command12", "Save");
     Command13 = button("Command13", "Clear");

@@ -17,6 +17,7 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
     : QGroupBox(QStringLiteral("I/O"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("Frame5"));
+    setAccessibleName(title());
     List2 = listBox("List2", {"2", "4", "8", "16", "32", "64", "128"}, "PIC Buffer", 4,
                     QStringLiteral("128"));
     List3 = listBox("List3", {"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100"},

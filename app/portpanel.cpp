@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -25,6 +26,16 @@ const QColor kBusyColor(255, 128, 0);
 const QColor kReceiveOpenColor(255, 255, 192);
 const QString kWaiting = QStringLiteral("Waiting.....");
 } // namespace
+
+QString openFailureDetail(const QString &reason)
+{
+    QString detail = reason;
+    if (reason.contains(QLatin1String("ermission")))
+        detail += QStringLiteral("\nSerial ports belong to the group \"dialout\": add yourself "
+                                 "with \"sudo usermod -aG dialout $USER\", then log out and in "
+                                 "again.");
+    return detail;
+}
 
 PortPanel::PortPanel(Host &host, QObject *parent)
     : QObject(parent), m_host(host), MSComm1(host.createSerialPort()),
@@ -70,7 +81,12 @@ PortPanel::PortPanel(Host &host, QObject *parent)
     connect(m_transmitter.get(), &piclink::Transmitter::finished, this, &PortPanel::sendEnded);
 
     setCommLook(QStringLiteral("OFF"), kClosedColor);
-    updatePortToolTips();
+    for (QRadioButton *option : Option1)
+        option->setToolTip(QStringLiteral("Looking for serial ports..."));
+    m_host.whenPortsListed([self = QPointer<PortPanel>(this)] {
+        if (self)
+            self->updatePortToolTips();
+    });
     List1->addItems({"19200,n,8,1", "9600,n,8,1", "4800,n,8,1", "2400,n,8,1", "1200,n,8,1"});
     Label2->setText(QStringLiteral("19200,n,8,1"));
     List1->setCurrentRow(0); // its handler gives the port the first settings
@@ -124,13 +140,8 @@ void PortPanel::openPort()
         status = MSComm1->open();
     }
     if (!status.ok()) {
-        QString detail = status.error();
-        if (detail.contains(QLatin1String("ermission")))
-            detail += QStringLiteral("\nOn Linux, serial ports belong to the group \"dialout\": "
-                                     "add yourself with \"sudo usermod -aG dialout $USER\" and "
-                                     "log in again.");
         m_host.message(m_controls->window(), QStringLiteral("Error opening Comm:%1").arg(number),
-                       detail);
+                       openFailureDetail(status.error()));
         return;
     }
     m_lossReported = false;

@@ -20,6 +20,10 @@ class QTimer;
 class QWidget;
 class ReceiveWindow;
 
+// The detail of "Error opening Comm:N": the port's reason, with a hint where the user
+// can mend it.
+QString openFailureDetail(const QString &reason);
+
 // The serial port and everything about it: which port and settings, Open and Close,
 // the status label, and the receive window that the poll timer fills. Owns the port
 // and the one transmitter that writes to it; says once when the device goes away.

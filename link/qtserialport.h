@@ -32,8 +32,11 @@ public:
     Status deviceStatus() const override;
     int baudRate() const override { return m_parsed.baudRate; }
 
+protected:
+    // Gives the open device the settings; a device may refuse them.
+    virtual Status apply(const PortSettings &s);
+
 private:
-    Status apply(const PortSettings &s);
     // The port's own error text, cleared for the next call.
     Status takeError();
     void pushOutput();

@@ -1,6 +1,9 @@
+#include "bmpbuilder.h"
 #include "commdlg.h"
 #include "qtprint.h"
 #include "scriptedhost.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,33 @@ TEST(CommonDialogFilters, SaveAddsTheExtensionOnlyToANameWithout)
     dialog.settings().defaultExt = QStringLiteral("*.txt");
     host.saveAnswers.enqueue({QStringLiteral("/tmp/notes"), 0});
     EXPECT_EQ(dialog.showSave(nullptr), QStringLiteral("/tmp/notes.txt")); // the default extension
-    host.openAnswers.enqueue({QStringLiteral("/tmp/noext"), 0});
-    EXPECT_EQ(dialog.showOpen(nullptr), QStringLiteral("/tmp/noext")); // opening adds nothing
+    host.openAnswers.enqueue({QStringLiteral("/tmp/tavrel-no-such-name"), 0});
+    // Opening adds nothing when no file of that name with the extension exists either.
+    EXPECT_EQ(dialog.showOpen(nullptr), QStringLiteral("/tmp/tavrel-no-such-name"));
+}
+
+TEST(CommonDialogFilters, OpenFindsATypedNameWithTheDefaultExtension)
+{
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("logo.bmp"), QByteArray("BM"));
+    writeTestFile(dir.path(), QStringLiteral("both"), QByteArray("plain"));
+    writeTestFile(dir.path(), QStringLiteral("both.bmp"), QByteArray("BM"));
+    ScriptedHost host;
+    CommonDialog dialog(host);
+    struct Case
+    {
+        const char *typed;
+        const char *opened;
+    };
+    const Case cases[] = {
+        {"logo", "logo.bmp"},     // the default extension finds it
+        {"logo.bmp", "logo.bmp"}, // as typed
+        {"both", "both"},         // a file of that very name wins
+        {"missing", "missing"},   // nothing found: the name as typed, for its error
+        {"logo.png", "logo.png"}, // an extension of its own is kept
+    };
+    for (const Case &c : cases) {
+        host.openAnswers.enqueue({dir.filePath(QLatin1String(c.typed)), 0});
+        EXPECT_EQ(dialog.showOpen(nullptr), dir.filePath(QLatin1String(c.opened))) << c.typed;
+    }
 }

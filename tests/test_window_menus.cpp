@@ -1,10 +1,12 @@
 #include "appinfo.h"
+#include "desktophost.h"
 #include "helptext.h"
 #include "linkfixture.h"
 #include "qtprint.h"
 #include "textbox.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -96,4 +98,20 @@ TEST_F(MenuTest, AboutWindow)
     host.startSucceeds = false; // whether a tool is found or fails to start: one message
     QTest::mouseClick(sysInfo, Qt::LeftButton);
     EXPECT_EQ(host.messageTexts(), QStringList({"System Information Is Unavailable At This Time"}));
+}
+
+TEST(MessageBox, TheQuickHelpLinesStandAsWritten)
+{
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(nullptr, quickHelpText(), QString());
+    box->show();
+    QCoreApplication::processEvents();
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    int widest = 0;
+    for (const QString &line : quickHelpText().split(QStringLiteral("\r\n")))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    EXPECT_GE(label->contentsRect().width(), widest);
+    // Eleven lines, no more: none is wrapped.
+    EXPECT_LT(label->height(), label->fontMetrics().lineSpacing() * 12);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Tavrel 2"));
 }

@@ -41,8 +41,8 @@ namespace {
 class LoggingPort : public piclink::QtSerialPort
 {
 public:
-    LoggingPort(DeviceResolver resolver, std::shared_ptr<PortLog> log)
-        : QtSerialPort(std::move(resolver)), m_log(std::move(log))
+    LoggingPort(DeviceResolver resolver, std::shared_ptr<PortLog> log, int refusedBaud)
+        : QtSerialPort(std::move(resolver)), m_log(std::move(log)), m_refusedBaud(refusedBaud)
     {
     }
     piclink::Status write(const QString &text) override
@@ -57,8 +57,18 @@ public:
         return s;
     }
 
+protected:
+    piclink::Status apply(const piclink::PortSettings &s) override
+    {
+        if (s.baudRate == m_refusedBaud)
+            return piclink::Status::failure(
+                QStringLiteral("The device does not run at %1 baud").arg(s.baudRate));
+        return QtSerialPort::apply(s);
+    }
+
 private:
     std::shared_ptr<PortLog> m_log;
+    int m_refusedBaud;
 };
 } // namespace
 
@@ -80,7 +90,8 @@ std::vector<double> PortLog::pausesBefore(QChar wait) const
 
 std::unique_ptr<piclink::SerialPort> ScriptedHost::createSerialPort()
 {
-    return std::make_unique<LoggingPort>([this](int n) { return ports.device(n); }, portLog);
+    return std::make_unique<LoggingPort>([this](int n) { return ports.device(n); }, portLog,
+                                         refusedBaud);
 }
 
 bool ScriptedHost::startDetached(const QString &program, const QStringList &)

@@ -49,6 +49,7 @@ public:
     void setClipboardText(const QString &text) override { clipboard = text; }
     std::unique_ptr<piclink::SerialPort> createSerialPort() override;
     piclink::PortMap &portMap() override { return ports; }
+    void whenPortsListed(std::function<void()> callback) override { callback(); }
     QList<piclink::PortInfo> availablePorts() override { return listedPorts; }
     bool startDetached(const QString &program, const QStringList &arguments) override;
     void quit() override { ++quits; }
@@ -71,6 +72,7 @@ public:
     piclink::PortMap ports;
     QList<piclink::PortInfo> listedPorts;
     bool startSucceeds = true;
+    int refusedBaud = 0; // a speed the open device refuses, as some adapters do
     std::shared_ptr<PortLog> portLog = std::make_shared<PortLog>();
 
     // Texts of the messages shown so far.

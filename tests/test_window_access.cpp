@@ -1,0 +1,230 @@
+// What a careful user and an assistive technology meet: every change of a tick runs
+// its handler once, groups are announced by their own captions, texts stay as given,
+// keys send only characters, and the window does not jump about.
+#include "controls.h"
+#include "linkfixture.h"
+#include "portpanel.h"
+#include "qtprint.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+// Toggles a check box or option the way assistive technology does.
+void toggleByAccessibility(QWidget *w)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(face, nullptr);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+using AccessWindowTest = LinkWindowTest;
+} // namespace
+
+TEST(UserChoice, EveryChangeByTheUserRunsTheHandlerOnceAndCodeRunsNothing)
+{
+    QWidget parent;
+    auto *a = new QRadioButton(QStringLiteral("a"), &parent);
+    auto *b = new QRadioButton(QStringLiteral("b"), &parent);
+    auto *box = new QCheckBox(QStringLiteral("box"), &parent);
+    parent.show();
+    int ranA = 0, ranB = 0, ranBox = 0;
+    onUserChoice(a, [&] { ++ranA; });
+    onUserChoice(b, [&] { ++ranB; });
+    onUserChoice(box, [&] { ++ranBox; });
+    setTickQuietly(a, true);
+    EXPECT_EQ(ranA, 0); // code
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+    EXPECT_EQ(ranB, 1);
+    EXPECT_EQ(ranA, 0); // unticked by the choice of b: nothing to do
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+    EXPECT_EQ(ranB, 2); // a click on the chosen option applies it once more
+    toggleByAccessibility(a);
+    EXPECT_EQ(ranA, 1);
+    QTest::qWait(1);
+    QTest::mouseClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(4, a->height() / 2));
+    EXPECT_EQ(ranA, 2);
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        toggleByAccessibility(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    EXPECT_EQ(ranBox, 9);
+    setTickQuietly(box, !box->isChecked());
+    EXPECT_EQ(ranBox, 9);
+}
+
+TEST_F(AccessWindowTest, TogglesOfAssistiveTechnologyRunTheHandlers)
+{
+    toggleByAccessibility(find("optgrf_2"));
+    EXPECT_EQ(window->lcdCanvas().image().size(), QSize(128, 32));
+    EXPECT_EQ(ws().sizeIndex, 2);
+    toggleByAccessibility(find("Option2_0"));
+    EXPECT_TRUE(find("LCD")->isHidden());
+    EXPECT_EQ(ws().matrixMode, 0);
+    toggleByAccessibility(find("Option2_1"));
+    EXPECT_FALSE(find("LCD")->isHidden());
+    toggleByAccessibility(find("Check1"));
+    EXPECT_TRUE(ws().eepromLoad);
+    EXPECT_EQ(find<QPushButton>("Command16")->text(), QStringLiteral("Load Eeprom"));
+    toggleByAccessibility(find("Check2"));
+    EXPECT_FALSE(ws().eepromLoad);
+    EXPECT_FALSE(find<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(find("eepdisp")->isEnabled());
+    EXPECT_FALSE(find("Command16")->isEnabled());
+    toggleByAccessibility(find("Check2"));
+    EXPECT_TRUE(find("Command16")->isEnabled());
+    EXPECT_FALSE(find("eepdisp")->isEnabled());
+    toggleByAccessibility(find("chkinvert"));
+    EXPECT_FALSE(find<QCheckBox>("chkinvert")->isChecked());
+}
+
+TEST_F(AccessWindowTest, EveryGroupIsAnnouncedByItsOwnCaption)
+{
+    for (QGroupBox *group : window->findChildren<QGroupBox *>()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(group);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), group->title())
+            << group->objectName().toStdString();
+    }
+    click("Check1"); // the send frame's caption changes: so does its name
+    QAccessibleInterface *frame7 = QAccessible::queryAccessibleInterface(find("Frame7"));
+    EXPECT_EQ(frame7->text(QAccessible::Name), QStringLiteral("Directly load  I2C Eeprom"));
+}
+
+TEST_F(AccessWindowTest, TextBoxesGiveBackTheCharactersTheyWereGiven)
+{
+    const QString given = QStringLiteral("a\u00A0b\u2028c\r\nd");
+    find<TextBox>("Text3")->setText(given);
+    click("Command11"); // Copy
+    EXPECT_EQ(host.clipboard, given);
+    // From the PIC: a no-break space (byte A0) stays one.
+    openPort();
+    pty.writeMaster("x\xA0y");
+    ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QStringLiteral("x\u00A0y")); }));
+}
+
+TEST_F(AccessWindowTest, OnlyKeysThatMakeACharacterGoOut)
+{
+    openPort();
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    auto *box = find<TextBox>("Text2");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Tab);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::qWait(20);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), QByteArray("a\r\x08 "));
+    EXPECT_FALSE(text("Text2").contains(u'\t'));
+}
+
+TEST_F(AccessWindowTest, WhatTheDeviceSentLastShowsBeforeItsLoss)
+{
+    openPort();
+    // The last words are in the program's hands when the device goes, before any poll.
+    auto *poll = window->findChild<QTimer *>(QStringLiteral("Timer1"));
+    poll->stop();
+    pty.writeMaster("bye\r");
+    QTest::qWait(30);
+    pty.closeMaster();
+    QTest::qWait(30);
+    poll->start();
+    ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
+    EXPECT_TRUE(text("Text1").contains(QLatin1String("bye\r\n")));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(
+        host.messages[0].text.startsWith(QLatin1String("The serial port stopped working: ")));
+}
+
+TEST_F(AccessWindowTest, AnOpenFailureKeepsItsTextAndGivesTheReason)
+{
+    host.ports.setDevice(2, QStringLiteral("/dev/tavrel-no-such-port"));
+    click("Option1_1");
+    click("cmdcomm");
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("Error opening Comm:2"));
+    EXPECT_FALSE(host.messages[0].detail.isEmpty());
+    EXPECT_TRUE(
+        openFailureDetail(QStringLiteral("Permission denied")).contains(QLatin1String("dialout")));
+    EXPECT_FALSE(openFailureDetail(QStringLiteral("No such file or directory"))
+                     .contains(QLatin1String("dialout")));
+}
+
+TEST_F(AccessWindowTest, TheToolRowStaysPutWhileDrawing)
+{
+    QWidget *font = find("cmdfont");
+    QWidget *invert = find("chkinvert");
+    const QPoint fontAt = font->mapTo(window.get(), QPoint());
+    const QPoint invertAt = invert->mapTo(window.get(), QPoint());
+    press(QPointF(10.5, 10.5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(font->mapTo(window.get(), QPoint()), fontAt);
+    EXPECT_EQ(invert->mapTo(window.get(), QPoint()), invertAt);
+    release(QPointF(10.5, 10.5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(invert->mapTo(window.get(), QPoint()), invertAt);
+}
+
+TEST_F(AccessWindowTest, TheStartAddressIsLegibleInEveryState)
+{
+    auto *address = find<QLineEdit>("eeprom");
+    auto contrast = [&] {
+        const QPalette p = address->palette();
+        const QPalette::ColorGroup g = address->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        return std::abs(p.color(g, QPalette::Text).lightness() -
+                        p.color(g, QPalette::Base).lightness());
+    };
+    EXPECT_GE(contrast(), 100) << "at start-up";
+    click("Check1");
+    EXPECT_GE(contrast(), 100) << "in load mode";
+    click("Check1");
+    EXPECT_GE(contrast(), 100) << "after leaving a mode";
+    EXPECT_EQ(find<QLineEdit>("Text4")->maxLength(), std::numeric_limits<int>::max());
+}
+
+TEST_F(AccessWindowTest, TheBusyPointerCoversTheWholeApplicationDuringASend)
+{
+    prepareBlankSend(QStringLiteral("10"));
+    click("Command16");
+    ASSERT_TRUE(window->isSending());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(AccessWindowTest, ASpeedTheOpenPortRefusesLeavesTheOneItRuns)
+{
+    host.refusedBaud = 1200;
+    window.reset(); // the port is made with the window
+    window = std::make_unique<MainWindow>(host);
+    window->show();
+    openPort();
+    find<QListWidget>("List1")->setCurrentRow(4); // 1200,n,8,1
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.contains(QLatin1String("1200")));
+    EXPECT_EQ(caption("Label2"), QStringLiteral("19200,n,8,1"));
+    EXPECT_EQ(window->serialPort().getSettings(), QStringLiteral("19200,n,8,1"));
+    EXPECT_TRUE(window->serialPort().isOpen());
+}

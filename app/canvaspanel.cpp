@@ -154,6 +154,24 @@ void CanvasPanel::message(const QString &text)
     m_host.message(window(), text);
 }
 
+void CanvasPanel::setDrawnSinceLoad(bool drawn)
+{
+    if (drawn == m_drawnSinceLoad)
+        return;
+    m_drawnSinceLoad = drawn;
+    emit drawnSinceLoadChanged(drawn);
+}
+
+// Pen and placed text: the changed pixels shown, and the canvas no longer the file's.
+void CanvasPanel::showDrawn(const QRect &changed)
+{
+    Picture1->refresh(changed);
+    if (changed.isEmpty())
+        return;
+    setDrawnSinceLoad(true);
+    emit pictureChanged();
+}
+
 void CanvasPanel::selectSize(int index)
 {
     if (index < 0 || index >= canvas::kSizeCount)
@@ -168,12 +186,13 @@ void CanvasPanel::selectSize(int index)
     Picture1->setFixedSize(qRound(m_boxWidth), qRound(m_boxHeight));
     m_canvas.resize(size.width, size.height);
     Picture1->update();
+    emit pictureChanged();
 }
 
 void CanvasPanel::canvasPressed(QPointF p)
 {
     lblxy->show();
-    Picture1->refresh(m_canvas.plotDot(p));
+    showDrawn(m_canvas.plotDot(p));
     m_penDown = true;
 }
 
@@ -181,7 +200,7 @@ void CanvasPanel::canvasMoved(QPointF p)
 {
     if (!m_penDown)
         return;
-    Picture1->refresh(m_canvas.plotDot(p));
+    showDrawn(m_canvas.plotDot(p));
     const QPointF at = m_canvas.position();
     lblxy->setText(QStringLiteral("X:%1 Y:%2")
                        .arg(qint64(std::floor(at.x())))
@@ -216,12 +235,14 @@ void CanvasPanel::clearClicked()
     m_invertEnabled = true;
     m_sizeLocked = false;
     updateControls();
+    setDrawnSinceLoad(true);
+    emit pictureChanged();
     emit cleared();
 }
 
 void CanvasPanel::placeTextClicked()
 {
-    Picture1->refresh(m_canvas.printText(pictxt->text()));
+    showDrawn(m_canvas.printText(pictxt->text()));
 }
 
 void CanvasPanel::fontClicked()
@@ -268,10 +289,15 @@ void CanvasPanel::fload()
         canvas::readRawRows(path, m_lcdWidth, m_lcdHeight, chkinvert->isChecked());
     if (!raw.error.isEmpty()) {
         message(QStringLiteral("Error: ") + raw.error);
+        setDrawnSinceLoad(true); // the canvas shows a picture whose rows were not read
+        emit pictureChanged();
         emit loadTextChanged(QString());
         return;
     }
     m_bmpHeader = raw.header.leftJustified(canvas::kBmpHeaderSize, '\0', true);
+    m_rowsInverted = chkinvert->isChecked();
+    setDrawnSinceLoad(false);
+    emit pictureChanged();
     emit loadTextChanged(canvas::storePixelRows(m_pixelRows, raw.rows));
     m_invertEnabled = false;
     updateControls();

@@ -43,6 +43,10 @@ public:
     qint16 sizeIndex() const { return m_sizeIndex; }
     const QList<QStringList> &pixelRows() const { return m_pixelRows; }
     const QByteArray &bmpHeader() const { return m_bmpHeader; }
+    // "Load inverted" as it was ticked at the load that made pixelRows.
+    bool rowsInverted() const { return m_rowsInverted; }
+    // The canvas was drawn on (pen, Place Text, Clear) since the last load.
+    bool drawnSinceLoad() const { return m_drawnSinceLoad; }
     // The on-screen box of the canvas, as the size handler computed it.
     float boxHeight() const { return m_boxHeight; }
     float boxWidth() const { return m_boxWidth; }
@@ -56,6 +60,9 @@ signals:
     // The text Load puts in the output window (empty after a cancelled or failed load).
     void loadTextChanged(const QString &text);
     void cleared();
+    void drawnSinceLoadChanged(bool drawn);
+    // Any change of the canvas's pixels or size.
+    void pictureChanged();
     void convertRequested();
     void quickHelpRequested();
 
@@ -74,6 +81,8 @@ private:
     void warnOfRawRows(const canvas::BitmapKind &kind, bool inverted);
     void message(const QString &text);
     void updateControls();
+    void setDrawnSinceLoad(bool drawn);
+    void showDrawn(const QRect &changed);
 
     Host &m_host;
     CommonDialog &m_commdlg;
@@ -90,6 +99,8 @@ private:
     float m_boxWidth = 0;
     bool m_sizeLocked = false;   // a load fixes the size until Clear
     bool m_invertEnabled = true; // a load fixes "Load inverted" until Erase or Clear
+    bool m_rowsInverted = true;
+    bool m_drawnSinceLoad = false;
 
     CanvasView *Picture1 = nullptr;
     std::array<QRadioButton *, 7> optgrf{};

@@ -13,6 +13,8 @@
 #include "picprotocol.h"
 #include "picsettingspanel.h"
 #include "portpanel.h"
+#include "previewsource.h"
+#include "previewwindow.h"
 #include "sendprogress.h"
 #include "textbox.h"
 #include "transmitdelay.h"
@@ -185,6 +187,15 @@ void MainWindow::connectWorkFlow()
     // The port's state reaches the transmit window and "Paste and Send ".
     connect(m_port, &PortPanel::opened, m_transmit, &TransmitPanel::portOpened);
     connect(m_port, &PortPanel::closed, m_transmit, &TransmitPanel::portClosed);
+    // The output window's text feeds the preview: each change of it is decoded again,
+    // and so is each change of the canvas it is compared with and of the byte matrix
+    // and the format texts it is read by.
+    connect(m_output, &OutputPanel::previewRequested, this, &MainWindow::previewClicked);
+    connect(m_output, &OutputPanel::textChanged, this, &MainWindow::refreshPreview);
+    connect(m_canvas, &CanvasPanel::pictureChanged, this, &MainWindow::refreshPreview);
+    connect(m_canvas, &CanvasPanel::drawnSinceLoadChanged, this, &MainWindow::refreshPreview);
+    connect(m_matrix, &ByteMatrixPanel::matrixModeChanged, this, &MainWindow::refreshPreview);
+    connect(m_format, &FormatFields::changed, this, &MainWindow::refreshPreview);
     // While a send holds the line, nothing that could change it takes input.
     connect(&m_port->transmitter(), &piclink::Transmitter::busyChanged, this,
             &MainWindow::setLineBusy);
@@ -334,4 +345,34 @@ void MainWindow::helpClicked()
     if (!m_help)
         m_help = new HelpWindow(this);
     bringForward(m_help.data());
+}
+
+void MainWindow::previewClicked()
+{
+    if (!m_preview)
+        m_preview = new PreviewWindow(
+            m_host, [this] { return previewInput(); }, this);
+    bringForward(m_preview.data());
+}
+
+void MainWindow::refreshPreview()
+{
+    if (m_preview)
+        m_preview->refresh();
+}
+
+PreviewInput MainWindow::previewInput() const
+{
+    PreviewInput in;
+    in.text = m_output->windowText();
+    in.sizeIndex = m_canvas->sizeIndex();
+    in.bytesHorizontal = m_output->bytesHorizontal();
+    in.formatted = !m_output->showsLoadText();
+    in.oneIsBlack = m_canvas->rowsInverted();
+    in.format = m_format->format();
+    in.waitText = m_pic->waitChar();
+    in.windowHorizontal = m_matrix->horizontal();
+    in.canvas = m_canvas->lcdCanvas().image();
+    in.drawnSinceLoad = m_canvas->drawnSinceLoad();
+    return in;
 }

@@ -17,6 +17,8 @@ class Host;
 class OutputPanel;
 class PicSettingsPanel;
 class PortPanel;
+class PreviewWindow;
+struct PreviewInput;
 class SendProgress;
 class TransmitPanel;
 class QGroupBox;
@@ -61,6 +63,9 @@ private:
     void exitClicked();
     void aboutClicked();
     void helpClicked();
+    void previewClicked();
+    void refreshPreview();
+    PreviewInput previewInput() const;
 
     Host &m_host;
     CommonDialog m_commdlg;
@@ -77,4 +82,5 @@ private:
     QList<QWidget *> m_lockedWhileSending;
     QPointer<HelpWindow> m_help;
     QPointer<AboutWindow> m_about;
+    QPointer<PreviewWindow> m_preview;
 };

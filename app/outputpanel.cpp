@@ -24,8 +24,10 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
     Command12 = button("Command12", "Save");
     Command13 = button("Command13", "Clear");
     Command14 = button("Command14", "Restore");
+    cmdpreview = button("cmdpreview", "Preview");
+    cmdpreview->setAccessibleName(QStringLiteral("LCD preview"));
     auto *buttons = new QHBoxLayout(Frame8);
-    for (QPushButton *b : {Command11, Command12, Command13, Command14})
+    for (QPushButton *b : {Command11, Command12, Command13, Command14, cmdpreview})
         buttons->addWidget(b);
     Command15 = button("Command15", "Reformat For Output");
 
@@ -34,6 +36,7 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
     connect(Command13, &QPushButton::clicked, this, &OutputPanel::clearClicked);
     connect(Command14, &QPushButton::clicked, this, &OutputPanel::restoreClicked);
     connect(Command15, &QPushButton::clicked, this, &OutputPanel::reformatRequested);
+    connect(cmdpreview, &QPushButton::clicked, this, &OutputPanel::previewRequested);
     connect(Text3, &QPlainTextEdit::textChanged, this, &OutputPanel::textChanged);
     updateControls();
 }
@@ -56,11 +59,13 @@ QString OutputPanel::windowText() const
 
 void OutputPanel::showLoadText(const QString &text)
 {
+    m_showsLoadText = true;
     Text3->setText(text);
 }
 
 void OutputPanel::startConversion()
 {
+    m_showsLoadText = false;
     Text3->setText(QString());
     m_saveEnabled = true;
     m_outText.clear();
@@ -78,6 +83,7 @@ void OutputPanel::conversionFailed(const QString &why)
 void OutputPanel::convert(const Source &source)
 {
     m_byteMatrix.clear();
+    m_convertedMatrix = source.matrixMode;
     std::optional<BusyPointer> busy(std::in_place);
     const convert::OutputFormat fmt = m_format.format();
     const convert::ConvertResult bytes =
@@ -145,6 +151,7 @@ void OutputPanel::clearClicked()
 
 void OutputPanel::restoreClicked()
 {
+    m_showsLoadText = false; // the backup is Convert's text
     Text3->setText(m_outBackup);
     m_saveEnabled = true;
     updateControls();

@@ -35,6 +35,10 @@ public:
     const QString &sendText() const { return m_sendText; }
     const QString &paramHead() const { return m_paramHead; }
     QString windowText() const;
+    // How the bytes in the window were made: by Load (horizontal, no format texts) or
+    // by the last Convert (its byte matrix, the format texts around the bytes).
+    bool showsLoadText() const { return m_showsLoadText; }
+    bool bytesHorizontal() const { return m_showsLoadText || m_convertedMatrix == 1; }
 
     // What a bitmap load shows.
     void showLoadText(const QString &text);
@@ -60,6 +64,7 @@ public:
 
 signals:
     void reformatRequested();
+    void previewRequested();
     void textChanged();
 
 private:
@@ -80,9 +85,11 @@ private:
     QString m_paramHead;
     bool m_saveEnabled = false;
     bool m_reformatEnabled = false;
+    bool m_showsLoadText = false;
+    qint16 m_convertedMatrix = 1;
 
     TextBox *Text3 = nullptr;
     QGroupBox *Frame8 = nullptr;
     QPushButton *Command11 = nullptr, *Command12 = nullptr, *Command13 = nullptr,
-                *Command14 = nullptr, *Command15 = nullptr;
+                *Command14 = nullptr, *Command15 = nullptr, *cmdpreview = nullptr;
 };

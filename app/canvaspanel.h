@@ -9,6 +9,7 @@
 
 #include <array>
 
+class CanvasImport;
 class CanvasView;
 class CommonDialog;
 class Host;
@@ -70,6 +71,7 @@ private:
     void placeTextClicked();
     void fontClicked();
     void loadClicked();
+    void putImported(const QImage &picture);
     void message(const QString &text);
     void updateControls();
 
@@ -89,11 +91,13 @@ private:
     bool m_sizeLocked = false;   // a load fixes the size until Clear
     bool m_invertEnabled = true; // a load fixes "Load inverted" until Erase or Clear
 
+    CanvasImport *m_import = nullptr;
     CanvasView *Picture1 = nullptr;
     std::array<QRadioButton *, 7> optgrf{};
     QPushButton *Command10 = nullptr, *Command8 = nullptr, *Command9 = nullptr, *Command7 = nullptr,
                 *Command6 = nullptr, *Command5 = nullptr, *cmdtext = nullptr, *cmdfont = nullptr,
                 *qkhlp = nullptr;
+    QPushButton *cmdimport = nullptr;
     QLineEdit *pictxt = nullptr;
     QComboBox *Combo1 = nullptr;
     QCheckBox *chkinvert = nullptr;

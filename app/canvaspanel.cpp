@@ -1,6 +1,7 @@
 #include "canvaspanel.h"
 
 #include "bitmapfile.h"
+#include "canvasimport.h"
 #include "canvasview.h"
 #include "commdlg.h"
 #include "controls.h"
@@ -45,6 +46,8 @@ void CanvasPanel::buildControls()
 {
     Picture1 = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
     Picture1->setFixedSize(kBaseBoxWidth, kBaseBoxHeight);
+    m_import = new CanvasImport(
+        m_host, Picture1, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
     // The box sits in a thin frame, top left of a holder as large as the largest box.
     auto *pictureFrame = named(new QFrame, "PictureFrame");
     pictureFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -79,6 +82,8 @@ void CanvasPanel::buildControls()
     sizes->setRowStretch(gridRow, 1);
 
     Command10 = button("Command10", "Load");
+    cmdimport = button("cmdimport", "Import...");
+    cmdimport->setAccessibleName(QStringLiteral("Import picture"));
     Command8 = button("Command8", "Save");
     Command9 = button("Command9", "Convert");
     Command7 = button("Command7", "Draw");
@@ -102,7 +107,8 @@ void CanvasPanel::buildControls()
     lblxy->hide();
 
     auto *fileTools = new QHBoxLayout;
-    for (QPushButton *b : {Command10, Command8, Command9, Command7, Command6, Command5, qkhlp})
+    for (QPushButton *b :
+         {Command10, cmdimport, Command8, Command9, Command7, Command6, Command5, qkhlp})
         fileTools->addWidget(b);
     fileTools->addStretch(1);
     auto *penLabel = label("Label4", "Drawing Pen Size");
@@ -137,6 +143,8 @@ void CanvasPanel::buildControls()
     connect(cmdtext, &QPushButton::clicked, this, &CanvasPanel::placeTextClicked);
     connect(cmdfont, &QPushButton::clicked, this, &CanvasPanel::fontClicked);
     connect(Command10, &QPushButton::clicked, this, &CanvasPanel::loadClicked);
+    connect(cmdimport, &QPushButton::clicked, m_import, &CanvasImport::chooseFile);
+    connect(m_import, &CanvasImport::accepted, this, &CanvasPanel::putImported);
     connect(Command8, &QPushButton::clicked, this, &CanvasPanel::fsave);
     connect(Command9, &QPushButton::clicked, this, &CanvasPanel::convertRequested);
     connect(qkhlp, &QPushButton::clicked, this, &CanvasPanel::quickHelpRequested);
@@ -294,14 +302,21 @@ void CanvasPanel::fload()
         emit loadTextChanged(QString());
         return;
     }
-    m_bmpHeader = raw.header.leftJustified(canvas::kBmpHeaderSize, '\0', true);
+    completeLoad(raw.rows, raw.header);
+    warnOfRawRows(raw.kind, chkinvert->isChecked());
+}
+
+// What every completed load leaves: the rows and the load text, the header bytes, and
+// "Load inverted" fixed until Erase or Clear.
+void CanvasPanel::completeLoad(const QList<QByteArray> &rows, const QByteArray &header)
+{
+    m_bmpHeader = header.leftJustified(canvas::kBmpHeaderSize, '\0', true);
     m_rowsInverted = chkinvert->isChecked();
     setDrawnSinceLoad(false);
     emit pictureChanged();
-    emit loadTextChanged(canvas::storePixelRows(m_pixelRows, raw.rows));
+    emit loadTextChanged(canvas::storePixelRows(m_pixelRows, rows));
     m_invertEnabled = false;
     updateControls();
-    warnOfRawRows(raw.kind, chkinvert->isChecked());
 }
 
 void CanvasPanel::warnOfRawRows(const canvas::BitmapKind &kind, bool inverted)
@@ -323,6 +338,18 @@ void CanvasPanel::warnOfRawRows(const canvas::BitmapKind &kind, bool inverted)
                                      "horizontal bytes come out inverted. Press Clear, tick Load "
                                      "inverted and load it again."));
     }
+}
+
+// An imported picture ends as a completed Load of the one-bit file Save would write for
+// it: the canvas, the rows and the load text, and the size and "Load inverted" fixed.
+void CanvasPanel::putImported(const QImage &picture)
+{
+    m_canvas.loadPicture(picture);
+    Picture1->update();
+    completeLoad(canvas::rowsOfPicture(picture, m_lcdWidth, m_lcdHeight, chkinvert->isChecked()),
+                 canvas::encodeOneBitBitmap(picture).left(canvas::kBmpHeaderSize));
+    m_sizeLocked = true;
+    updateControls();
 }
 
 void CanvasPanel::fsave()

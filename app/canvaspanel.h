@@ -10,6 +10,7 @@
 
 #include <array>
 
+class CanvasImport;
 class CanvasView;
 class CommonDialog;
 class Host;
@@ -79,6 +80,8 @@ private:
     void fontClicked();
     void loadClicked();
     void warnOfRawRows(const canvas::BitmapKind &kind, bool inverted);
+    void putImported(const QImage &picture);
+    void completeLoad(const QList<QByteArray> &rows, const QByteArray &header);
     void message(const QString &text);
     void updateControls();
     void setDrawnSinceLoad(bool drawn);
@@ -102,11 +105,13 @@ private:
     bool m_rowsInverted = true;
     bool m_drawnSinceLoad = false;
 
+    CanvasImport *m_import = nullptr;
     CanvasView *Picture1 = nullptr;
     std::array<QRadioButton *, 7> optgrf{};
     QPushButton *Command10 = nullptr, *Command8 = nullptr, *Command9 = nullptr, *Command7 = nullptr,
                 *Command6 = nullptr, *Command5 = nullptr, *cmdtext = nullptr, *cmdfont = nullptr,
                 *qkhlp = nullptr;
+    QPushButton *cmdimport = nullptr;
     QLineEdit *pictxt = nullptr;
     QComboBox *Combo1 = nullptr;
     QCheckBox *chkinvert = nullptr;

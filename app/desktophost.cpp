@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -149,6 +150,16 @@ QString DesktopHost::clipboardText()
 void DesktopHost::setClipboardText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+QImage DesktopHost::clipboardImage()
+{
+    return QGuiApplication::clipboard()->image();
+}
+
+bool DesktopHost::runDialog(QDialog &dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::unique_ptr<piclink::SerialPort> DesktopHost::createSerialPort()

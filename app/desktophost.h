@@ -32,6 +32,8 @@ public:
     std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
+    QImage clipboardImage() override;
+    bool runDialog(QDialog &dialog) override;
     std::unique_ptr<piclink::SerialPort> createSerialPort() override;
     piclink::PortMap &portMap() override;
     void whenPortsListed(std::function<void()> callback) override;

@@ -4,6 +4,7 @@
 #include "serialport.h"
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // Settings of a file dialog as the program keeps them between uses.
@@ -53,6 +55,11 @@ public:
 
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString &text) = 0;
+    // The clipboard's picture; a null image when it holds none.
+    virtual QImage clipboardImage() = 0;
+
+    // Runs a modal dialog until it is closed; true when it was accepted.
+    virtual bool runDialog(QDialog &dialog) = 0;
 
     // The serial port, which opens the device that portMap() assigns to its number.
     virtual std::unique_ptr<piclink::SerialPort> createSerialPort() = 0;

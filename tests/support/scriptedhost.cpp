@@ -3,6 +3,8 @@
 #include "appinfo.h"
 #include "qtserialport.h"
 
+#include <QDialog>
+
 #include <optional>
 
 void ScriptedHost::message(QWidget *, const QString &text, const QString &detail)
@@ -34,6 +36,19 @@ FileChoice ScriptedHost::saveFile(QWidget *, const FileDialogSettings &settings)
 std::optional<QFont> ScriptedHost::chooseFont(QWidget *, const QFont &)
 {
     return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
+}
+
+bool ScriptedHost::runDialog(QDialog &dialog)
+{
+    dialogTitles.append(dialog.windowTitle());
+    if (dialogScripts.isEmpty())
+        return false;
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    dialogScripts.dequeue()(dialog);
+    const bool accepted = dialog.result() == QDialog::Accepted;
+    dialog.hide();
+    return accepted;
 }
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include "host.h"
 
+#include <QImage>
 #include <QList>
 #include <QQueue>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,10 @@ public:
     std::optional<QFont> chooseFont(QWidget *parent, const QFont &current) override;
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString &text) override { clipboard = text; }
+    QImage clipboardImage() override { return clipboardPicture; }
+    // Shows the dialog, runs the next script on it and closes it; with no script left
+    // the dialog is cancelled. The script sets controls and accepts or rejects.
+    bool runDialog(QDialog &dialog) override;
     std::unique_ptr<piclink::SerialPort> createSerialPort() override;
     piclink::PortMap &portMap() override { return ports; }
     void whenPortsListed(std::function<void()> callback) override { callback(); }
@@ -59,16 +65,19 @@ public:
     QQueue<FileChoice> saveAnswers;
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<bool> confirmAnswers;
+    QQueue<std::function<void(QDialog &)>> dialogScripts;
 
     // What the window did.
     QList<Message> messages;
     QList<FileDialogSettings> openDialogs;
     QList<FileDialogSettings> saveDialogs;
+    QStringList dialogTitles; // of the dialogs run, in order
     QList<QString> started;
     int beeps = 0;
     int quits = 0;
 
     QString clipboard;
+    QImage clipboardPicture;
     piclink::PortMap ports;
     QList<piclink::PortInfo> listedPorts;
     bool startSucceeds = true;

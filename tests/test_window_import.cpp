@@ -1,0 +1,644 @@
+// "Import...", a picture dropped on the canvas or pasted onto it, and the "Import Picture"
+// dialog, worked as a person works them; the dialog runs through the scripted host.
+#include "bmpbuilder.h"
+#include "importdialog.h"
+#include "qtprint.h"
+#include "textbox.h"
+#include "windowfixture.h"
+
+#include "greypicture.h"
+#include "onebit.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+
+// A colour photo stand-in: a gradient, a black disc and a transparent band.
+QImage photoLike(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(20, 40, 200));
+    gradient.setColorAt(1, QColor(250, 230, 90));
+    p.fillRect(QRect(QPoint(0, 0), size), gradient);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRect(size.width() / 5, size.height() / 4, size.width() / 3, size.height() / 2));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 8), Qt::transparent);
+    return image;
+}
+
+// Left half one grey level, right half another.
+QImage twoGreys(QSize size, int left, int right)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(right, right, right));
+    QPainter(&image).fillRect(QRect(0, 0, size.width() / 2, size.height()),
+                              QColor(left, left, left));
+    return image;
+}
+
+// Black blocks on white: comes through "Fit inside" at the LCD's own size unchanged.
+QImage blocks(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kWhite);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (((x / 8) + (y / 4)) % 3 == 0)
+                image.setPixel(x, y, kBlack);
+    return image;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 c = 0xFFFFFFFF;
+    for (char ch : bytes) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A real 1 x 1 PNG whose header then claims another size, with a correct checksum.
+QByteArray pngClaiming(int width, int height)
+{
+    QByteArray bytes = png(blocks({1, 1}));
+    qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
+    qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
+    qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
+    return bytes;
+}
+
+template <typename T> T *in(QDialog &dialog, const char *name)
+{
+    T *w = dialog.findChild<T *>(QLatin1String(name));
+    if (!w)
+        throw std::runtime_error(std::string("the dialog has no ") + name);
+    return w;
+}
+
+QImage resultOf(QDialog &dialog)
+{
+    auto *import = qobject_cast<ImportDialog *>(&dialog);
+    if (!import)
+        throw std::runtime_error("not the import dialog");
+    return import->result();
+}
+
+void pressOk(QDialog &dialog)
+{
+    QTest::mouseClick(in<QDialogButtonBox>(dialog, "importButtons")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+}
+
+// The LCD picture the preview shows: one sample in the middle of every zoomed pixel,
+// after checking that the preview is the LCD picture zoomed by a whole number.
+QImage shownOnLcd(QDialog &dialog, QSize lcd)
+{
+    const QImage shown = in<QLabel>(dialog, "picImportPreview")
+                             ->pixmap()
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const int zoom = shown.width() / lcd.width();
+    if (zoom < 1 || shown.size() != lcd * zoom)
+        throw std::runtime_error("the preview is not the LCD picture zoomed to whole pixels");
+    QImage onLcd(lcd, QImage::Format_RGB32);
+    for (int y = 0; y < lcd.height(); ++y)
+        for (int x = 0; x < lcd.width(); ++x)
+            onLcd.setPixel(x, y, shown.pixel(x * zoom + zoom / 2, y * zoom + zoom / 2));
+    if (onLcd.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation) != shown)
+        throw std::runtime_error("a zoomed LCD pixel of the preview is not one colour");
+    return onLcd;
+}
+
+QImage inverted(QImage image)
+{
+    image.invertPixels();
+    return image;
+}
+
+// Black pixels in a column range of the picture, over all rows.
+int blackIn(const QImage &image, int fromX, int toX)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = fromX; x < toX; ++x)
+            n += image.pixel(x, y) == kBlack;
+    return n;
+}
+
+class ImportWindowTest : public WindowTest
+{
+protected:
+    QSize lcd() const { return {ws().lcdWidth, ws().lcdHeight}; }
+
+    QString saved(const QString &name, const QByteArray &bytes)
+    {
+        return writeTestFile(dir.path(), name, bytes);
+    }
+
+    // "Import..." with the file dialog answering the path and the script working the
+    // import dialog (no script: the dialog is cancelled).
+    void importFile(const QString &path, std::function<void(QDialog &)> script = {})
+    {
+        host.openAnswers.enqueue({path, 0});
+        if (script)
+            host.dialogScripts.enqueue(std::move(script));
+        click("cmdimport");
+    }
+
+    // A drag over the canvas and the drop; false when the canvas refused the drag.
+    bool dropOnCanvas(const QMimeData &mime)
+    {
+        auto *view = find<CanvasView>("Picture1");
+        const QPoint at = view->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction); // the dragged file stays where it is
+        return drop.isAccepted();
+    }
+
+    void pasteOnCanvas()
+    {
+        auto *view = find<CanvasView>("Picture1");
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    bool sizeOptionsEnabled() const
+    {
+        for (int i = 0; i < 7; ++i)
+            if (!find(("optgrf_" + QByteArray::number(i)).constData())->isEnabled())
+                return false;
+        return true;
+    }
+
+    QString text3() const { return find<TextBox>("Text3")->text(); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// What users rely on: an imported picture converts as the same canvas saved and loaded.
+TEST_F(ImportWindowTest, ImportThenConvertEqualsSaveLoadConvertForEverySize)
+{
+    const QString photo = saved(QStringLiteral("photo.png"), png(photoLike({300, 170})));
+    for (int i = 0; i < 7; ++i) {
+        for (bool loadInverted : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "size " << i << ", inverted " << loadInverted);
+            click("Command5"); // Clear
+            find<QCheckBox>("chkinvert")->setChecked(loadInverted);
+            chooseSize(i);
+            importFile(photo, [](QDialog &d) {
+                in<QComboBox>(d, "cboDither")->setCurrentIndex(1); // Floyd-Steinberg
+                pressOk(d);
+            });
+            const QImage imported = window->lcdCanvas().image();
+            ASSERT_EQ(imported.size(), lcd());
+            ASSERT_GT(blackIn(imported, 0, imported.width()), 0);
+            ASSERT_LT(blackIn(imported, 0, imported.width()), imported.width() * imported.height());
+            EXPECT_FALSE(sizeOptionsEnabled());
+            EXPECT_FALSE(find("chkinvert")->isEnabled());
+            const QString importText = text3();
+            const Workspace afterImport = ws();
+            click("Command9"); // Convert, horizontal
+            const QString importConverted = text3();
+            EXPECT_FALSE(importConverted.isEmpty());
+
+            saveCanvas(dir.filePath(QStringLiteral("canvas.bmp")));
+            click("Command5");
+            EXPECT_TRUE(sizeOptionsEnabled());
+            EXPECT_TRUE(find("chkinvert")->isEnabled());
+            find<QCheckBox>("chkinvert")->setChecked(loadInverted);
+            load(dir.filePath(QStringLiteral("canvas.bmp")));
+            EXPECT_EQ(window->lcdCanvas().image(), imported);
+            EXPECT_EQ(text3(), importText);
+            EXPECT_EQ(ws().pixelRows, afterImport.pixelRows);
+            EXPECT_EQ(ws().bmpHeader, afterImport.bmpHeader);
+            click("Command9");
+            EXPECT_EQ(text3(), importConverted);
+        }
+    }
+    // The only messages: Load's note that a saved file read without inversion gives
+    // 1 bits for white, once for every size.
+    EXPECT_EQ(host.messages.size(), 7) << host.messageTexts().join(u'\n').toStdString();
+    for (const QString &m : host.messageTexts())
+        EXPECT_TRUE(m.startsWith(QLatin1String("Warning: in this file a 1 bit is a white pixel")));
+}
+
+TEST_F(ImportWindowTest, ImportThroughTheButtonWithItsOwnFileDialog)
+{
+    auto *button = find<QPushButton>("cmdimport");
+    EXPECT_EQ(button->text(), QStringLiteral("Import..."));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Import picture"));
+    dot(QPointF(3.5, 3.5));
+    const QString path = saved(QStringLiteral("logo.png"), png(photoLike({90, 60})));
+    QImage accepted;
+    importFile(path, [&accepted](QDialog &d) {
+        EXPECT_TRUE(d.isModal());
+        pressOk(d);
+        accepted = resultOf(d);
+    });
+    ASSERT_EQ(host.openDialogs.size(), 1);
+    EXPECT_EQ(host.openDialogs[0].title, QStringLiteral("Picture to Import"));
+    EXPECT_TRUE(host.openDialogs[0].filter.startsWith(QLatin1String(
+        "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.svg *.webp *.tif *.tiff *.pbm *.pgm *.ppm)|")));
+    EXPECT_TRUE(host.openDialogs[0].filter.endsWith(QLatin1String("|All files (*)|*")));
+    EXPECT_EQ(host.dialogTitles, QStringList({"Import Picture"}));
+    ASSERT_FALSE(accepted.isNull());
+    EXPECT_EQ(window->lcdCanvas().image(), accepted);
+    EXPECT_EQ(ws().pixelRows[0][0].size(), 2);
+    EXPECT_EQ(text3().size(), 2 * 30 * 64);
+    EXPECT_FALSE(sizeOptionsEnabled());
+    EXPECT_FALSE(find("chkinvert")->isEnabled());
+
+    // The next import starts in this folder; the bitmap dialog of Load is as it was.
+    importFile(QString());
+    ASSERT_EQ(host.openDialogs.size(), 2);
+    EXPECT_EQ(host.openDialogs[1].initDir, QFileInfo(path).absolutePath());
+    load(QString());
+    ASSERT_EQ(host.openDialogs.size(), 3);
+    EXPECT_EQ(host.openDialogs[2].title, QStringLiteral("LCD File to Open"));
+    EXPECT_EQ(host.openDialogs[2].filter, QStringLiteral("Image (*.bmp)|*.bmp"));
+    EXPECT_EQ(host.openDialogs[2].fileName, QStringLiteral("*.bmp"));
+    EXPECT_EQ(host.openDialogs[2].initDir, QStringLiteral(".\\"));
+
+    click("Command5"); // Clear frees the size and "Load inverted" again
+    EXPECT_TRUE(sizeOptionsEnabled());
+    EXPECT_TRUE(find("chkinvert")->isEnabled());
+}
+
+TEST_F(ImportWindowTest, DroppedPicturesOpenTheDialog)
+{
+    const QImage drawing = blocks(lcd());
+    const QString path = saved(QStringLiteral("dropped.png"), png(drawing));
+    struct Case
+    {
+        const char *label;
+        std::function<void(QMimeData &)> fill;
+    };
+    const Case cases[] = {
+        {"a file",
+         [&](QMimeData &m) {
+             m.setUrls(
+                 {QUrl(QStringLiteral("https://example.org/x.png")), QUrl::fromLocalFile(path)});
+         }},
+        {"PNG bytes", [&](QMimeData &m) { m.setData(QStringLiteral("image/png"), png(drawing)); }},
+        {"a picture", [&](QMimeData &m) { m.setImageData(drawing); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        click("Command5");
+        host.dialogTitles.clear();
+        host.dialogScripts.enqueue(pressOk);
+        QMimeData mime;
+        c.fill(mime);
+        ASSERT_TRUE(dropOnCanvas(mime));
+        ASSERT_TRUE(waitFor([this] { return !host.dialogTitles.isEmpty(); }));
+        EXPECT_EQ(host.dialogTitles, QStringList({"Import Picture"}));
+        EXPECT_EQ(window->lcdCanvas().image(), drawing);
+        EXPECT_FALSE(sizeOptionsEnabled());
+    }
+    EXPECT_TRUE(host.openDialogs.isEmpty()); // no file dialog
+
+    // Text, or a file that is no picture, changes nothing.
+    click("Command5");
+    QMimeData text;
+    text.setText(QStringLiteral("just words"));
+    EXPECT_FALSE(dropOnCanvas(text));
+    QMimeData broken;
+    broken.setUrls({QUrl::fromLocalFile(saved(QStringLiteral("words.png"), "just words"))});
+    host.dialogTitles.clear();
+    ASSERT_TRUE(dropOnCanvas(broken));
+    ASSERT_TRUE(waitFor([this] { return !host.messages.isEmpty(); }));
+    EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("Error: words.png")));
+    EXPECT_TRUE(host.dialogTitles.isEmpty());
+    EXPECT_EQ(blackIn(window->lcdCanvas().image(), 0, 240), 0);
+    EXPECT_TRUE(sizeOptionsEnabled());
+}
+
+TEST_F(ImportWindowTest, CtrlVOnTheCanvasPastesTheClipboardPicture)
+{
+    chooseSize(5); // 128 x 128
+    host.clipboardPicture = blocks(lcd());
+    host.dialogScripts.enqueue(pressOk);
+    pasteOnCanvas();
+    EXPECT_EQ(host.dialogTitles, QStringList({"Import Picture"}));
+    EXPECT_EQ(window->lcdCanvas().image(), blocks(lcd()));
+    EXPECT_EQ(text3().size(), 2 * 16 * 128);
+    EXPECT_TRUE(host.openDialogs.isEmpty());
+
+    // Ctrl+V elsewhere is not the canvas's.
+    auto *pictxt = find<QLineEdit>("pictxt");
+    pictxt->setFocus();
+    QTest::keyClick(pictxt, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(host.dialogTitles.size(), 1);
+}
+
+TEST_F(ImportWindowTest, CancelChangesNothing)
+{
+    dot(QPointF(9.5, 9.5));
+    find<TextBox>("Text3")->setText(QStringLiteral("before"));
+    const QImage before = window->lcdCanvas().image();
+    const Workspace wsBefore = ws();
+    const QString path = saved(QStringLiteral("p.png"), png(photoLike({64, 64})));
+    host.clipboardPicture = photoLike({64, 64});
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const std::function<void()> ways[] = {
+        [&] { importFile(QString()); }, // the file dialog cancelled
+        [&] {
+            importFile(path, [](QDialog &d) {
+                in<QCheckBox>(d, "chkImportInvert")->setChecked(true);
+                d.reject();
+            });
+        },
+        [&] {
+            host.dialogScripts.enqueue([](QDialog &d) { d.reject(); });
+            pasteOnCanvas();
+        },
+        [&] {
+            ASSERT_TRUE(dropOnCanvas(mime)); // no script: the dialog is cancelled
+            waitFor([this] { return host.dialogTitles.size() == 3; });
+        },
+    };
+    for (const auto &way : ways)
+        way();
+    EXPECT_EQ(host.dialogTitles.size(), 3);
+    EXPECT_EQ(window->lcdCanvas().image(), before);
+    EXPECT_EQ(text3(), QStringLiteral("before"));
+    EXPECT_EQ(ws().pixelRows, wsBefore.pixelRows);
+    EXPECT_EQ(ws().bmpHeader, wsBefore.bmpHeader);
+    EXPECT_TRUE(sizeOptionsEnabled());
+    EXPECT_TRUE(find("chkinvert")->isEnabled());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(ImportWindowTest, UnreadablePicturesGetAnErrorAndChangeNothing)
+{
+    const QByteArray good = png(photoLike({120, 80}));
+    struct Case
+    {
+        QString path;
+        const char *says;
+    };
+    const Case cases[] = {
+        {saved(QStringLiteral("text.png"), "no picture in here\n"), "text.png is not a picture"},
+        {saved(QStringLiteral("empty.png"), {}), "empty.png is empty"},
+        {saved(QStringLiteral("cut.png"), good.left(good.size() / 2)), "cut.png"},
+        {saved(QStringLiteral("wide.png"), pngClaiming(20000, 10)), "wide.png is too large"},
+        {saved(QStringLiteral("many.png"), pngClaiming(10000, 8000)), "many.png is too large"},
+        {dir.path(), "is a folder"},
+    };
+    dot(QPointF(9.5, 9.5));
+    const QImage before = window->lcdCanvas().image();
+    const Workspace wsBefore = ws();
+    auto expectNothingChanged = [&](const char *says) {
+        ASSERT_EQ(host.messages.size(), 1) << says;
+        EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("Error: ")));
+        EXPECT_TRUE(host.messages[0].text.contains(QLatin1String(says)))
+            << host.messages[0].text.toStdString();
+        EXPECT_TRUE(host.dialogTitles.isEmpty()) << says;
+        EXPECT_EQ(window->lcdCanvas().image(), before) << says;
+        EXPECT_EQ(text3(), QStringLiteral("before")) << says;
+        EXPECT_EQ(ws().pixelRows, wsBefore.pixelRows) << says;
+        EXPECT_TRUE(sizeOptionsEnabled()) << says;
+        EXPECT_TRUE(find("chkinvert")->isEnabled()) << says;
+        host.messages.clear();
+    };
+    for (const Case &c : cases) {
+        find<TextBox>("Text3")->setText(QStringLiteral("before"));
+        importFile(c.path, pressOk);
+        host.dialogScripts.clear();
+        expectNothingChanged(c.says);
+    }
+    // The clipboard: no picture, or one larger than 16384 a side.
+    for (const QImage &clip : {QImage(), QImage(16385, 1, QImage::Format_Mono)}) {
+        host.clipboardPicture = clip;
+        pasteOnCanvas();
+        expectNothingChanged(clip.isNull() ? "the clipboard holds no picture" : "too large");
+    }
+}
+
+TEST_F(ImportWindowTest, TheControlsChangeThePreviewAtOnce)
+{
+    // 120 x 64 on a 240 x 64 LCD: dark (60) on the left half, light (200) on the right.
+    const QImage greys = twoGreys({120, 64}, 60, 200);
+    const QString path = saved(QStringLiteral("greys.png"), png(greys));
+    const QSize lcdSize = lcd();
+    QImage last;
+    importFile(path, [&](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Import Picture"));
+        struct Name
+        {
+            const char *control;
+            const char *accessible;
+        };
+        const Name names[] = {
+            {"cboFit", "Fit"},
+            {"spnThreshold", "Threshold"},
+            {"sldThreshold", "Threshold"},
+            {"chkAuto", "Auto threshold"},
+            {"cboDither", "Dither"},
+            {"chkImportInvert", "Invert"},
+            {"picImportPreview", "Import preview"},
+        };
+        for (const Name &n : names)
+            EXPECT_EQ(in<QWidget>(d, n.control)->accessibleName(),
+                      QString::fromLatin1(n.accessible));
+        auto *fit = in<QComboBox>(d, "cboFit");
+        auto *spin = in<QSpinBox>(d, "spnThreshold");
+        auto *slider = in<QSlider>(d, "sldThreshold");
+        auto *autoBox = in<QCheckBox>(d, "chkAuto");
+        auto *dither = in<QComboBox>(d, "cboDither");
+        auto *invert = in<QCheckBox>(d, "chkImportInvert");
+        EXPECT_EQ(fit->currentText(), QStringLiteral("Fit inside"));
+        EXPECT_EQ(dither->currentText(), QStringLiteral("None"));
+        EXPECT_EQ(spin->minimum(), 0);
+        EXPECT_EQ(spin->maximum(), 255);
+        EXPECT_FALSE(invert->isChecked());
+
+        // Auto: Otsu's threshold of the scaled picture, between the two levels.
+        ASSERT_TRUE(autoBox->isChecked());
+        const int otsu =
+            picture::otsuThreshold(picture::prepareGrey(greys, lcdSize, picture::Fit::Inside));
+        EXPECT_EQ(spin->value(), otsu);
+        EXPECT_EQ(slider->value(), otsu);
+        EXPECT_GT(otsu, 60);
+        EXPECT_LE(otsu, 200);
+        // Fit inside: the picture in the middle (x 60 .. 179), its dark half black.
+        const QImage halves = shownOnLcd(d, lcdSize);
+        EXPECT_EQ(blackIn(halves, 62, 118), 56 * 64);
+        EXPECT_EQ(blackIn(halves, 0, 58) + blackIn(halves, 122, 240), 0);
+        EXPECT_EQ(halves, resultOf(d));
+
+        QTest::mouseClick(invert, Qt::LeftButton, Qt::NoModifier, WindowTest::clickPoint(invert));
+        EXPECT_EQ(shownOnLcd(d, lcdSize), inverted(halves));
+        invert->setChecked(false);
+        EXPECT_EQ(shownOnLcd(d, lcdSize), halves);
+
+        // Typing a threshold unticks Auto: below 60 nothing is black.
+        spin->selectAll();
+        QTest::keyClicks(spin, "50");
+        EXPECT_EQ(spin->value(), 50);
+        EXPECT_EQ(slider->value(), 50);
+        EXPECT_FALSE(autoBox->isChecked());
+        EXPECT_EQ(blackIn(shownOnLcd(d, lcdSize), 0, 240), 0);
+        // The slider to its end (255): both greys black, the white border stays white.
+        QTest::keyClick(slider, Qt::Key_End);
+        EXPECT_EQ(spin->value(), 255);
+        EXPECT_EQ(blackIn(shownOnLcd(d, lcdSize), 62, 178), 116 * 64);
+        EXPECT_EQ(blackIn(shownOnLcd(d, lcdSize), 0, 58), 0);
+        // A threshold kept through a fit change; Auto again chooses Otsu's.
+        fit->setCurrentIndex(2); // Stretch: the picture over the whole LCD
+        EXPECT_EQ(spin->value(), 255);
+        EXPECT_EQ(blackIn(shownOnLcd(d, lcdSize), 0, 240), 240 * 64);
+        QTest::mouseClick(autoBox, Qt::LeftButton, Qt::NoModifier, WindowTest::clickPoint(autoBox));
+        EXPECT_GT(spin->value(), 60);
+        EXPECT_LE(spin->value(), 200);
+        const QImage stretched = shownOnLcd(d, lcdSize);
+        EXPECT_EQ(blackIn(stretched, 0, 116), 116 * 64);
+        EXPECT_EQ(blackIn(stretched, 124, 240), 0);
+
+        // The other fits, with Auto kept.
+        struct FitCase
+        {
+            int index;
+            const char *caption;
+            int blackFrom, blackTo; // the black columns
+        };
+        const FitCase fits[] = {
+            {1, "Fill and crop", 0, 120}, // 240 x 128, the middle rows kept
+            {3, "Original size", 0, 60},  // top-left, one to one
+            {0, "Fit inside", 60, 120},
+        };
+        for (const FitCase &f : fits) {
+            fit->setCurrentIndex(f.index);
+            EXPECT_EQ(fit->currentText(), QString::fromLatin1(f.caption));
+            EXPECT_TRUE(autoBox->isChecked());
+            const QImage shown = shownOnLcd(d, lcdSize);
+            EXPECT_EQ(blackIn(shown, f.blackFrom + 2, f.blackTo - 2),
+                      (f.blackTo - f.blackFrom - 4) * 64)
+                << f.caption;
+            EXPECT_EQ(blackIn(shown, 0, 240), blackIn(shown, f.blackFrom, f.blackTo)) << f.caption;
+        }
+
+        // Dithering the dark grey leaves white dots in it; the light half gets black dots.
+        dither->setCurrentIndex(1);
+        EXPECT_EQ(dither->currentText(), QStringLiteral("Floyd-Steinberg"));
+        const QImage dithered = shownOnLcd(d, lcdSize);
+        EXPECT_GT(blackIn(dithered, 60, 120), 0);
+        EXPECT_LT(blackIn(dithered, 60, 120), 60 * 64);
+        EXPECT_GT(blackIn(dithered, 120, 180), 0);
+        const QStringList dithers = {"None", "Floyd-Steinberg", "Atkinson", "Ordered 4x4",
+                                     "Ordered 8x8"};
+        for (int i = 0; i < dithers.size(); ++i)
+            EXPECT_EQ(dither->itemText(i), dithers[i]);
+        dither->setCurrentIndex(4);
+        EXPECT_NE(shownOnLcd(d, lcdSize), dithered);
+        last = shownOnLcd(d, lcdSize);
+        pressOk(d);
+    });
+    ASSERT_EQ(host.dialogTitles.size(), 1);
+    EXPECT_EQ(window->lcdCanvas().image(), last);
+}
+
+// The dialog keeps each fit's grey picture: only a fit not seen before decodes again.
+// A fit whose decoding fails shows why and cannot be taken.
+TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
+{
+    int decodes = 0;
+    const QImage photo = photoLike({200, 100});
+    ImportSource source({128, 64}, [&](QSize, picture::Fit fit) {
+        ++decodes;
+        if (fit == picture::Fit::Original)
+            return picture::DecodedPicture{{}, QStringLiteral("the file has gone")};
+        return picture::checkPicture(photo);
+    });
+    ImportDialog dialog(source);
+    EXPECT_EQ(decodes, 1);
+    auto *ok = in<QDialogButtonBox>(dialog, "importButtons")->button(QDialogButtonBox::Ok);
+    auto *status = in<QLabel>(dialog, "lblImportStatus");
+    in<QSpinBox>(dialog, "spnThreshold")->setValue(90);
+    in<QComboBox>(dialog, "cboDither")->setCurrentIndex(2);
+    in<QCheckBox>(dialog, "chkImportInvert")->setChecked(true);
+    in<QCheckBox>(dialog, "chkAuto")->setChecked(true);
+    EXPECT_EQ(decodes, 1);
+    auto *fit = in<QComboBox>(dialog, "cboFit");
+    fit->setCurrentIndex(2);
+    EXPECT_EQ(decodes, 2);
+    fit->setCurrentIndex(0);
+    fit->setCurrentIndex(2);
+    EXPECT_EQ(decodes, 2);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(status->isHidden());
+
+    fit->setCurrentIndex(3);
+    EXPECT_EQ(decodes, 3);
+    EXPECT_TRUE(dialog.result().isNull());
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), QStringLiteral("Error: the file has gone"));
+    fit->setCurrentIndex(1);
+    EXPECT_EQ(decodes, 4);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(status->isHidden());
+    EXPECT_EQ(dialog.result().size(), QSize(128, 64));
+}
+
+// While a send holds the line the canvas frame is disabled: no drop or paste reaches it.
+TEST_F(ImportWindowTest, ADisabledCanvasTakesNoDropOrPaste)
+{
+    find("Frame6")->setEnabled(false); // as the line lock leaves it
+    host.clipboardPicture = blocks(lcd());
+    host.dialogScripts.enqueue(pressOk);
+    pasteOnCanvas();
+    QMimeData mime;
+    mime.setImageData(blocks(lcd()));
+    EXPECT_FALSE(dropOnCanvas(mime));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.dialogTitles.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(blackIn(window->lcdCanvas().image(), 0, 240), 0);
+}

@@ -196,6 +196,7 @@ void MainWindow::connectWorkFlow()
     connect(m_canvas, &CanvasPanel::drawnSinceLoadChanged, this, &MainWindow::refreshPreview);
     connect(m_matrix, &ByteMatrixPanel::matrixModeChanged, this, &MainWindow::refreshPreview);
     connect(m_format, &FormatFields::changed, this, &MainWindow::refreshPreview);
+    connect(m_pic, &PicSettingsPanel::waitCharChanged, this, &MainWindow::refreshPreview);
     // While a send holds the line, nothing that could change it takes input.
     connect(&m_port->transmitter(), &piclink::Transmitter::busyChanged, this,
             &MainWindow::setLineBusy);

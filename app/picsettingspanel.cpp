@@ -59,7 +59,10 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
         if (QListWidgetItem *item = List3->item(row))
             m_picDelay = qint16(item->text().toInt());
     });
-    connect(Text4, &QLineEdit::textChanged, this, [this](const QString &t) { m_waitChar = t; });
+    connect(Text4, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_waitChar = t;
+        emit waitCharChanged(t);
+    });
     connect(cmdApply, &QPushButton::clicked, this, &PicSettingsPanel::applyClicked);
     List2->setCurrentRow(4);
     List3->setCurrentRow(1);
@@ -82,7 +85,7 @@ void PicSettingsPanel::setTransmitDelayText(const QString &text)
 
 void PicSettingsPanel::applyClicked()
 {
-    m_waitChar = Text4->text();
+    m_waitChar = Text4->text(); // the box's every change has set it already
     if (QListWidgetItem *item = List2->currentItem())
         m_picBuffer = qint16(item->text().toInt());
     if (QListWidgetItem *item = List3->currentItem())

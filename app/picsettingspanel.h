@@ -27,6 +27,9 @@ public:
     QString transmitDelayText() const;
     void setTransmitDelayText(const QString &text);
 
+signals:
+    void waitCharChanged(const QString &waitChar);
+
 private:
     void applyClicked();
 

@@ -202,6 +202,9 @@ DecodedPicture decodePictureFile(const QString &path)
     if (image.isNull())
         return {{},
                 QStringLiteral("cannot decode %1: %2").arg(info.fileName(), reader.errorString())};
+    // A file may hold a larger picture than it declares (an icon holding a PNG).
+    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
+        return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
     return {image, {}};
 }
 

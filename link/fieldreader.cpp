@@ -31,9 +31,10 @@ QStringList readFields(const QByteArray &content)
         QString field;
         if (text[i] == u'"') {
             ++i;
-            while (i < n && text[i] != u'"')
+            // A quoted field ends at its closing quote, or at a line end when none comes.
+            while (i < n && text[i] != u'"' && !isLineEnd(text[i]))
                 field += text[i++];
-            if (i < n)
+            if (i < n && text[i] == u'"')
                 ++i; // closing quote
             // Anything between the closing quote and the separator is not part of the field.
             while (i < n && text[i] != u',' && !isLineEnd(text[i]))

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Sourced by run.sh, test.sh and bench.sh.
+# Sourced by run.sh, test.sh, bench.sh and fuzz.sh; extra package names may be given.
+
+# What scripts/fuzz.sh adds: clang 14 with libFuzzer and the sanitizer runtimes.
+tavrel_fuzz_packages=(clang libfuzzer-14-dev libclang-rt-14-dev)
+
 tavrel_install_deps() {
     local packages=(g++ cmake make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
                     libgmock-dev libbenchmark-dev fonts-dejavu-core qt6-svg-dev

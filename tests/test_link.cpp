@@ -220,6 +220,7 @@ TEST(Fields, CommasLineEndsQuotesAndBlanks)
         {"   lead, trail   ,x", {"lead", "trail", "x"}},
         {"\"with, comma\",next", {"with, comma", "next"}},
         {"\"  kept  \"", {"  kept  "}},
+        {"\"open\r\nnext", {"open", "next"}}, // an unclosed quote ends with its line
         {"", {}},
     };
     for (const Case &c : cases)

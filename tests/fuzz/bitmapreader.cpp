@@ -86,8 +86,8 @@ void checkRawRows(const QByteArray &file, const canvas::RawRows &raw, const canv
 
 // The bytes each raw row should hold, taken from the file as the reader's contract says:
 // bottom row first from the pixel-data start (byte 62, or the header's offset when that is
-// another place inside the file), LCD width / 8 bytes of each stored row, 0 where the file
-// ends, complemented when inverted.
+// another place inside the file), or top row first when the header has a negative height,
+// LCD width / 8 bytes of each stored row, 0 where the file ends, complemented when inverted.
 QByteArray expectedRow(const QByteArray &file, const canvas::LcdSize &lcd, bool invert, int row)
 {
     qint64 start = canvas::kBmpHeaderSize;
@@ -96,7 +96,11 @@ QByteArray expectedRow(const QByteArray &file, const canvas::LcdSize &lcd, bool 
         if (offset < file.size())
             start = offset;
     }
-    const qint64 at = start + qint64(lcd.height - 1 - row) * canvas::rawBytesPerRow(lcd.width);
+    const bool topDown = file.size() >= 26 && file.startsWith("BM") &&
+                         qFromLittleEndian<quint32>(file.constData() + 14) >= 40 &&
+                         qFromLittleEndian<qint32>(file.constData() + 22) < 0;
+    const int stored = topDown ? row : lcd.height - 1 - row;
+    const qint64 at = start + qint64(stored) * canvas::rawBytesPerRow(lcd.width);
     QByteArray bytes = at < file.size() ? file.mid(qsizetype(at), lcd.width / 8) : QByteArray();
     bytes.resize(lcd.width / 8, '\0');
     if (invert) {

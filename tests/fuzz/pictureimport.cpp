@@ -1,0 +1,144 @@
+// Fuzz target for the picture import: the decode guard on a picture's bytes, and the
+// fit, grey and one-bit steps on pictures of odd sizes. The first byte picks the LCD
+// size, the fit, the dither and invert; the second the threshold; the rest is the data.
+
+#include "onebit.h"
+#include "picturedecode.h"
+#include "pictureimport.h"
+#include "promise.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+using fuzz::expectPromise;
+
+namespace {
+
+constexpr const char *kTarget = "picture import";
+
+constexpr std::array<QSize, 7> kLcds{{{240, 64}, {128, 64}, {128, 32}, {256, 128},
+                                      {240, 128}, {128, 128}, {256, 64}}};
+constexpr std::array<picture::Fit, 4> kFits{picture::Fit::Inside, picture::Fit::FillCrop,
+                                            picture::Fit::Stretch, picture::Fit::Original};
+constexpr std::array<picture::Dither, 5> kDithers{
+    picture::Dither::None, picture::Dither::FloydSteinberg, picture::Dither::Atkinson,
+    picture::Dither::Bayer4, picture::Dither::Bayer8};
+
+void checkOneBit(const QImage &image, QSize lcd)
+{
+    expectPromise(image.size() == lcd, kTarget, "the one-bit picture has the LCD's size");
+    expectPromise(image.format() == QImage::Format_RGB32, kTarget, "the one-bit picture is RGB32");
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            expectPromise(line[x] == 0xFF000000u || line[x] == 0xFFFFFFFFu, kTarget,
+                          "every pixel is exactly black or white",
+                          [&] { return QStringLiteral("%1 at %2,%3").arg(line[x], 0, 16).arg(x).arg(y); });
+    }
+}
+
+// The steps after decoding, on any picture.
+void importDecoded(const QImage &decoded, QSize lcd, picture::Fit fit, picture::OneBitOptions options)
+{
+    const picture::GreyPicture grey = picture::prepareGrey(decoded, lcd, fit);
+    expectPromise(grey.size == lcd, kTarget, "the grey picture has the LCD's size");
+    expectPromise(grey.levels.size() == std::size_t(lcd.width()) * std::size_t(lcd.height()),
+                  kTarget, "the grey picture has a level for every LCD pixel");
+    expectPromise(QRect(QPoint(0, 0), lcd).contains(grey.covered) || grey.covered.isEmpty(),
+                  kTarget, "the covered part lies on the LCD");
+    const int otsu = picture::otsuThreshold(grey);
+    expectPromise(otsu >= 0 && otsu <= 256, kTarget, "Otsu's threshold is a grey level");
+    checkOneBit(picture::toOneBit(grey, options), lcd);
+}
+
+} // namespace
+
+int fuzzPictureImport(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const QSize lcd = kLcds[std::size_t(data[0] % 7)];
+    const picture::Fit fit = kFits[std::size_t((data[0] >> 3) % 4)];
+    picture::OneBitOptions options;
+    options.dither = kDithers[std::size_t((data[0] >> 5) % 5)];
+    options.invert = data[0] & 0x80;
+    options.threshold = data[1];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+
+    const picture::DecodedPicture decoded = picture::decodePictureData(bytes, lcd, fit);
+    const bool hasImage = !decoded.image.isNull();
+    expectPromise(hasImage != !decoded.error.isEmpty(), kTarget,
+                  "the decode gives exactly one of a picture and an error text");
+    if (hasImage) {
+        expectPromise(decoded.image.width() <= picture::kMaxPictureSide &&
+                          decoded.image.height() <= picture::kMaxPictureSide &&
+                          qint64(decoded.image.width()) * decoded.image.height() <=
+                              picture::kMaxPicturePixels,
+                      kTarget, "a decoded picture is within the size limits");
+        importDecoded(decoded.image, lcd, fit, options);
+    }
+
+    // The same bytes as the pixels of a picture of an odd size, up to 97 x 61.
+    if (bytes.size() >= 2) {
+        const int w = 1 + uchar(bytes[0]) % 97;
+        const int h = 1 + uchar(bytes[1]) % 61;
+        QImage odd(w, h, QImage::Format_ARGB32);
+        for (int i = 0; i < w * h; ++i) {
+            const qsizetype at = (2 + qsizetype(i) * 4) % bytes.size();
+            auto byte = [&](qsizetype k) { return uint(uchar(bytes[(at + k) % bytes.size()])); };
+            odd.setPixel(i % w, i / w, qRgba(byte(0), byte(1), byte(2), byte(3)));
+        }
+        importDecoded(odd, lcd, fit, options);
+        picture::ImportOptions whole;
+        whole.fit = fit;
+        whole.autoThreshold = true;
+        whole.oneBit = options;
+        const picture::ImportResult r = picture::importImage(odd, lcd, whole);
+        expectPromise(r.error.isEmpty(), kTarget, "an odd-sized picture imports",
+                      [&] { return r.error; });
+        checkOneBit(r.image, lcd);
+    }
+    return 0;
+}
+
+QList<QByteArray> seedsPictureImport()
+{
+    QList<QByteArray> seeds;
+    auto encoded = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    QImage logo(37, 23, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter p(&logo);
+        p.setBrush(Qt::black);
+        p.drawEllipse(4, 3, 28, 16);
+    }
+    QImage ramp(64, 9, QImage::Format_Grayscale8);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 9; ++y)
+            ramp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+    const char settings[][2] = {{0, char(128)}, {char(0x2b), 90}, {char(0x5d), char(200)},
+                                {char(0xf6), 0}};
+    int k = 0;
+    for (const QByteArray &body :
+         {encoded(logo, "PNG"), encoded(ramp, "PGM"), encoded(logo, "BMP"), encoded(ramp, "JPG"),
+          QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                     "<rect width='10' height='10'/></svg>"),
+          QByteArray("P1\n3 2\n1 0 1\n0 1 0\n"), QByteArray("not a picture")}) {
+        const char *s = settings[k++ % 4];
+        seeds << QByteArray(s, 2) + body;
+    }
+    return seeds;
+}

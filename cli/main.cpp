@@ -21,11 +21,11 @@ namespace {
 QtMessageHandler g_qtMessages = nullptr;
 std::atomic<bool> g_qtWarningsShown{false};
 
-// Standard error is for the program's own one-line messages. Qt's decoders warn about
-// what they meet in a picture ("libpng error: Read Error") before the program reports
-// the picture as broken, and Qt says at start-up on a server without a login session
-// that it makes a runtime folder of its own: such warnings are shown with --verbose
-// only. Critical and fatal messages always go through.
+// Standard error is for the program's own one-line messages. Qt's image decoders warn
+// about what they meet in a picture (an odd colour profile, data cut short) before the
+// program reports the picture as broken, and Qt says at start-up on a server without a
+// login session that it makes a runtime folder of its own: such warnings are shown with
+// --verbose only. Critical and fatal messages always go through.
 void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const bool chatter = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg;

@@ -38,11 +38,11 @@ FileBytes readPictureFile(const QString &path)
     const QString name = info.fileName();
     if (info.isDir())
         return {{}, QStringLiteral("%1 is a folder, not a picture file").arg(name)};
+    if (info.exists() && !info.isFile()) // a pipe or a device would block or never end
+        return {{}, QStringLiteral("%1 is not a regular file").arg(name)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("cannot open %1: %2").arg(name, file.errorString())};
-    if (!info.isFile())
-        return {{}, QStringLiteral("%1 is not a regular file").arg(name)};
     if (file.size() > kMaxPictureFileBytes)
         return {{},
                 QStringLiteral("%1 is too large for a picture file (%2 MB)")

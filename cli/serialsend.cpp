@@ -191,7 +191,6 @@ private:
 
     void progress(qsizetype onLine, qsizetype total)
     {
-        m_onLine = onLine;
         m_total = total;
         if (!m_showProgress || (m_lastDrawn.isValid() &&
                                 m_lastDrawn.elapsed() < kProgressIntervalMs && onLine < total))
@@ -295,7 +294,6 @@ private:
     bool m_stopAsked = false;
     std::vector<qsizetype> m_pauseAt;
     int m_delayMs = 0;
-    qsizetype m_onLine = 0;
     qsizetype m_total = 0;
     QElapsedTimer m_lastDrawn;
     QString m_answer;

@@ -109,10 +109,11 @@ TEST_P(WindowAgreementTest, ConvertAndReformatTextsAreTheWindows)
     distinct.removeDuplicates();
     ASSERT_GT(distinct.size(), 8); // a text that shows a mixed-up byte order
 
-    const CliRun plain = runCli(layout + QStringList{path});
+    const CliRun plain = runCli(layout + QStringList{"--verbose", path});
     ASSERT_EQ(plain.exitCode, 0) << plain.describe();
     EXPECT_EQ(plain.text(), converted);
-    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
+    EXPECT_EQ(plain.errLines(), QStringList(path + ": a one-bit BMP of the LCD size, read as "
+                                                   "Load reads it"));
 
     click("Command15"); // Reformat For Output
     const CliRun pic = runCli(layout + QStringList{"--pic", path});
@@ -440,11 +441,16 @@ TEST_F(BatchTest, AFailedRunLeavesTheOldFileAsItWas)
 
 TEST_F(BatchTest, AMissingPictureOrDeviceIsNamed)
 {
-    const QString missing = dir.filePath(QStringLiteral("none.png"));
-    const CliRun r = runCli({missing});
-    EXPECT_EQ(r.exitCode, 1);
-    ASSERT_EQ(r.errLines().size(), 1);
-    EXPECT_TRUE(r.err.contains(missing)) << r.err.toStdString();
+    // A missing file, a folder, and a device that would never end.
+    for (const QString &bad :
+         {dir.filePath(QStringLiteral("none.png")), dir.path(), QStringLiteral("/dev/zero")}) {
+        const CliRun r = runCli({bad}, 20000);
+        EXPECT_TRUE(r.finished) << bad.toStdString();
+        EXPECT_EQ(r.exitCode, 1) << bad.toStdString();
+        ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tavrel-convert: ") + bad + ": "))
+            << r.err.toStdString();
+    }
 
     const QString picture = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(240, 64));
     const QString device = dir.filePath(QStringLiteral("no-such-tty"));

@@ -149,6 +149,28 @@ TEST_F(CliSendTest, DisplayCommandAloneAndWhatThePicAnswered)
     EXPECT_TRUE(r.errLines().contains(QStringLiteral("PIC: shown"))) << r.err.toStdString();
 }
 
+TEST_F(CliSendTest, ATerminalSeesTheProgress)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    PtyPair terminal; // standard error is a terminal here
+    ASSERT_TRUE(terminal.ok());
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess process;
+    process.setStandardErrorFile(terminal.slavePath());
+    QElapsedTimer since;
+    since.start();
+    startCli(process, {"-s", "128x32", "--send", pty.slavePath(), picture});
+    const CliRun r = finishCli(process, since);
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QString shown = QString::fromLatin1(PtyPair::bytesOf(terminal.readMaster(200ms, 5000ms)));
+    const qsizetype total = pic.received().size();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\rsent %1 of %1 characters, 0.0 s left").arg(total)))
+        << shown.toStdString();
+    EXPECT_GE(shown.count(QLatin1String("characters, ")), 2) << shown.toStdString();
+}
+
 TEST_F(CliSendTest, CtrlCStopsAfterTheChunkOnItsWayAndClosesThePort)
 {
     picture = patternBmp(dir.path(), 240, 64);

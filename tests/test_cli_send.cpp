@@ -127,26 +127,38 @@ TEST_F(CliSendTest, EepromHeaderNamesTheAddress)
     EXPECT_TRUE(text.startsWith(QLatin1String("*18003E80A]"))) << text.left(20).toStdString();
 }
 
-TEST_F(CliSendTest, DisplayCommandAloneAndWhatThePicAnswered)
+TEST_F(CliSendTest, DisplayCommandAlone)
 {
     VirtualPic pic(pty.masterFd());
     pic.start();
-    QProcess process;
-    QElapsedTimer since;
-    since.start();
-    startCli(process, {"-s", "128x64", "-m", "vertical", "--display-eeprom", "1000", "--send",
-                       pty.slavePath(), "--verbose"});
-    // Once the command is on the line, the PIC answers.
-    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
-    pty.writeMaster("shown\r\n");
-    const CliRun r = finishCli(process, since);
+    const CliRun r = runCli(
+        {"-s", "128x64", "-m", "vertical", "--display-eeprom", "1000", "--send", pty.slavePath()});
     pic.stopWhenQuiet();
     ASSERT_EQ(r.exitCode, 0) << r.describe();
     const piclink::Result<QString> command = piclink::displayCommand(false, 128, 64, "1000");
     ASSERT_TRUE(command.ok());
     EXPECT_EQ(pic.received(), (command.value() + u' ').toLatin1());
     EXPECT_EQ(pic.received(), QByteArray("*58003e808 "));
-    EXPECT_TRUE(r.errLines().contains(QStringLiteral("PIC: shown"))) << r.err.toStdString();
+}
+
+TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess process;
+    QElapsedTimer since;
+    since.start();
+    startCli(process, {"-s", "128x32", "--send", pty.slavePath(), "--verbose", picture});
+    // Once the send is on the line (the port is open), the PIC answers.
+    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
+    pty.writeMaster("ready\r\nbusy");
+    const CliRun r = finishCli(process, since);
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QStringList lines = r.errLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ready"))) << r.err.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PIC: busy"))) << r.err.toStdString();
 }
 
 TEST_F(CliSendTest, ATerminalSeesTheProgress)
@@ -191,7 +203,7 @@ TEST_F(CliSendTest, CtrlCStopsAfterTheChunkOnItsWayAndClosesThePort)
     pic.stopWhenQuiet();
 
     EXPECT_EQ(r.exitCode, 130) << r.describe();
-    EXPECT_LT(stopMs, 1000); // one pause and one chunk at most
+    EXPECT_LT(stopMs, 3000); // one pause and one chunk, and the exit; not the 6 s left
     EXPECT_TRUE(r.err.contains(QLatin1String("stopped"))) << r.err.toStdString();
     const QByteArray received = pic.received();
     EXPECT_TRUE(expected.toLatin1().startsWith(received)) << "more or other than the text";

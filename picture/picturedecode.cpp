@@ -115,6 +115,12 @@ DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit)
     return decodeBytes(data, QStringLiteral("the picture data"), lcd, fit);
 }
 
+DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &name, QSize lcd,
+                                      Fit fit)
+{
+    return decodeBytes(data, name, lcd, fit);
+}
+
 DecodedPicture checkPicture(const QImage &image)
 {
     if (image.isNull())

@@ -41,6 +41,13 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit);
 // The same for a picture's bytes, e.g. from a drop or the clipboard's raw data.
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit);
 
+// The same for the bytes of a picture file that the caller has read, named `name` in
+// the error texts. For many files on several threads at once: decodePicture() maps
+// each file, and mapping and unmapping make the threads of a process wait on each
+// other.
+DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &name, QSize lcd,
+                                      Fit fit);
+
 // For a picture already decoded (the clipboard's image): the same size limits, and a
 // null image is refused.
 DecodedPicture checkPicture(const QImage &image);

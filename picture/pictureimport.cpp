@@ -41,6 +41,14 @@ ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &
     return oneBitOf(decodePicture(path, lcd, options.fit), lcd, options);
 }
 
+ImportResult importPictureData(const QByteArray &data, const QString &name, QSize lcd,
+                               const ImportOptions &options)
+{
+    if (const QString fault = lcdFault(lcd); !fault.isEmpty())
+        return {{}, options.oneBit.threshold, fault};
+    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.fit), lcd, options);
+}
+
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())

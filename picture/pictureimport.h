@@ -3,6 +3,7 @@
 #include "onebit.h"
 #include "picturefit.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -28,6 +29,11 @@ struct ImportResult
 // Decode, fit, grey and one-bit in one call, for a picture file (see decodePicture()).
 // An LCD size that is empty is refused.
 ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options);
+
+// The same for the bytes of a picture file that the caller has read, named `name` in
+// the error texts (see decodeNamedPictureData()).
+ImportResult importPictureData(const QByteArray &data, const QString &name, QSize lcd,
+                               const ImportOptions &options);
 
 // The same for a picture already decoded, e.g. the clipboard's (see checkPicture()).
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options);

@@ -236,6 +236,11 @@ TEST_F(PictureDecode, BadInputGivesAnErrorAndNoPicture)
         EXPECT_TRUE(fromFile.image.isNull()) << c.label;
         EXPECT_TRUE(fromFile.error.contains(QLatin1String("bad.png")))
             << c.label << ": " << fromFile.error.toStdString();
+        const DecodedPicture named =
+            decodeNamedPictureData(c.bytes, QStringLiteral("named.png"), {256, 128}, Fit::Inside);
+        EXPECT_TRUE(named.image.isNull()) << c.label;
+        EXPECT_TRUE(named.error.contains(QLatin1String("named.png")))
+            << c.label << ": " << named.error.toStdString();
     }
 }
 
@@ -373,6 +378,16 @@ TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)
         for (int x = 0; x < 128; ++x)
             black += r.image.pixel(x, y) == 0xFF000000;
     EXPECT_EQ(black, 16 * 32);
+
+    // The file's bytes read by the caller give the same picture.
+    const ImportResult fromBytes = importPictureData(
+        encoded(twoLevels, "png"), QStringLiteral("levels.png"), {128, 64}, options);
+    EXPECT_EQ(fromBytes.image, r.image);
+    EXPECT_EQ(fromBytes.threshold, r.threshold);
+    const ImportResult broken = importPictureData(QByteArray("not a picture"),
+                                                  QStringLiteral("levels.png"), {128, 64}, options);
+    EXPECT_TRUE(broken.image.isNull());
+    EXPECT_TRUE(broken.error.contains(QLatin1String("levels.png"))) << broken.error.toStdString();
 
     const ImportResult missing = importPicture(m_dir.filePath("none.png"), {128, 64}, options);
     EXPECT_TRUE(missing.image.isNull());

@@ -1,0 +1,501 @@
+#include "options.h"
+
+#include "picprotocol.h"
+#include "sizetable.h"
+#include "transmitdelay.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+const QList<int> kBuffers = {2, 4, 8, 16, 32, 64, 128};
+const QList<int> kPicDelays = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 100};
+const QList<int> kBauds = {19200, 9600, 4800, 2400, 1200};
+constexpr int kMaxJobs = 1024;
+constexpr int kMaxPerLine = 1'000'000;
+constexpr int kMaxAddress = 9999;
+
+const char kNotes[] = R"(
+Pictures:
+  A one-bit BMP of exactly the LCD size whose palette is black, then white (what
+  the window's Save writes) is taken as it is, as the window's Load takes it: a
+  black pixel is a set bit, in both byte matrices. Any other picture (PNG, JPEG,
+  BMP, GIF, PBM/PGM/PPM, SVG, WebP, TIFF) is imported: laid onto the LCD by --fit
+  and made one-bit by --threshold, --dither and --invert. Giving any of --fit,
+  --threshold, --dither or --invert imports such a BMP too.
+
+Source text (without --pic):
+  The window's Convert text: every byte as the --format text, two hex digits and
+  the --delimiter text; the first character of the last delimiter made a blank
+  and the blanks at the end dropped; --header in front and --footer behind;
+  blanks around the whole dropped; all of it lower case; no line break at the end.
+  Presets (a text given with --format, --delimiter, --header or --footer replaces
+  the preset's):
+    c      const unsigned char NAME[] = {0x00, 0x1f, ..., 0xff};
+           NAME is the picture's file name without its extension, every
+           character that is not a letter, digit or _ made _ ("img_" in front of
+           a leading digit, "_img" behind a C keyword); lower case like the rest
+    asm    db 0x00,0x1f,...,0xff
+    basic  data &h00,&h1f,...,&hff
+    hex    001f...ff (no texts: the window's default)
+  --per-line N puts a line break after every N bytes, and every line ends with a
+  line break:
+    c      const unsigned char logo[] = {
+               0x00, 0x1f, ..., 0x07,
+               ...
+               0x80, 0xff
+           };
+    asm    one "db 0x00,0x1f,...,0x07" line for every N bytes
+    basic  one "data &h00,&h1f,...,&h07" line for every N bytes
+    hex and texts of your own: the header on a line of its own, then lines of N
+           bytes (each keeps its delimiter but the last; blanks at line ends go),
+           then the footer on a line of its own.
+
+PIC text (--pic, --send):
+  The window's Reformat For Output text: the parameter header ("*", mode, buffer,
+  start address, "0", PIC delay, in hex), then the --wait text before every chunk
+  of --buffer characters. It takes no --format, --delimiter or --per-line (of the
+  presets only hex). --send sends it to the serial device (8 data bits, no
+  parity, 1 stop bit) as the window's Send to LCD does: every character, a pause
+  of --xmit-delay before every wait text, then a closing space; with -o the text
+  is written to the file too. Ctrl+C stops once the chunk on its way is out (a
+  second Ctrl+C stops at once). --display-eeprom ADDR with --send DEVICE sends
+  only the EEPROM display command for --size and --matrix.
+
+Output:
+  One picture: standard output, or the file -o names (an existing folder gets
+  BASENAME.txt). Several pictures: -o names a folder (made when missing) that gets
+  BASENAME.txt for each picture, BASENAME being its file name without the last
+  extension; without -o the texts go to standard output in the order given, each
+  ending with a line break. A file is replaced only once its whole text is
+  written.
+
+Exit status:
+  0 done; 1 a picture could not be read or converted, a text could not be
+  written, or the serial port failed (the other pictures are still converted);
+  2 a wrong option or value; 130 a send stopped by Ctrl+C.
+
+Examples:
+  tavrel-convert -s 128x64 -m vertical --preset c --per-line 16 -o logo.h logo.png
+  tavrel-convert -o build/frames frames/*.png
+  tavrel-convert --pic --send /dev/ttyUSB0 --baud 9600 splash.bmp
+)";
+
+class UsageError
+{
+public:
+    explicit UsageError(QString what) : m_what(std::move(what)) {}
+    const QString &what() const { return m_what; }
+
+private:
+    QString m_what;
+};
+
+QString listed(const QList<int> &values)
+{
+    QStringList texts;
+    for (int v : values)
+        texts << QString::number(v);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString sizeList()
+{
+    QStringList labels;
+    for (const canvas::LcdSize &s : canvas::kSizes)
+        labels << QString::fromLatin1(s.label);
+    return labels.join(QStringLiteral(", "));
+}
+
+// A whole decimal number of plain digits within [low, high].
+std::optional<int> wholeNumber(const QString &text, int low, int high)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const int v = text.toInt();
+    if (v < low || v > high)
+        return std::nullopt;
+    return v;
+}
+
+[[noreturn]] void refuse(const QString &option, const QString &why)
+{
+    throw UsageError(QStringLiteral("--%1: %2").arg(option, why));
+}
+
+template <typename T>
+T chosen(const QString &option, const QString &value, const QHash<QString, T> &names,
+         const QString &choices)
+{
+    const auto it = names.find(value);
+    if (it == names.end())
+        refuse(option, QStringLiteral("\"%1\" is not one of %2").arg(value, choices));
+    return *it;
+}
+
+int numberFrom(const QString &option, const QString &value, const QList<int> &allowed)
+{
+    const std::optional<int> v = wholeNumber(value, 0, 1'000'000);
+    if (!v || !allowed.contains(*v))
+        refuse(option, QStringLiteral("\"%1\" is not one of %2").arg(value, listed(allowed)));
+    return *v;
+}
+
+QString addressFrom(const QString &option, const QString &value)
+{
+    if (!wholeNumber(value, 0, kMaxAddress))
+        refuse(option, QStringLiteral("\"%1\" is not a start address from 0 to %2 (decimal digits)")
+                           .arg(value)
+                           .arg(kMaxAddress));
+    return value;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+void checkWaitText(const QString &wait, bool sending)
+{
+    if (wait.isEmpty())
+        refuse(QStringLiteral("wait"), QStringLiteral("the wait text is empty"));
+    bool allHex = true;
+    for (const QChar c : wait) {
+        if (c.unicode() <= u' ' || c.unicode() > u'~')
+            refuse(QStringLiteral("wait"),
+                   QStringLiteral("\"%1\" holds a character that is not a visible ASCII "
+                                  "character")
+                       .arg(wait));
+        allHex = allHex && isHexDigit(c);
+    }
+    if (allHex)
+        refuse(QStringLiteral("wait"),
+               QStringLiteral("\"%1\" is all hex digits: the PIC could not tell it from the data")
+                   .arg(wait));
+    if (sending && wait.size() != 1)
+        refuse(QStringLiteral("wait"),
+               QStringLiteral("\"%1\": --send pauses before a wait text of one character only")
+                   .arg(wait));
+}
+
+struct Parser
+{
+    QCommandLineParser p;
+    QCommandLineOption help = p.addHelpOption();
+    QCommandLineOption version = p.addVersionOption();
+    QCommandLineOption size{{"s", "size"},
+                            "LCD size: 240x64, 128x64, 128x32, 256x128, 240x128, 128x128 or "
+                            "256x64 (default 240x64).",
+                            "WxH"};
+    QCommandLineOption matrix{{"m", "matrix"},
+                              "Byte matrix: vertical (bytes of KS0108) or horizontal (bytes "
+                              "of T6963C, SED1330) (default horizontal).",
+                              "kind"};
+    QCommandLineOption fit{"fit",
+                           "How a picture of another size reaches the LCD: fit (inside, "
+                           "aspect kept), fill (and crop), stretch, or none (original size "
+                           "from the top left) (default fit).",
+                           "mode"};
+    QCommandLineOption threshold{"threshold",
+                                 "Grey level 0-256 below which a pixel is black, or auto "
+                                 "(the best split of the picture's greys) (default auto).",
+                                 "N|auto"};
+    QCommandLineOption dither{"dither",
+                              "Dithering: none, floyd-steinberg, atkinson, bayer4 or bayer8 "
+                              "(default none).",
+                              "kind"};
+    QCommandLineOption invert{"invert", "Swap black and white."};
+    QCommandLineOption format{"format", "Text before every byte (default empty).", "T"};
+    QCommandLineOption delimiter{"delimiter", "Text after every byte (default empty).", "T"};
+    QCommandLineOption header{"header", "Text before all bytes (default empty).", "T"};
+    QCommandLineOption footer{"footer", "Text after all bytes (default empty).", "T"};
+    QCommandLineOption preset{"preset",
+                              "Ready texts for source code: c, asm, basic or hex (see "
+                              "below).",
+                              "name"};
+    QCommandLineOption perLine{"per-line",
+                               "A line break after every N bytes (default 0: one line).", "N"};
+    QCommandLineOption pic{"pic", "Write the prepared PIC text: parameter header, then the wait "
+                                  "text before every chunk."};
+    QCommandLineOption buffer{"buffer", "PIC buffer: 2, 4, 8, 16, 32, 64 or 128 (default 32).",
+                              "N"};
+    QCommandLineOption picDelay{"pic-delay",
+                                "PIC delay in ms: 5, 10, 15, 20, 25, 30, 35, 40, 45, 50 or 100 "
+                                "(default 10).",
+                                "MS"};
+    QCommandLineOption wait{"wait", "Wait text before every chunk (default ]).", "T"};
+    QCommandLineOption eeprom{"eeprom",
+                              "Load the picture into the EEPROM at start address ADDR "
+                              "(decimal 0-9999).",
+                              "ADDR"};
+    QCommandLineOption send{"send", "Send the PIC text to the serial device.", "DEVICE"};
+    QCommandLineOption baud{"baud",
+                            "Line speed: 19200, 9600, 4800, 2400 or 1200 (default 19200); 8 "
+                            "data bits, no parity, 1 stop bit.",
+                            "B"};
+    QCommandLineOption xmitDelay{"xmit-delay",
+                                 "Pause before every wait text in ms (default 20, or 200 with "
+                                 "--eeprom).",
+                                 "MS"};
+    QCommandLineOption displayEeprom{"display-eeprom",
+                                     "Send only the EEPROM display command for the picture at "
+                                     "ADDR (decimal 0-9999) to --send DEVICE.",
+                                     "ADDR"};
+    QCommandLineOption verbose{"verbose",
+                               "Tell how each picture was read, and what the PIC answered "
+                               "during a send."};
+    QCommandLineOption output{{"o", "output"},
+                              "The file to write (one picture) or the folder (several "
+                              "pictures) (default standard output).",
+                              "PATH"};
+    QCommandLineOption jobs{
+        {"j", "jobs"}, "Pictures converted in parallel (default: all cores).", "N"};
+
+    Parser()
+    {
+        p.setApplicationDescription(
+            QStringLiteral("Turns black-and-white pictures into hex bytes for a monochrome "
+                           "graphic LCD driven by a PIC, as source text or as the paced PIC "
+                           "text, and sends that to the PIC over a serial port."));
+        p.addOptions({size,   matrix,    fit,           threshold, dither, invert,
+                      format, delimiter, header,        footer,    preset, perLine,
+                      pic,    buffer,    picDelay,      wait,      eeprom, send,
+                      baud,   xmitDelay, displayEeprom, verbose,   output, jobs});
+        p.addPositionalArgument(QStringLiteral("PICTURE"), QStringLiteral("Picture files."),
+                                QStringLiteral("PICTURE..."));
+    }
+};
+
+void readPictureOptions(const Parser &in, ConvertSettings &c)
+{
+    const QCommandLineParser &p = in.p;
+    c.sizeIndex = 0;
+    if (p.isSet(in.size)) {
+        const QString v = p.value(in.size);
+        c.sizeIndex = -1;
+        for (int i = 0; i < canvas::kSizeCount; ++i) {
+            if (v.compare(QLatin1String(canvas::kSizes[std::size_t(i)].label),
+                          Qt::CaseInsensitive) == 0)
+                c.sizeIndex = i;
+        }
+        if (c.sizeIndex < 0)
+            refuse(QStringLiteral("size"),
+                   QStringLiteral("\"%1\" is not one of %2").arg(v, sizeList()));
+    }
+    if (p.isSet(in.matrix))
+        c.horizontal = chosen<bool>(QStringLiteral("matrix"), p.value(in.matrix),
+                                    {{"vertical", false}, {"horizontal", true}},
+                                    QStringLiteral("vertical, horizontal"));
+
+    c.importAlways =
+        p.isSet(in.fit) || p.isSet(in.threshold) || p.isSet(in.dither) || p.isSet(in.invert);
+    c.import.fit = picture::Fit::Inside;
+    if (p.isSet(in.fit))
+        c.import.fit = chosen<picture::Fit>(QStringLiteral("fit"), p.value(in.fit),
+                                            {{"fit", picture::Fit::Inside},
+                                             {"fill", picture::Fit::FillCrop},
+                                             {"stretch", picture::Fit::Stretch},
+                                             {"none", picture::Fit::Original}},
+                                            QStringLiteral("fit, fill, stretch, none"));
+    c.import.autoThreshold = true;
+    if (p.isSet(in.threshold) && p.value(in.threshold) != QLatin1String("auto")) {
+        const QString v = p.value(in.threshold);
+        const std::optional<int> level = wholeNumber(v, 0, 256);
+        if (!level)
+            refuse(QStringLiteral("threshold"),
+                   QStringLiteral("\"%1\" is not a grey level from 0 to 256 or auto").arg(v));
+        c.import.autoThreshold = false;
+        c.import.oneBit.threshold = *level;
+    }
+    if (p.isSet(in.dither))
+        c.import.oneBit.dither = chosen<picture::Dither>(
+            QStringLiteral("dither"), p.value(in.dither),
+            {{"none", picture::Dither::None},
+             {"floyd-steinberg", picture::Dither::FloydSteinberg},
+             {"atkinson", picture::Dither::Atkinson},
+             {"bayer4", picture::Dither::Bayer4},
+             {"bayer8", picture::Dither::Bayer8}},
+            QStringLiteral("none, floyd-steinberg, atkinson, bayer4, bayer8"));
+    c.import.oneBit.invert = p.isSet(in.invert);
+}
+
+void readTextOptions(const Parser &in, ConvertSettings &c)
+{
+    const QCommandLineParser &p = in.p;
+    Preset preset = Preset::None;
+    if (p.isSet(in.preset))
+        preset = chosen<Preset>(QStringLiteral("preset"), p.value(in.preset),
+                                {{"c", Preset::C},
+                                 {"asm", Preset::Asm},
+                                 {"basic", Preset::Basic},
+                                 {"hex", Preset::Hex}},
+                                QStringLiteral("c, asm, basic, hex"));
+    c.form = presetForm(preset);
+    c.headerFromName = preset == Preset::C && !p.isSet(in.header);
+    if (p.isSet(in.format))
+        c.form.texts.format = p.value(in.format);
+    if (p.isSet(in.delimiter))
+        c.form.texts.delimiter = p.value(in.delimiter);
+    if (p.isSet(in.header))
+        c.form.texts.header = p.value(in.header);
+    if (p.isSet(in.footer))
+        c.form.texts.footer = p.value(in.footer);
+    if (p.isSet(in.perLine)) {
+        const std::optional<int> n = wholeNumber(p.value(in.perLine), 0, kMaxPerLine);
+        if (!n)
+            refuse(QStringLiteral("per-line"),
+                   QStringLiteral("\"%1\" is not a number of bytes from 0 to %2")
+                       .arg(p.value(in.perLine))
+                       .arg(kMaxPerLine));
+        c.form.perLine = *n;
+    }
+}
+
+void readPicOptions(const Parser &in, Options &o)
+{
+    const QCommandLineParser &p = in.p;
+    ConvertSettings &c = o.convert;
+    o.send = p.isSet(in.send);
+    c.pic = p.isSet(in.pic) || o.send;
+    if (p.isSet(in.buffer))
+        c.picBuffer = numberFrom(QStringLiteral("buffer"), p.value(in.buffer), kBuffers);
+    int picDelay = 10;
+    if (p.isSet(in.picDelay))
+        picDelay = numberFrom(QStringLiteral("pic-delay"), p.value(in.picDelay), kPicDelays);
+    if (p.isSet(in.wait))
+        c.waitText = p.value(in.wait);
+    checkWaitText(c.waitText, o.send);
+    const bool eepromLoad = p.isSet(in.eeprom);
+    const QString address =
+        eepromLoad ? addressFrom(QStringLiteral("eeprom"), p.value(in.eeprom)) : QString("0000");
+
+    if (c.pic) {
+        const QString road = o.send ? QStringLiteral("send") : QStringLiteral("pic");
+        if (!c.form.texts.format.isEmpty() || !c.form.texts.delimiter.isEmpty())
+            refuse(road, QStringLiteral("the PIC text takes no --format or --delimiter (of the "
+                                        "presets only hex), as Reformat For Output refuses them"));
+        if (c.form.perLine > 0)
+            refuse(road, QStringLiteral("the PIC text is one line: leave out --per-line"));
+    }
+    piclink::HeaderInput head;
+    head.eepromLoad = eepromLoad;
+    head.horizontal = c.horizontal;
+    head.sizeIndex = c.sizeIndex;
+    head.picBuffer = c.picBuffer;
+    head.picDelay = picDelay;
+    head.startAddress = address;
+    const piclink::HeaderResult built = piclink::buildParamHead(head);
+    if (!built.status.ok())
+        refuse(QStringLiteral("eeprom"), built.status.error());
+    c.paramHead = built.paramHead;
+
+    o.line.device = p.value(in.send);
+    if (p.isSet(in.baud))
+        o.line.baud = numberFrom(QStringLiteral("baud"), p.value(in.baud), kBauds);
+    o.line.transmitDelayMs = eepromLoad ? 200 : 20;
+    if (p.isSet(in.xmitDelay)) {
+        const std::optional<int> delay = piclink::delayRoundedDown(p.value(in.xmitDelay));
+        if (!delay)
+            refuse(QStringLiteral("xmit-delay"),
+                   QStringLiteral("\"%1\" is not a delay in ms from 0 to 32767")
+                       .arg(p.value(in.xmitDelay)));
+        o.line.transmitDelayMs = *delay;
+    }
+    o.displayEeprom = p.isSet(in.displayEeprom);
+    if (o.displayEeprom) {
+        o.displayAddress = addressFrom(QStringLiteral("display-eeprom"), p.value(in.displayEeprom));
+        if (!o.send)
+            refuse(QStringLiteral("display-eeprom"), QStringLiteral("needs --send DEVICE"));
+        if (eepromLoad)
+            refuse(QStringLiteral("display-eeprom"),
+                   QStringLiteral("goes without --eeprom: it shows a stored picture"));
+    }
+}
+
+void readRunOptions(const Parser &in, Options &o)
+{
+    const QCommandLineParser &p = in.p;
+    o.pictures = p.positionalArguments();
+    o.output = p.value(in.output);
+    o.verbose = p.isSet(in.verbose);
+    o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
+    if (p.isSet(in.jobs)) {
+        const std::optional<int> n = wholeNumber(p.value(in.jobs), 1, kMaxJobs);
+        if (!n)
+            refuse(QStringLiteral("jobs"), QStringLiteral("\"%1\" is not a number from 1 to %2")
+                                               .arg(p.value(in.jobs))
+                                               .arg(kMaxJobs));
+        o.jobs = *n;
+    }
+    if (o.displayEeprom) {
+        if (!o.pictures.isEmpty())
+            refuse(QStringLiteral("display-eeprom"), QStringLiteral("takes no picture"));
+        return;
+    }
+    if (o.pictures.isEmpty())
+        throw UsageError(QStringLiteral("no picture given"));
+    if (o.send && o.pictures.size() != 1)
+        refuse(QStringLiteral("send"),
+               QStringLiteral("sends one picture, not %1").arg(o.pictures.size()));
+    if (o.pictures.size() > 1 && !o.output.isEmpty()) {
+        QHash<QString, QString> written; // output name -> the picture
+        for (const QString &picture : std::as_const(o.pictures)) {
+            const QString name = QFileInfo(picture).completeBaseName() + QStringLiteral(".txt");
+            if (const auto it = written.constFind(name); it != written.constEnd())
+                refuse(QStringLiteral("output"), QStringLiteral("%1 and %2 would both be written "
+                                                                "to %3")
+                                                     .arg(*it, picture, name));
+            written.insert(name, picture);
+        }
+    }
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine result;
+    Parser in;
+    const QString name = QCoreApplication::applicationName();
+    if (!in.p.parse(arguments)) {
+        result.exitCode = kExitBadUsage;
+        result.standardError =
+            in.p.helpText() + QStringLiteral("\n%1: %2\n").arg(name, in.p.errorText());
+        return result;
+    }
+    if (in.p.isSet(in.help)) {
+        result.standardOutput = in.p.helpText() + QString::fromLatin1(kNotes);
+        return result;
+    }
+    if (in.p.isSet(in.version)) {
+        result.standardOutput =
+            QStringLiteral("%1 %2\n").arg(name, QCoreApplication::applicationVersion());
+        return result;
+    }
+    try {
+        readPictureOptions(in, result.options.convert);
+        readTextOptions(in, result.options.convert);
+        readPicOptions(in, result.options);
+        readRunOptions(in, result.options);
+    } catch (const UsageError &e) {
+        result.exitCode = kExitBadUsage;
+        result.standardError = in.p.helpText() + QStringLiteral("\n%1: %2\n").arg(name, e.what());
+        return result;
+    }
+    result.run = true;
+    return result;
+}
+
+} // namespace cli

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "pictureconvert.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace cli {
+
+// Exit statuses of the program.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;   // a picture could not be read or converted, or the port failed
+constexpr int kExitBadUsage = 2; // a wrong option or value
+constexpr int kExitInterrupted = 130; // a send stopped by Ctrl+C (128 + SIGINT)
+
+// The serial line for --send and --display-eeprom.
+struct LineOptions
+{
+    QString device;
+    int baud = 19200;
+    int transmitDelayMs = 20; // the pause before every wait text
+};
+
+struct Options
+{
+    ConvertSettings convert;
+    QStringList pictures;
+    QString output; // a file (one picture) or a folder (several); empty: standard output
+    int jobs = 1;
+    bool verbose = false;
+    bool send = false;
+    bool displayEeprom = false;
+    QString displayAddress; // the EEPROM start address of --display-eeprom
+    LineOptions line;
+};
+
+// What the command line asks for: a run with options, or an answer that ends the
+// program at once (help, version, or a usage error with its status and text).
+struct ParsedCommandLine
+{
+    bool run = false;
+    Options options;
+    int exitCode = kExitDone;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Reads the arguments (the program's name first). Needs the application object for
+// the program's name and version.
+ParsedCommandLine parseCommandLine(const QStringList &arguments);
+
+} // namespace cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pictureimport.h"
+#include "sourcetext.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace cli {
+
+// Everything one picture's conversion needs, as plain values: a job can run on any
+// thread.
+struct ConvertSettings
+{
+    int sizeIndex = 0;         // canvas::kSizes
+    bool horizontal = true;    // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
+    bool importAlways = false; // a fit, threshold, dither or invert was asked for
+    picture::ImportOptions import;
+    SourceForm form;
+    bool headerFromName = false; // the C preset: the header names the picture
+    // The prepared PIC text instead of source text: the parameter header, then the wait
+    // text before every chunk of picBuffer characters.
+    bool pic = false;
+    QString paramHead;
+    int picBuffer = 32;
+    QString waitText = QStringLiteral("]");
+};
+
+struct ConvertedPicture
+{
+    QString text;
+    QString error; // why there is no text; names the picture
+    QString road;  // how the picture was read, for --verbose
+};
+
+// Whether a file (or its start) is a one-bit BMP of exactly this LCD size as Save writes
+// it: an uncompressed, bottom-up one-bit picture whose palette is black, then white.
+// Such a file is read the way the window's Load reads it.
+bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight);
+
+// The text of one picture: the same library steps as the window's Load (or import),
+// Convert and Reformat For Output.
+ConvertedPicture convertPicture(const QString &path, const ConvertSettings &settings);
+
+} // namespace cli

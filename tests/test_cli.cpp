@@ -1,0 +1,540 @@
+// tavrel-convert, run as a program: its texts against the window's for the same
+// picture, the import road, presets and line breaks, several pictures, and bad options.
+#include "bmpbuilder.h"
+#include "clirun.h"
+#include "qtprint.h"
+#include "sizetable.h"
+#include "textbox.h"
+#include "windowfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const char *sizeLabel(int index)
+{
+    return canvas::kSizes[std::size_t(index)].label;
+}
+
+// A pattern of black and white with no symmetry that a swapped axis or byte order
+// could hide. Bit 1 is the palette's second colour, white.
+bool patternBit(int x, int y)
+{
+    return ((x * 7 + y * 13) % 11) < 5 || x == y || (x + 2 * y) % 17 == 0;
+}
+
+QByteArray patternBmp(int w, int h)
+{
+    BmpBuilder b;
+    b.width = w;
+    b.height = h;
+    b.bit = patternBit;
+    return b.build();
+}
+
+QImage patternImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, patternBit(x, y) ? 0xFFFFFFFF : 0xFF000000);
+    return image;
+}
+
+QString savePng(const QString &dir, const QString &name, const QImage &image)
+{
+    const QString path = QDir(dir).filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+// The two hex digits of every byte of a text without format texts.
+QStringList bytePairs(const QString &hex)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        pairs << hex.mid(i, 2);
+    return pairs;
+}
+
+QString complemented(const QString &hex)
+{
+    QString out;
+    for (const QString &pair : bytePairs(hex))
+        out += QStringLiteral("%1").arg(255 - pair.toInt(nullptr, 16), 2, 16, QChar(u'0'));
+    return out;
+}
+
+} // namespace
+
+// --- every size and byte matrix: the program gives the window's texts ---
+
+struct Layout
+{
+    int sizeIndex;
+    bool vertical;
+};
+
+class WindowAgreementTest : public WindowTest, public ::testing::WithParamInterface<Layout>
+{
+protected:
+    QString text3() { return find<TextBox>("Text3")->text(); }
+    void setBox(const char *name, const QString &text) { find<QLineEdit>(name)->setText(text); }
+    QTemporaryDir dir;
+};
+
+TEST_P(WindowAgreementTest, ConvertAndReformatTextsAreTheWindows)
+{
+    const Layout l = GetParam();
+    const canvas::LcdSize &size = canvas::kSizes[std::size_t(l.sizeIndex)];
+    const QString path =
+        writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(size.width, size.height));
+    const QStringList layout = {"-s", size.label, "-m", l.vertical ? "vertical" : "horizontal"};
+
+    chooseSize(l.sizeIndex); // before Load, which fixes the size
+    click(l.vertical ? "Option2_0" : "Option2_1");
+    load(path);
+    ASSERT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
+    click("Command9"); // Convert
+    const QString converted = text3();
+    ASSERT_EQ(converted.size(), size.width * size.height / 4);
+    QStringList distinct = bytePairs(converted);
+    distinct.removeDuplicates();
+    ASSERT_GT(distinct.size(), 8); // a text that shows a mixed-up byte order
+
+    const CliRun plain = runCli(layout + QStringList{"--verbose", path});
+    ASSERT_EQ(plain.exitCode, 0) << plain.describe();
+    EXPECT_EQ(plain.text(), converted);
+    EXPECT_EQ(plain.errLines(), QStringList(path + ": a one-bit BMP of the LCD size, read as "
+                                                   "Load reads it"));
+
+    click("Command15"); // Reformat For Output
+    const CliRun pic = runCli(layout + QStringList{"--pic", path});
+    ASSERT_EQ(pic.exitCode, 0) << pic.describe();
+    EXPECT_EQ(pic.text(), ws().sendText);
+
+    // The four texts, finished the same way.
+    setBox("txthead", QStringLiteral("  Const char Pic[] = {"));
+    setBox("txtfrmt", QStringLiteral("0X"));
+    setBox("txtDelim", QStringLiteral(", "));
+    setBox("txtfoot", QStringLiteral("};  "));
+    click("Command9");
+    const CliRun texts =
+        runCli(layout + QStringList{"--header", "  Const char Pic[] = {", "--format", "0X",
+                                    "--delimiter", ", ", "--footer", "};  ", path});
+    ASSERT_EQ(texts.exitCode, 0) << texts.describe();
+    EXPECT_EQ(texts.text(), text3());
+    EXPECT_TRUE(texts.text().startsWith(QLatin1String("const char pic[] = {0x")));
+}
+
+std::vector<Layout> everyLayout()
+{
+    std::vector<Layout> all;
+    for (int i = 0; i < canvas::kSizeCount; ++i)
+        for (bool vertical : {true, false})
+            all.push_back({i, vertical});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySizeAndMatrix, WindowAgreementTest,
+                         ::testing::ValuesIn(everyLayout()),
+                         [](const ::testing::TestParamInfo<Layout> &info) {
+                             return std::string(sizeLabel(info.param.sizeIndex)) +
+                                    (info.param.vertical ? "_vertical" : "_horizontal");
+                         });
+
+class EepromAgreementTest : public WindowTest
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(EepromAgreementTest, HeaderInputsAreTheWindowsGetparam)
+{
+    const QString path = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(128, 64));
+    chooseSize(1); // 128 x 64: horizontal mode "3"
+    click("Option2_1");
+    load(path);
+    click("Check1"); // EEPROM load
+    find<QLineEdit>("eeprom")->setText(QStringLiteral("1000"));
+    find<QListWidget>("List2")->setCurrentRow(6);  // buffer 128
+    find<QListWidget>("List3")->setCurrentRow(10); // PIC delay 100
+    find<QLineEdit>("Text4")->setText(QStringLiteral("#"));
+    click("Command9");
+    click("Command15");
+    ASSERT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
+    const QString sendText = ws().sendText;
+    EXPECT_TRUE(sendText.startsWith(QLatin1String("*18003E8064#")));
+
+    const CliRun r = runCli({"-s", "128x64", "--pic", "--eeprom", "1000", "--buffer", "128",
+                             "--pic-delay", "100", "--wait", "#", path});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.text(), sendText);
+}
+
+// --- the import road ---
+
+class ImportTest : public ::testing::Test
+{
+protected:
+    QString hexOf(const QStringList &args)
+    {
+        const CliRun r = runCli(args);
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        return r.text();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ImportTest, APictureOfTheSameBlackAndWhiteGivesTheBitmapsBytes)
+{
+    const QString bmp = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(240, 64));
+    const QString png = savePng(dir.path(), QStringLiteral("p.png"), patternImage(240, 64));
+    // Twice as large: fitting it shrinks every 2 x 2 block of one colour to one pixel.
+    const QString twice =
+        savePng(dir.path(), QStringLiteral("twice.png"), patternImage(240, 64).scaled(480, 128));
+    for (const char *matrix : {"vertical", "horizontal"}) {
+        SCOPED_TRACE(matrix);
+        const QString loaded = hexOf({"-m", matrix, bmp});
+        ASSERT_EQ(loaded.size(), 240 * 64 / 4);
+        EXPECT_EQ(hexOf({"-m", matrix, png}), loaded);
+        EXPECT_EQ(hexOf({"-m", matrix, "--fit", "none", bmp}), loaded); // imported on request
+        EXPECT_EQ(hexOf({"-m", matrix, twice}), loaded);
+        EXPECT_EQ(hexOf({"-m", matrix, "--invert", png}), complemented(loaded));
+    }
+}
+
+TEST_F(ImportTest, TheThresholdDecidesForAFlatGrey)
+{
+    QImage grey(128, 32, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    const QString path = savePng(dir.path(), QStringLiteral("grey.png"), grey);
+    const struct
+    {
+        const char *threshold;
+        const char *matrix;
+        QString byte;
+    } cases[] = {
+        {"0", "vertical", "00"},    {"128", "horizontal", "00"}, // 128 is not below 128
+        {"129", "vertical", "ff"},  {"256", "horizontal", "ff"},
+        {"auto", "vertical", "00"}, // a flat picture splits at 128
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.threshold);
+        const QString hex =
+            hexOf({"-s", "128x32", "-m", c.matrix, "--threshold", c.threshold, path});
+        EXPECT_EQ(hex, c.byte.repeated(512));
+    }
+    // Dithering the flat grey gives some of both.
+    const QString dithered = hexOf({"-s", "128x32", "--dither", "bayer4", path});
+    EXPECT_NE(dithered, QStringLiteral("00").repeated(512));
+    EXPECT_NE(dithered, QStringLiteral("ff").repeated(512));
+}
+
+// --- presets and line breaks ---
+
+struct SourceCase
+{
+    const char *name;
+    QString fileName;
+    QStringList args;
+    // The expected text from the bytes' hex pairs (lower case).
+    std::function<QString(const QStringList &bytes)> expected;
+};
+
+QString joined(const QStringList &bytes, const QString &format, const QString &delimiter)
+{
+    QStringList pieces;
+    for (const QString &b : bytes)
+        pieces << format + b;
+    return pieces.join(delimiter);
+}
+
+// Lines of n bytes each; `lineOf` makes a line from its bytes and whether it is the last.
+QString linesOf(const QStringList &bytes, int n,
+                const std::function<QString(const QStringList &, bool last)> &lineOf)
+{
+    QString out;
+    for (qsizetype i = 0; i < bytes.size(); i += n)
+        out += lineOf(bytes.mid(i, n), i + n >= bytes.size()) + u'\n';
+    return out;
+}
+
+class SourceTextTest : public ::testing::TestWithParam<SourceCase>
+{
+};
+
+TEST_P(SourceTextTest, TheTextIsWhatHelpDescribes)
+{
+    const SourceCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = writeTestFile(dir.path(), c.fileName, patternBmp(128, 32));
+    const CliRun plain = runCli({"-s", "128x32", "-m", "vertical", path});
+    ASSERT_EQ(plain.exitCode, 0) << plain.describe();
+    const QStringList bytes = bytePairs(plain.text());
+    ASSERT_EQ(bytes.size(), 512);
+
+    const CliRun r =
+        runCli(QStringList{"-s", "128x32", "-m", "vertical"} + c.args + QStringList{path});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.text(), c.expected(bytes));
+}
+
+const SourceCase kSourceCases[] = {
+    {"c_one_line",
+     "Logo-1.bmp",
+     {"--preset", "c"},
+     [](const QStringList &b) {
+         return "const unsigned char logo_1[] = {" + joined(b, "0x", ", ") + "};";
+     }},
+    {"c_lines",
+     "Logo-1.bmp",
+     {"--preset", "c", "--per-line", "16"},
+     [](const QStringList &b) {
+         return "const unsigned char logo_1[] = {\n" +
+                linesOf(b, 16,
+                        [](const QStringList &line, bool last) {
+                            return "    " + joined(line, "0x", ", ") + (last ? "" : ",");
+                        }) +
+                "};\n";
+     }},
+    {"c_name_starts_with_a_digit",
+     "2nd frame.bmp",
+     {"--preset", "c"},
+     [](const QStringList &b) {
+         return "const unsigned char img_2nd_frame[] = {" + joined(b, "0x", ", ") + "};";
+     }},
+    {"c_name_is_a_keyword",
+     "Int.bmp",
+     {"--preset", "c"},
+     [](const QStringList &b) {
+         return "const unsigned char int_img[] = {" + joined(b, "0x", ", ") + "};";
+     }},
+    {"c_own_header",
+     "logo.bmp",
+     {"--preset", "c", "--header", "static const uint8_t LOGO[] = {"},
+     [](const QStringList &b) {
+         return "static const uint8_t logo[] = {" + joined(b, "0x", ", ") + "};";
+     }},
+    {"asm_one_line",
+     "logo.bmp",
+     {"--preset", "asm"},
+     [](const QStringList &b) { return "db " + joined(b, "0x", ","); }},
+    {"asm_lines",
+     "logo.bmp",
+     {"--preset", "asm", "--per-line", "8"},
+     [](const QStringList &b) {
+         return linesOf(
+             b, 8, [](const QStringList &line, bool) { return "db " + joined(line, "0x", ","); });
+     }},
+    {"basic_lines_last_one_short",
+     "logo.bmp",
+     {"--preset", "basic", "--per-line", "10"},
+     [](const QStringList &b) {
+         return linesOf(b, 10, [](const QStringList &line, bool) {
+             return "data " + joined(line, "&h", ",");
+         });
+     }},
+    {"hex_lines",
+     "logo.bmp",
+     {"--preset", "hex", "--per-line", "32"},
+     [](const QStringList &b) {
+         return linesOf(b, 32, [](const QStringList &line, bool) { return line.join(QString()); });
+     }},
+    {"own_texts_lines",
+     "logo.bmp",
+     {"--header", "Pic:", "--format", "$", "--delimiter", ", ", "--footer", "End", "--per-line",
+      "100"},
+     [](const QStringList &b) {
+         return "pic:\n" +
+                linesOf(b, 100,
+                        [](const QStringList &line, bool last) {
+                            return joined(line, "$", ", ") + (last ? "" : ",");
+                        }) +
+                "end\n";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presets, SourceTextTest, ::testing::ValuesIn(kSourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- several pictures ---
+
+class BatchTest : public ::testing::Test
+{
+protected:
+    QString readFile(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("<missing>");
+        return QString::fromUtf8(f.readAll());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(BatchTest, ABrokenPictureFailsAloneAndTheOthersAreWritten)
+{
+    const QString a = writeTestFile(dir.path(), QStringLiteral("a.bmp"), patternBmp(240, 64));
+    const QString broken =
+        writeTestFile(dir.path(), QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\nxx"));
+    const QString c = savePng(dir.path(), QStringLiteral("c.png"), patternImage(100, 40));
+    const QString out = dir.filePath(QStringLiteral("out/texts")); // made on the way
+    const CliRun r = runCli({"-j", "3", "-o", out, a, broken, c});
+    EXPECT_EQ(r.exitCode, 1);
+    // One line of the program's own (the PNG decoder may have had its say before it).
+    const QStringList own = r.errLines().filter(QRegularExpression("^tavrel-convert: "));
+    ASSERT_EQ(own.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(own[0].startsWith(QStringLiteral("tavrel-convert: ") + broken + ": "))
+        << r.err.toStdString();
+    EXPECT_EQ(readFile(QDir(out).filePath("a.txt")), runCli({a}).text());
+    EXPECT_EQ(readFile(QDir(out).filePath("c.txt")), runCli({c}).text());
+    EXPECT_FALSE(QFile::exists(QDir(out).filePath("broken.txt")));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(BatchTest, StandardOutputKeepsTheOrderGiven)
+{
+    QStringList pictures;
+    QString expected;
+    for (int i = 0; i < 12; ++i) {
+        QImage image = patternImage(128, 64);
+        image.setPixel(i, 0, i % 2 ? 0xFF000000 : 0xFFFFFFFF);
+        image.setPixel(0, i + 1, 0xFF000000);
+        pictures << savePng(dir.path(), QStringLiteral("p%1.png").arg(i), image);
+        expected += runCli({"-s", "128x64", pictures.last()}).text() + u'\n';
+    }
+    const CliRun r = runCli(QStringList{"-s", "128x64", "-j", "6"} + pictures);
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(r.text(), expected);
+}
+
+TEST_F(BatchTest, AFailedRunLeavesTheOldFileAsItWas)
+{
+    const QString target = dir.filePath(QStringLiteral("logo.h"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old text");
+    old.close();
+    const QString broken = writeTestFile(dir.path(), QStringLiteral("logo.bmp"),
+                                         patternBmp(240, 64).left(100)); // cut short
+    const CliRun r = runCli({"--preset", "c", "-o", target, broken});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(readFile(target), QStringLiteral("old text"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+
+    const QString good = writeTestFile(dir.path(), QStringLiteral("good.bmp"), patternBmp(240, 64));
+    const CliRun ok = runCli({"--preset", "c", "-o", target, good});
+    ASSERT_EQ(ok.exitCode, 0) << ok.describe();
+    EXPECT_TRUE(readFile(target).startsWith(QLatin1String("const unsigned char good[] = {0x")));
+    EXPECT_TRUE(ok.out.isEmpty());
+}
+
+TEST_F(BatchTest, AMissingPictureOrDeviceIsNamed)
+{
+    // A missing file, a folder, and a device that would never end.
+    for (const QString &bad :
+         {dir.filePath(QStringLiteral("none.png")), dir.path(), QStringLiteral("/dev/zero")}) {
+        const CliRun r = runCli({bad}, 20000);
+        EXPECT_TRUE(r.finished) << bad.toStdString();
+        EXPECT_EQ(r.exitCode, 1) << bad.toStdString();
+        ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tavrel-convert: ") + bad + ": "))
+            << r.err.toStdString();
+    }
+
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(240, 64));
+    const QString device = dir.filePath(QStringLiteral("no-such-tty"));
+    const CliRun send = runCli({"--send", device, picture});
+    EXPECT_EQ(send.exitCode, 1);
+    ASSERT_EQ(send.errLines().size(), 1) << send.err.toStdString();
+    EXPECT_TRUE(send.err.contains(device)) << send.err.toStdString();
+}
+
+// --- the command line itself ---
+
+TEST(CommandLineTest, HelpAndVersionAreQtsAndSayWhatTheProgramDoes)
+{
+    const CliRun version = runCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.text(), QStringLiteral("tavrel-convert " TAVREL_VERSION "\n"));
+    const CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.text().startsWith(QLatin1String("Usage: ")));
+    for (const char *part : {"--size <WxH>", "--per-line <N>", "--xmit-delay <MS>",
+                             "Exit status:", "const unsigned char NAME[] = {"})
+        EXPECT_TRUE(help.text().contains(QLatin1String(part))) << part;
+}
+
+struct BadOption
+{
+    QStringList args;
+    const char *named; // what the message must name
+};
+
+class BadOptionTest : public ::testing::TestWithParam<BadOption>
+{
+};
+
+TEST_P(BadOptionTest, ExitsWithUsageAndNamesTheOption)
+{
+    QTemporaryDir dir;
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(240, 64));
+    const CliRun r = runCli(GetParam().args + QStringList{picture});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QLatin1String("Usage: "))) << r.err.toStdString();
+    ASSERT_FALSE(r.errLines().isEmpty());
+    const QString last = r.errLines().last();
+    EXPECT_TRUE(last.startsWith(QLatin1String("tavrel-convert: "))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QLatin1String(GetParam().named))) << last.toStdString();
+}
+
+const BadOption kBadOptions[] = {
+    {{"--size", "100x100"}, "--size"},
+    {{"-s", "240x65"}, "--size"},
+    {{"--buffer", "3"}, "--buffer"},
+    {{"--threshold", "300"}, "--threshold"},
+    {{"--threshold", "-1"}, "--threshold"},
+    {{"--eeprom", "10000"}, "--eeprom"},
+    {{"--eeprom", "12ab"}, "--eeprom"},
+    {{"--matrix", "diagonal"}, "--matrix"},
+    {{"--fit", "zoom"}, "--fit"},
+    {{"--dither", "ordered"}, "--dither"},
+    {{"--pic-delay", "7"}, "--pic-delay"},
+    {{"--baud", "300"}, "--baud"},
+    {{"--xmit-delay", "fast"}, "--xmit-delay"},
+    {{"--jobs", "0"}, "--jobs"},
+    {{"--per-line", "x"}, "--per-line"},
+    {{"--preset", "pascal"}, "--preset"},
+    {{"--wait", "ab"}, "--wait"}, // hex digits: the PIC could not find the chunks
+    {{"--pic", "--preset", "c"}, "--pic"},
+    {{"--pic", "--per-line", "8"}, "--pic"},
+    {{"--display-eeprom", "5"}, "--display-eeprom"}, // no device, and a picture
+    {{"--frobnicate"}, "frobnicate"},
+    {{"--size"}, "size"}, // the picture is taken as the value; none is left
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadOptionTest, ::testing::ValuesIn(kBadOptions));
+
+TEST(CommandLineTest, SeveralPicturesToOneFileNameAreRefused)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    const QString a = writeTestFile(dir.path(), QStringLiteral("logo.bmp"), patternBmp(240, 64));
+    const QString b = writeTestFile(dir.filePath(QStringLiteral("b")), QStringLiteral("logo.png"),
+                                    patternBmp(240, 64));
+    const CliRun r = runCli({"-o", dir.filePath(QStringLiteral("out")), a, b});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.errLines().last().contains(QLatin1String("logo.txt"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out"))));
+}

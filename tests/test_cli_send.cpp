@@ -1,0 +1,225 @@
+// tavrel-convert --send against the virtual PIC on a pseudo-terminal: every byte, the
+// closing space and the pauses; the EEPROM display command; a clean stop on Ctrl+C.
+// These measure pauses on the line, so they run alone.
+#include "bmpbuilder.h"
+#include "clirun.h"
+#include "picprotocol.h"
+#include "ptypair.h"
+#include "qtprint.h"
+#include "virtualpic.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString patternBmp(const QString &dir, int w, int h)
+{
+    BmpBuilder b;
+    b.width = w;
+    b.height = h;
+    b.bit = [](int x, int y) { return ((x * 5 + y * 3) % 7) < 3; };
+    return writeTestFile(dir, QStringLiteral("p.bmp"), b.build());
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class CliSendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(pty.ok()); }
+
+    // The program's prepared PIC text for these options (the window's, by test_cli).
+    QString picText(const QStringList &options)
+    {
+        const CliRun r = runCli(options + QStringList{"--pic", picture});
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        return r.text();
+    }
+
+    QTemporaryDir dir;
+    PtyPair pty;
+    QString picture;
+};
+
+struct SendCase
+{
+    const char *name;
+    QStringList options;
+    int chunks;
+    double delayMs;
+};
+
+class PacedSendTest : public CliSendTest, public ::testing::WithParamInterface<SendCase>
+{
+};
+
+TEST_P(PacedSendTest, EveryCharacterTheClosingSpaceAndAPauseBeforeEveryWaitText)
+{
+    const SendCase &c = GetParam();
+    picture = patternBmp(dir.path(), 128, 32);
+    const QString expected = picText(c.options);
+    ASSERT_FALSE(expected.isEmpty());
+
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    const CliRun r = runCli(c.options + QStringList{"--send", pty.slavePath(), picture});
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString(); // no progress line: not a terminal
+
+    EXPECT_EQ(pic.received(), (expected + u' ').toLatin1());
+    const VirtualPic::Reception rec = pic.parse(u']');
+    EXPECT_EQ(rec.header, expected.left(rec.header.size()));
+    EXPECT_TRUE(rec.closingSpace);
+    ASSERT_EQ(rec.chunks.size(), c.chunks);
+    for (const QString &chunk : rec.chunks)
+        EXPECT_EQ(chunk.size(), 128 * 32 / 4 / c.chunks);
+    // On the sender's side every pause took the whole delay, so the send took at least
+    // their sum. On the wire side the kernel hands a pseudo-terminal's bytes on late under
+    // load, which shortens what the reader measures; a chunk still held in the program
+    // would arrive with its wait character and no gap at all.
+    EXPECT_GE(r.tookMs, c.delayMs * c.chunks);
+    ASSERT_EQ(rec.gapsMs.size(), std::size_t(c.chunks));
+    EXPECT_GE(median(rec.gapsMs), 0.6 * c.delayMs);
+}
+
+const SendCase kSendCases[] = {
+    {"vertical_default_delay", {"-s", "128x32", "-m", "vertical"}, 32, 20},
+    {"horizontal_xmit_delay", {"-s", "128x32", "--xmit-delay", "30.9"}, 32, 30},
+    // EEPROM load: the delay is 200 ms unless given.
+    {"eeprom_load", {"-s", "128x32", "--eeprom", "1000", "--buffer", "128"}, 8, 200},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PacedSendTest, ::testing::ValuesIn(kSendCases),
+                         [](const ::testing::TestParamInfo<SendCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CliSendTest, EepromHeaderNamesTheAddress)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    const QString text = picText({"-s", "128x32", "--eeprom", "1000", "--buffer", "128"});
+    EXPECT_TRUE(text.startsWith(QLatin1String("*18003E80A]"))) << text.left(20).toStdString();
+}
+
+TEST_F(CliSendTest, DisplayCommandAlone)
+{
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    const CliRun r = runCli(
+        {"-s", "128x64", "-m", "vertical", "--display-eeprom", "1000", "--send", pty.slavePath()});
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const piclink::Result<QString> command = piclink::displayCommand(false, 128, 64, "1000");
+    ASSERT_TRUE(command.ok());
+    EXPECT_EQ(pic.received(), (command.value() + u' ').toLatin1());
+    EXPECT_EQ(pic.received(), QByteArray("*58003e808 "));
+}
+
+TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess process;
+    QElapsedTimer since;
+    since.start();
+    startCli(process, {"-s", "128x32", "--send", pty.slavePath(), "--verbose", picture});
+    // Once the send is on the line (the port is open), the PIC answers.
+    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
+    pty.writeMaster("ready\r\nbusy");
+    const CliRun r = finishCli(process, since);
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QStringList lines = r.errLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ready"))) << r.err.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PIC: busy"))) << r.err.toStdString();
+}
+
+TEST_F(CliSendTest, ATerminalSeesTheProgress)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    PtyPair terminal; // standard error is a terminal here
+    ASSERT_TRUE(terminal.ok());
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess process;
+    process.setStandardErrorFile(terminal.slavePath());
+    QElapsedTimer since;
+    since.start();
+    startCli(process, {"-s", "128x32", "--send", pty.slavePath(), picture});
+    const CliRun r = finishCli(process, since);
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QString shown = QString::fromLatin1(PtyPair::bytesOf(terminal.readMaster(200ms, 5000ms)));
+    const qsizetype total = pic.received().size();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\rsent %1 of %1 characters, 0.0 s left").arg(total)))
+        << shown.toStdString();
+    EXPECT_GE(shown.count(QLatin1String("characters, ")), 2) << shown.toStdString();
+}
+
+TEST_F(CliSendTest, CtrlCStopsAfterTheChunkOnItsWayAndClosesThePort)
+{
+    picture = patternBmp(dir.path(), 240, 64);
+    const QStringList options = {"--xmit-delay", "50"};
+    const QString expected = picText(options); // 120 chunks: six seconds of pauses
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess process;
+    QElapsedTimer since;
+    since.start();
+    startCli(process, options + QStringList{"--send", pty.slavePath(), picture});
+    ASSERT_TRUE(waitUntil([&] { return pic.bytes().size() > 10 * 33; }, 20s));
+    ::kill(pid_t(process.processId()), SIGINT);
+    QElapsedTimer afterSignal;
+    afterSignal.start();
+    const CliRun r = finishCli(process, since);
+    const double stopMs = double(afterSignal.elapsed());
+    pic.stopWhenQuiet();
+
+    EXPECT_EQ(r.exitCode, 130) << r.describe();
+    EXPECT_LT(stopMs, 3000); // one pause and one chunk, and the exit; not the 6 s left
+    EXPECT_TRUE(r.err.contains(QLatin1String("stopped"))) << r.err.toStdString();
+    const QByteArray received = pic.received();
+    EXPECT_TRUE(expected.toLatin1().startsWith(received)) << "more or other than the text";
+    const VirtualPic::Reception rec = pic.parse(u']');
+    EXPECT_FALSE(rec.closingSpace);
+    EXPECT_LT(rec.chunks.size(), 120);
+    EXPECT_GE(rec.chunks.size(), 10);
+    for (const QString &chunk : rec.chunks)
+        EXPECT_EQ(chunk.size(), 32) << "a chunk cut short";
+    // The port is closed: the line is free for another send at once.
+    VirtualPic again(pty.masterFd());
+    again.start();
+    const CliRun next = runCli({"--display-eeprom", "0", "--send", pty.slavePath()});
+    again.stopWhenQuiet();
+    EXPECT_EQ(next.exitCode, 0) << next.describe();
+    EXPECT_EQ(again.received(), QByteArray("*51e000040 "));
+}
+
+} // namespace

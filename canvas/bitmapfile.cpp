@@ -86,8 +86,10 @@ int luminance(const uchar *bgr)
     return 2126 * bgr[2] + 7152 * bgr[1] + 722 * bgr[0];
 }
 
+} // namespace
+
 // The header fields of a "BM" file that the raw read and its warnings use.
-BitmapKind kindOf(const QByteArray &start, int lcdWidth, int lcdHeight)
+BitmapKind examineBitmap(const QByteArray &start, int lcdWidth, int lcdHeight)
 {
     BitmapKind kind;
     if (start.size() < 26 || !start.startsWith("BM"))
@@ -122,6 +124,8 @@ BitmapKind kindOf(const QByteArray &start, int lcdWidth, int lcdHeight)
     }
     return kind;
 }
+
+namespace {
 
 // A negative height: the rows are stored top row first.
 bool storedTopDown(const QByteArray &start)
@@ -253,7 +257,7 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
     // The largest header with its two palette entries: 14 + 124 + 8 bytes.
     const QByteArray head = file.read(146);
     result.header = head.left(kBmpHeaderSize);
-    result.kind = kindOf(head, lcdWidth, lcdHeight);
+    result.kind = examineBitmap(head, lcdWidth, lcdHeight);
     const bool topDown = storedTopDown(head);
 
     qint64 start = kBmpHeaderSize;

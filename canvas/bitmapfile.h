@@ -46,6 +46,10 @@ struct BitmapKind
     bool oneIsBlack = false;
 };
 
+// What the start of a file (its first 146 bytes hold every header and the palette)
+// says about it for an LCD of this size.
+BitmapKind examineBitmap(const QByteArray &fileStart, int lcdWidth, int lcdHeight);
+
 // The raw read of a loaded file for the LCD geometry: the bytes of each image row
 // (row 0 = top), lcdWidth / 8 data bytes each, complemented when invert is set.
 // Rows are read from the pixel-data start (byte 62, or the offset the file's header

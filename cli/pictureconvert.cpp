@@ -7,20 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace cli {
 
 namespace {
-
-quint32 le32(const QByteArray &b, int at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-quint16 le16(const QByteArray &b, int at)
-{
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
 
 // Larger files are no picture for an LCD, and are not read into memory.
 constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
@@ -138,23 +128,10 @@ QString ditherName(picture::Dither dither)
 
 bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight)
 {
-    if (head.size() < 54 || !head.startsWith("BM"))
-        return false;
-    const quint32 infoSize = le32(head, 14);
-    if (infoSize < 40 || infoSize > 124 || head.size() < qsizetype(14 + infoSize + 8))
-        return false;
-    const auto width = qint32(le32(head, 18));
-    const auto height = qint32(le32(head, 22));
-    const quint16 planes = le16(head, 26);
-    const quint16 bits = le16(head, 28);
-    const quint32 compression = le32(head, 30);
-    const quint32 colours = le32(head, 46);
-    if (width != lcdWidth || height != lcdHeight || planes != 1 || bits != 1 || compression != 0 ||
-        colours > 2)
-        return false;
-    const int palette = int(14 + infoSize);
-    const auto rgb = [&](int entry) { return le32(head, palette + 4 * entry) & 0xFFFFFF; };
-    return rgb(0) == 0x000000 && rgb(1) == 0xFFFFFF;
+    // Exactly the files the window loads without a warning while "Load inverted" is
+    // ticked: their horizontal bytes have a 1 bit for every black pixel.
+    const canvas::BitmapKind kind = canvas::examineBitmap(head, lcdWidth, lcdHeight);
+    return kind.oneBitOfSize && !kind.oneIsBlack;
 }
 
 ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)

@@ -33,9 +33,9 @@ struct ConvertedPicture
     QString road;  // how the picture was read, for --verbose
 };
 
-// Whether a file (or its start) is a one-bit BMP of exactly this LCD size as Save writes
-// it: an uncompressed, bottom-up one-bit picture whose palette is black, then white.
-// Such a file is read the way the window's Load reads it.
+// Whether a file (or its start) is a one-bit BMP of exactly this LCD size whose palette
+// entry 1 is the lighter colour, as Save writes it. Such a file is read the way the
+// window's Load reads it; any other picture is imported.
 bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight);
 
 // The text of one picture: the same library steps as the window's Load (or import),

@@ -4,8 +4,8 @@
 // from the data after them; the rest is the text. A text the decoder reads must be
 // exactly what Convert writes for the picture it gives back.
 
-#include "bytedecode.h"
 #include "byteconvert.h"
+#include "bytedecode.h"
 #include "promise.h"
 
 #include <QByteArray>
@@ -50,9 +50,9 @@ QString encoded(const QImage &picture, const convert::DecodeSettings &s)
 {
     convert::ByteMatrix matrix;
     const convert::ConvertResult body =
-        s.horizontal ? convert::horizontalBytes(rowsOf(picture, s.oneIsBlack), s.width, s.height,
-                                                s.format)
-                     : convert::verticalBytes(picture, s.width, s.height, s.format, matrix);
+        s.horizontal
+            ? convert::horizontalBytes(rowsOf(picture, s.oneIsBlack), s.width, s.height, s.format)
+            : convert::verticalBytes(picture, s.width, s.height, s.format, matrix);
     return convert::finishOutput(body.body, s.format);
 }
 
@@ -67,8 +67,8 @@ int fuzzByteText(const uint8_t *data, size_t size)
     settings.height = kLcds[std::size_t(data[0] % 7)][1];
     settings.horizontal = data[0] & 0x08;
     settings.oneIsBlack = data[0] & 0x10;
-    const QString all = QString::fromLatin1(reinterpret_cast<const char *>(data + 5),
-                                            qsizetype(size - 5));
+    const QString all =
+        QString::fromLatin1(reinterpret_cast<const char *>(data + 5), qsizetype(size - 5));
     qsizetype at = 0;
     auto take = [&](uint8_t length) {
         const QString piece = all.mid(at, length % 5);
@@ -120,8 +120,8 @@ QList<QByteArray> seedsByteText()
     {
         const char *format, *delimiter, *header, *footer;
     };
-    const Texts texts[] = {{"", "", "", ""}, {"0x", ", ", "{", "};"}, {"$", ",", "", ""},
-                           {"0X", ",x", "db ", ""}};
+    const Texts texts[] = {
+        {"", "", "", ""}, {"0x", ", ", "{", "};"}, {"$", ",", "", ""}, {"0X", ",x", "db ", ""}};
     for (bool horizontal : {false, true}) {
         for (const Texts &t : texts) {
             convert::DecodeSettings s;

@@ -2,9 +2,9 @@
 // fit, grey and one-bit steps on pictures of odd sizes. The first byte picks the LCD
 // size, the fit, the dither and invert; the second the threshold; the rest is the data.
 
+#include "pictureimport.h"
 #include "onebit.h"
 #include "picturedecode.h"
-#include "pictureimport.h"
 #include "promise.h"
 
 #include <QBuffer>
@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char *kTarget = "picture import";
 
-constexpr std::array<QSize, 7> kLcds{{{240, 64}, {128, 64}, {128, 32}, {256, 128},
-                                      {240, 128}, {128, 128}, {256, 64}}};
+constexpr std::array<QSize, 7> kLcds{
+    {{240, 64}, {128, 64}, {128, 32}, {256, 128}, {240, 128}, {128, 128}, {256, 64}}};
 constexpr std::array<picture::Fit, 4> kFits{picture::Fit::Inside, picture::Fit::FillCrop,
                                             picture::Fit::Stretch, picture::Fit::Original};
 constexpr std::array<picture::Dither, 5> kDithers{
@@ -38,14 +38,16 @@ void checkOneBit(const QImage &image, QSize lcd)
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            expectPromise(line[x] == 0xFF000000u || line[x] == 0xFFFFFFFFu, kTarget,
-                          "every pixel is exactly black or white",
-                          [&] { return QStringLiteral("%1 at %2,%3").arg(line[x], 0, 16).arg(x).arg(y); });
+            expectPromise(
+                line[x] == 0xFF000000u || line[x] == 0xFFFFFFFFu, kTarget,
+                "every pixel is exactly black or white",
+                [&] { return QStringLiteral("%1 at %2,%3").arg(line[x], 0, 16).arg(x).arg(y); });
     }
 }
 
 // The steps after decoding, on any picture.
-void importDecoded(const QImage &decoded, QSize lcd, picture::Fit fit, picture::OneBitOptions options)
+void importDecoded(const QImage &decoded, QSize lcd, picture::Fit fit,
+                   picture::OneBitOptions options)
 {
     const picture::GreyPicture grey = picture::prepareGrey(decoded, lcd, fit);
     expectPromise(grey.size == lcd, kTarget, "the grey picture has the LCD's size");
@@ -129,8 +131,8 @@ QList<QByteArray> seedsPictureImport()
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 9; ++y)
             ramp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
-    const char settings[][2] = {{0, char(128)}, {char(0x2b), 90}, {char(0x5d), char(200)},
-                                {char(0xf6), 0}};
+    const char settings[][2] = {
+        {0, char(128)}, {char(0x2b), 90}, {char(0x5d), char(200)}, {char(0xf6), 0}};
     int k = 0;
     for (const QByteArray &body :
          {encoded(logo, "PNG"), encoded(ramp, "PGM"), encoded(logo, "BMP"), encoded(ramp, "JPG"),

@@ -163,7 +163,7 @@ void PortPanel::closePort()
         return;
     }
     Timer1->stop();
-    if (Text1->text() == kWaiting)
+    if (Text1->textIs(kWaiting))
         Text1->setText(QStringLiteral("Serial Input from PIC"));
     lblxmit->hide();
     Text1->setBackground(Qt::white);
@@ -196,9 +196,9 @@ void PortPanel::poll()
     QString received;
     const piclink::Status fault = MSComm1->readInput(received);
     if (!received.isEmpty()) {
-        if (Text1->text() == kWaiting)
+        if (Text1->textIs(kWaiting))
             Text1->setText(QString());
-        Text1->appendReceived(piclink::receivedForWindow(received));
+        Text1->appendReceived(piclink::newestForWindow(received));
     }
     if (!fault.ok() && MSComm1->isOpen())
         deviceLost(fault.error());

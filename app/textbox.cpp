@@ -1,20 +1,57 @@
 #include "textbox.h"
 
-#include "receivetext.h"
-
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 
 TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent) {}
 
+namespace {
+// Marks a paragraph that continues the line of the one before it (see ReceiveWindow).
+constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
+
+bool continuesLine(const QTextBlock &block)
+{
+    return block.blockFormat().boolProperty(kContinuesLine);
+}
+} // namespace
+
 QString TextBox::text() const
 {
-    // The raw text keeps every character; only the breaks between paragraphs are
-    // turned into CR LF.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return raw;
+    return textBetween(0, document()->characterCount() - 1);
+}
+
+QString TextBox::textBetween(int from, int to) const
+{
+    // The raw text keeps every character (no-break spaces, line separators); only the
+    // breaks between paragraphs are turned into CR LF.
+    QString out;
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to;
+         b = b.next()) {
+        if (b.position() > from && !continuesLine(b))
+            out += QLatin1String("\r\n");
+        const int start = std::max(from, b.position());
+        const int end = std::min(to, b.position() + b.length() - 1);
+        if (end > start)
+            out += QStringView(b.text()).mid(start - b.position(), end - start);
+    }
+    return out;
+}
+
+qsizetype TextBox::textLength() const
+{
+    qsizetype length = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        length += b.length() - 1 + (b != document()->begin() && !continuesLine(b) ? 2 : 0);
+    return length;
+}
+
+bool TextBox::textIs(const QString &expected) const
+{
+    // A paragraph break is one character of the document and two of the text.
+    return document()->characterCount() - 1 <= expected.size() && textLength() == expected.size() &&
+           text() == expected;
 }
 
 QString TextBox::shownForm(const QString &text)
@@ -39,6 +76,9 @@ void TextBox::setBackground(const QColor &color)
 
 ReceiveWindow::ReceiveWindow(int limit, QWidget *parent) : TextBox(parent), m_limit(limit)
 {
+    setUndoRedoEnabled(false); // a flood of answers would pile up in the undo history
+    setWordWrapMode(QTextOption::WrapAnywhere);
+    connect(document(), &QTextDocument::contentsChange, this, &ReceiveWindow::userChanged);
     connect(this, &QPlainTextEdit::textChanged, this, &ReceiveWindow::keepLimit);
 }
 
@@ -46,34 +86,100 @@ void ReceiveWindow::appendReceived(const QString &text)
 {
     if (text.isEmpty())
         return;
+    m_ownEdit = true;
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    end.insertText(shownForm(text));
+    end.beginEditBlock(); // laid out once, when all of it is in
+    QTextBlockFormat continuing;
+    continuing.setProperty(kContinuesLine, true);
+    const QStringView all(text);
+    qsizetype lineStart = 0;
+    while (lineStart <= all.size()) {
+        if (lineStart > 0)
+            end.insertBlock(QTextBlockFormat());
+        qsizetype lineEnd = all.indexOf(QLatin1String("\r\n"), lineStart);
+        if (lineEnd < 0)
+            lineEnd = all.size();
+        QStringView rest = all.mid(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 2;
+        while (!rest.isEmpty()) {
+            int room = kPieceLength - (end.block().length() - 1);
+            if (room <= 0) {
+                end.insertBlock(continuing);
+                room = kPieceLength;
+            }
+            const QStringView piece = rest.left(room);
+            end.insertText(piece.toString());
+            rest = rest.mid(piece.size());
+        }
+    }
+    end.endEditBlock();
+    m_ownEdit = false;
+    keepLimit();
     moveCursor(QTextCursor::End); // the newest text in view
+}
+
+void ReceiveWindow::userChanged(int position, int, int added)
+{
+    if (m_ownEdit)
+        return;
+    // A paragraph the user starts (Enter, a paste) is a line break of its own.
+    m_ownEdit = true;
+    QTextBlock first = document()->findBlock(position);
+    for (QTextBlock b = first.next(); b.isValid() && b.position() <= position + added;
+         b = b.next()) {
+        if (continuesLine(b)) {
+            QTextCursor c(b);
+            QTextBlockFormat f = b.blockFormat();
+            f.clearProperty(kContinuesLine);
+            c.setBlockFormat(f);
+        }
+    }
+    m_ownEdit = false;
 }
 
 void ReceiveWindow::keepLimit()
 {
-    if (m_cutting)
+    if (m_ownEdit)
         return;
-    const QString current = text();
-    if (current.size() <= m_limit)
+    const qsizetype length = textLength();
+    if (length <= m_limit)
         return;
-    // Cut the oldest characters from the front of the document: a CR LF that goes
-    // is one character there.
-    const qsizetype drop = current.size() - piclink::keepNewest(current, m_limit).size();
-    qsizetype documentChars = drop;
-    for (qsizetype i = 0; i + 1 < drop; ++i) {
-        if (current[i] == u'\r' && current[i + 1] == u'\n') {
-            --documentChars;
-            ++i;
+    // The document position where the kept text begins: walk the paragraphs, each as
+    // many characters of the text as it holds, and two more for a line break before it.
+    // A cut that would fall inside a CR LF takes the whole of it, so the window never
+    // starts with a lone LF.
+    qsizetype drop = length - m_limit;
+    int position = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && drop > 0; b = b.next()) {
+        if (b != document()->begin() && !continuesLine(b)) {
+            drop -= 2; // the CR LF before it
+            if (drop <= 0)
+                break;
         }
+        position = b.position();
+        const int here = b.length() - 1;
+        if (drop <= here) {
+            position += int(drop);
+            drop = 0;
+            break;
+        }
+        drop -= here;
+        position = b.position() + b.length();
     }
-    m_cutting = true;
+    m_ownEdit = true;
     QTextCursor front(document());
-    front.setPosition(int(documentChars), QTextCursor::KeepAnchor);
+    front.setPosition(position, QTextCursor::KeepAnchor);
     front.removeSelectedText();
-    m_cutting = false;
+    m_ownEdit = false;
+}
+
+QMimeData *ReceiveWindow::createMimeDataFromSelection() const
+{
+    const QTextCursor c = textCursor();
+    auto *data = new QMimeData;
+    data->setText(shownForm(textBetween(c.selectionStart(), c.selectionEnd())));
+    return data;
 }
 
 TypingBox::TypingBox(QWidget *parent) : TextBox(parent)

@@ -26,6 +26,10 @@ QSerialPort::Parity parityOf(char p)
     }
 }
 
+// What the port takes in between two reads at the most: far more than a line at the
+// highest speed brings in a poll, and a flood of answers costs no more than this.
+constexpr qint64 kReadBufferSize = 64 * 1024;
+
 Status notOpen()
 {
     return Status::failure(QStringLiteral("The port is not open"));
@@ -97,6 +101,7 @@ Status QtSerialPort::open()
         m_port.close();
         return s;
     }
+    m_port.setReadBufferSize(kReadBufferSize);
     // Whatever waited on the line before the open is not for this session.
     m_port.clear(QSerialPort::AllDirections);
     return Status::success();

@@ -4,14 +4,17 @@ namespace piclink {
 
 QString receivedForWindow(const QString &raw)
 {
-    QString out;
-    out.reserve(raw.size() * 2);
+    qsizetype size = 0;
+    for (const QChar c : raw)
+        size += c == u'\n' ? 0 : c == u'\r' ? 2 : 1;
+    QString out(size, Qt::Uninitialized);
+    QChar *at = out.data();
     for (const QChar c : raw) {
         if (c == u'\n')
             continue;
-        out += c;
+        *at++ = c;
         if (c == u'\r')
-            out += u'\n';
+            *at++ = u'\n';
     }
     return out;
 }
@@ -25,6 +28,20 @@ QString keepNewest(const QString &text, int limit)
     if (drop < text.size() && text[drop] == u'\n' && text[drop - 1] == u'\r')
         ++drop;
     return text.mid(drop);
+}
+
+QString newestForWindow(const QString &raw, int limit)
+{
+    // Walk back until the tail gives one character more than the window holds, so that
+    // keepNewest sees what stands before its cut (the CR of a CR LF it must not split).
+    qsizetype start = raw.size();
+    qsizetype shown = 0;
+    while (start > 0 && shown <= limit) {
+        const QChar c = raw[start - 1];
+        shown += c == u'\n' ? 0 : c == u'\r' ? 2 : 1;
+        --start;
+    }
+    return keepNewest(receivedForWindow(raw.mid(start)), limit);
 }
 
 } // namespace piclink

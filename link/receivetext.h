@@ -14,4 +14,8 @@ QString receivedForWindow(const QString &raw);
 // what has just arrived is never lost.
 QString keepNewest(const QString &text, int limit = kReceiveWindowLimit);
 
+// keepNewest(receivedForWindow(raw), limit), made from no more of the raw text than the
+// window can show: a flood of received text costs no more than a full window.
+QString newestForWindow(const QString &raw, int limit = kReceiveWindowLimit);
+
 } // namespace piclink

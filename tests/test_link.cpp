@@ -82,6 +82,34 @@ TEST(Receive, KeepsTheNewestText)
     EXPECT_EQ(keepNewest(pair), QString(9999, u'b'));
 }
 
+TEST(Receive, TheNewestForTheWindowComeFromTheTailAlone)
+{
+    // Against the whole text taken apart: floods, line ends at the cut, bare LF runs.
+    std::vector<QString> raws = {
+        QString(25000, u'x'),
+        QString(9999, u'a') + QStringLiteral("\r\n") + QString(5, u'b'),
+        QString(10000, u'a') + u'\r' + QString(3, u'\n') + QStringLiteral("tail"),
+        QStringLiteral("\r").repeated(6000),
+        QStringLiteral("ab\ncd\r").repeated(3000) + QString(20000, u'\n'),
+        QStringLiteral("short\r\n"),
+        QString(),
+    };
+    quint32 seed = 7;
+    for (int k = 0; k < 20; ++k) {
+        QString r;
+        for (int i = 0; i < 12000 + k * 301; ++i) {
+            seed = seed * 1103515245 + 12345;
+            const int pick = (seed >> 16) % 10;
+            r += pick == 0 ? u'\r' : pick == 1 ? u'\n' : QChar(u'a' + pick);
+        }
+        raws.push_back(r);
+    }
+    for (const QString &raw : raws)
+        for (int limit : {10000, 17, 1})
+            ASSERT_EQ(newestForWindow(raw, limit), keepNewest(receivedForWindow(raw), limit))
+                << raw.size() << " characters, limit " << limit;
+}
+
 TEST(Header, WholeHeadersForDirectEepromAndSmallLcdSettings)
 {
     struct Case

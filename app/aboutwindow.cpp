@@ -39,7 +39,6 @@ AboutWindow::AboutWindow(Host &host, QWidget *parent) : QWidget(parent, Qt::Wind
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     const QString title = QString::fromLatin1(kAppTitle);
     setWindowTitle(QStringLiteral("About ") + title);
-    setWindowIcon(appIcon());
 
     auto *picIcon = namedLabel("picIcon", {});
     picIcon->setPixmap(QPixmap::fromImage(appIconImage(64)));

@@ -1,6 +1,9 @@
 #include "appicon.h"
 
+#include <QIconEngine>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 // 12 x 8 LCD pixels: "T2".
@@ -37,10 +40,30 @@ QImage appIconImage(int size)
     return image;
 }
 
+namespace {
+// Draws the icon at the size asked for, when it is asked for: the window system wants
+// it only once the window shows, not while the program starts.
+class AppIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->drawImage(rect, appIconImage(std::max(rect.width(), rect.height())));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return QPixmap::fromImage(appIconImage(std::max(size.width(), size.height())))
+            .scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    }
+    QIconEngine *clone() const override { return new AppIconEngine; }
+};
+} // namespace
+
 QIcon appIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
-    return icon;
+    return QIcon(new AppIconEngine);
 }

@@ -23,6 +23,13 @@ DesktopHost::DesktopHost()
 {
     m_lister = QThread::create([this] { m_listed = piclink::systemPorts(); });
     QObject::connect(m_lister, &QThread::finished, qApp, [this] { takePortList(); });
+}
+
+void DesktopHost::startListingPorts()
+{
+    if (m_listing)
+        return;
+    m_listing = true;
     m_lister->start();
 }
 
@@ -36,6 +43,7 @@ void DesktopHost::takePortList()
 {
     if (m_havePorts)
         return;
+    startListingPorts();
     m_lister->wait();
     m_havePorts = true;
     m_portMap = piclink::PortMap::fromSystem(m_listed);

@@ -19,10 +19,13 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text
 class DesktopHost : public Host
 {
 public:
-    // Starts listing the system's serial ports on a worker thread, so that the window
-    // does not wait for them (that takes tens of milliseconds).
     DesktopHost();
     ~DesktopHost() override;
+
+    // Lists the system's serial ports on a worker thread, once: the program starts this
+    // when its window is shown (it takes tens of milliseconds). Anything that needs the
+    // ports before the list has come starts it and waits.
+    void startListingPorts();
 
     void message(QWidget *parent, const QString &text, const QString &detail) override;
     bool confirm(QWidget *parent, const QString &text) override;
@@ -46,6 +49,7 @@ private:
 
     QThread *m_lister = nullptr;
     QList<piclink::PortInfo> m_listed; // written by the worker, read once it has finished
+    bool m_listing = false;
     bool m_havePorts = false;
     std::vector<std::function<void()>> m_waiting;
     piclink::PortMap m_portMap;

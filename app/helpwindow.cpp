@@ -1,6 +1,5 @@
 #include "helpwindow.h"
 
-#include "appicon.h"
 #include "helptext.h"
 #include "textbox.h"
 
@@ -12,7 +11,6 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Tavrel Help"));
-    setWindowIcon(appIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     auto *escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);

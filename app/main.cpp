@@ -1,21 +1,18 @@
-#include "appicon.h"
-#include "appinfo.h"
-#include "appstyle.h"
 #include "desktophost.h"
 #include "mainwindow.h"
+#include "programstart.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(new AppStyle);
-    QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
-    QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
-    QApplication::setDesktopFileName(QStringLiteral("tavrel"));
-    QApplication::setWindowIcon(appIcon());
+    setUpApplication();
     DesktopHost host;
     MainWindow window(host);
+    // The serial ports are listed once the window is on the screen: listing them takes
+    // tens of milliseconds that would hold up its first showing.
+    onFirstPaint(&window, [&host] { host.startListingPorts(); });
     window.show();
     return app.exec();
 }

@@ -1,6 +1,5 @@
 #include "previewwindow.h"
 
-#include "appicon.h"
 #include "controls.h"
 #include "filewrite.h"
 #include "lcdview.h"
@@ -22,7 +21,6 @@ PreviewWindow::PreviewWindow(Host &host, Source source, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("LCD Preview"));
-    setWindowIcon(appIcon());
     auto *escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 

@@ -56,7 +56,7 @@ void BM_TimeToFirstShownWindow(benchmark::State &state)
 
 BENCHMARK(BM_TimeToFirstShownWindow)
     ->UseManualTime()
-    ->Iterations(15)
+    ->Iterations(31)
     ->Unit(benchmark::kMillisecond);
 } // namespace
 

@@ -1,10 +1,9 @@
-// The program's start-up as far as its first shown window: the same application,
+// The program's start-up as far as its first shown window: the same application set-up,
 // host and main window as the program, ending at the first paint. Timed by
-// bench_startup against startup_bare.
-#include "appicon.h"
-#include "appstyle.h"
+// bench_startup against startup_bare, which says "shown" at the same moment.
 #include "desktophost.h"
 #include "mainwindow.h"
+#include "programstart.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,7 +11,7 @@
 #include <cstdio>
 
 namespace {
-// Says "shown" on the first paint of the watched window, then ends the program.
+// Says "shown" as the first paint of the watched window begins, then ends the program.
 class FirstPaint : public QObject
 {
 public:
@@ -35,10 +34,10 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(new AppStyle);
-    QApplication::setWindowIcon(appIcon());
+    setUpApplication();
     DesktopHost host;
     MainWindow window(host);
+    onFirstPaint(&window, [&host] { host.startListingPorts(); }); // as the program does
     FirstPaint watch;
     window.installEventFilter(&watch);
     window.show();

@@ -53,6 +53,32 @@ void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, Fit fit)
         reader.setScaledSize(wanted);
 }
 
+// The format of the common pictures, told by their first bytes, so that the reader
+// goes to its plugin at once instead of asking every plugin in turn (which Qt does under
+// one lock for the whole process, and which holds parallel imports up). Empty for any
+// other: then every plugin is asked.
+QByteArray formatByContent(const QByteArray &data)
+{
+    const auto starts = [&data](const char *magic) { return data.startsWith(magic); };
+    if (starts("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (starts("\xff\xd8\xff"))
+        return "jpeg";
+    if (starts("GIF87a") || starts("GIF89a"))
+        return "gif";
+    if (starts("BM"))
+        return "bmp";
+    if (data.size() >= 12 && starts("RIFF") && data.mid(8, 4) == "WEBP")
+        return "webp";
+    if (data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4)))
+        return "tiff";
+    if (data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6')
+        return data[1] == '1' || data[1] == '4'   ? "pbm"
+               : data[1] == '2' || data[1] == '5' ? "pgm"
+                                                  : "ppm";
+    return {};
+}
+
 // `what` names the picture in error texts: a file name or "the picture data".
 DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd, Fit fit)
 {
@@ -61,8 +87,11 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    const QByteArray format = formatByContent(data);
+    QImageReader reader(&buffer, format);
+    // A format told by the first bytes is tried first; any other is found by content
+    // (and a wrong guess falls back to that too).
+    reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMegabytes);
     if (!reader.canRead())

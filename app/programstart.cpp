@@ -1,0 +1,52 @@
+#include "programstart.h"
+
+#include "appicon.h"
+#include "appinfo.h"
+#include "appstyle.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has ended, not inside it.
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
+void setUpApplication()
+{
+    QApplication::setStyle(new AppStyle);
+    QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
+    QApplication::setDesktopFileName(QStringLiteral("tavrel"));
+    QApplication::setWindowIcon(appIcon());
+}
+
+void onFirstPaint(QWidget *window, std::function<void()> then)
+{
+    new FirstPaint(window, std::move(then));
+}

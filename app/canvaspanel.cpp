@@ -359,6 +359,6 @@ void CanvasPanel::fsave()
     const QString path = m_commdlg.showSave(window());
     if (path.isEmpty())
         return;
-    if (const QString why = writeFileAtomically(path, file); !why.isEmpty())
+    if (const QString why = convert::writeFileAtomically(path, file); !why.isEmpty())
         message(QStringLiteral("File Save Error - ") + why);
 }

@@ -137,7 +137,8 @@ void OutputPanel::saveClicked()
     const QString path = m_commdlg.showSave(Text3->window());
     if (path.isEmpty())
         return;
-    if (const QString why = writeFileAtomically(path, Text3->text().toUtf8()); !why.isEmpty())
+    if (const QString why = convert::writeFileAtomically(path, Text3->text().toUtf8());
+        !why.isEmpty())
         message(QStringLiteral("File Save Error - ") + why);
 }
 

@@ -12,18 +12,9 @@ const QString kSeparator = QStringLiteral(" — ");
 const QString kNotDecodable = QStringLiteral("Not decodable: ");
 constexpr QRgb kLight = 0xFFFFFFFFu;
 
-QString quoted(QChar c)
-{
-    if (c == u' ')
-        return QStringLiteral("a blank");
-    if (!c.isPrint())
-        return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
-    return QStringLiteral("'%1'").arg(c);
-}
-
 QString quotedFirst(const QString &s)
 {
-    return s.isEmpty() ? QStringLiteral("the end") : quoted(s.front());
+    return s.isEmpty() ? QStringLiteral("the end") : convert::quotedCharacter(s.front());
 }
 
 QString partName(convert::DecodePart part)

@@ -110,7 +110,7 @@ void PreviewWindow::savePngClicked()
     if (!picture.save(&buffer, "PNG"))
         why = QStringLiteral("the picture could not be written as PNG");
     else
-        why = writeFileAtomically(path, png);
+        why = convert::writeFileAtomically(path, png);
     if (!why.isEmpty())
         m_host.message(this, QStringLiteral("File Save Error - ") + why);
 }

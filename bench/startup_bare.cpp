@@ -1,31 +1,10 @@
 // A bare Qt main window built the same way as the program, ending at its first paint:
 // the yardstick for the program's start-up in bench_startup.
+#include "firstpaint.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
-
-#include <cstdio>
-
-namespace {
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,10 +1,11 @@
 #include "batch.h"
 
+#include "filewrite.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cstdio>
@@ -63,18 +64,7 @@ QString outputFileFor(const QString &picture, const QString &output)
 
 QString writeTextFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return convert::writeFileAtomically(path, text.toUtf8());
 }
 
 int convertAndWrite(const Options &o)

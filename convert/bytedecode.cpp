@@ -100,15 +100,6 @@ bool sameCharacter(QChar found, QChar expected)
     return found == expected || found.toLower() == expected;
 }
 
-QString quoted(QChar c)
-{
-    if (c == u' ')
-        return QStringLiteral("a blank");
-    if (!c.isPrint())
-        return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
-    return QStringLiteral("'%1'").arg(c);
-}
-
 QString partName(DecodePart part)
 {
     switch (part) {
@@ -222,9 +213,10 @@ private:
     {
         const QChar got = m_text[m_at];
         fail(DecodeFault::TextMismatch, piece.part, QString(want), QString(got));
-        m_error.message = QStringLiteral("character %1 is %2, expected %3 of the %4 \"%5\"")
-                              .arg(m_error.position)
-                              .arg(quoted(got), quoted(want), partName(piece.part), piece.text);
+        m_error.message =
+            QStringLiteral("character %1 is %2, expected %3 of the %4 \"%5\"")
+                .arg(m_error.position)
+                .arg(quotedCharacter(got), quotedCharacter(want), partName(piece.part), piece.text);
         return false;
     }
 
@@ -236,7 +228,7 @@ private:
         m_error.message =
             QStringLiteral("character %1 is %2, expected a hex digit of byte %3 of %4")
                 .arg(m_error.position)
-                .arg(quoted(got))
+                .arg(quotedCharacter(got))
                 .arg(index + 1)
                 .arg(count);
     }
@@ -333,6 +325,15 @@ DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
     result.bytesDecoded = decoded;
     result.error = reader.error();
     return result;
+}
+
+QString quotedCharacter(QChar c)
+{
+    if (c == u' ')
+        return QStringLiteral("a blank");
+    if (!c.isPrint())
+        return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("'%1'").arg(c);
 }
 
 } // namespace convert

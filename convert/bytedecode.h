@@ -73,4 +73,8 @@ struct DecodedBytes
 // fault; the bytes before it are in the picture.
 DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings);
 
+// A character as the decoder's messages name it: 'g', "a blank", or U+0009 for one that
+// does not print.
+QString quotedCharacter(QChar c);
+
 } // namespace convert

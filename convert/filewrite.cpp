@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace convert {
+
 QString writeFileAtomically(const QString &path, const QByteArray &content)
 {
     if (QFileInfo(path).isDir())
@@ -19,3 +21,5 @@ QString writeFileAtomically(const QString &path, const QByteArray &content)
         return file.errorString();
     return {};
 }
+
+} // namespace convert

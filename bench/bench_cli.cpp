@@ -1,5 +1,6 @@
 // tavrel-convert from start to exit, as a build runs it: one small picture, and a batch
 // of 1,000 frames with one worker against all cores in the same run.
+#include "benchmain.h"
 #include "bitmapfile.h"
 
 #include <QDir>
@@ -112,11 +113,5 @@ BENCHMARK(BM_Batch1000Frames)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The picture import: one-bit conversion of a cached grey picture in every dither mode,
 // and a large photo from file (or from the clipboard) to an LCD picture.
+#include "benchmain.h"
 #include "greypicture.h"
 #include "onebit.h"
 #include "pictureimport.h"
@@ -139,9 +140,5 @@ BENCHMARK(BM_ClipboardPhotoToLcd)->DenseRange(0, 2)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv); // the image decoder's plugins
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Convert + Reformat for every LCD size and both byte matrices, and bitmap save and load.
+#include "benchmain.h"
 #include "bitmapfile.h"
 #include "byteconvert.h"
 #include "reformat.h"
@@ -112,9 +113,5 @@ BENCHMARK(BM_LoadBitmap)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv); // the image decoder's plugins
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

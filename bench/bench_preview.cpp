@@ -1,6 +1,7 @@
 // What the LCD preview does after each change of the output window for the largest LCD
 // (256 x 128): decode the text, compare it with the canvas, colour the face and paint
 // the module into an offscreen picture of the preview's size.
+#include "benchmain.h"
 #include "bitmapfile.h"
 #include "byteconvert.h"
 #include "lcdview.h"
@@ -100,11 +101,5 @@ BENCHMARK(BM_PreviewAfterChange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

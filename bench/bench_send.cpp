@@ -1,6 +1,7 @@
 // A paced Send to LCD through the window over a pseudo-terminal, with the default
 // settings (240 x 64, buffer 32, wait character "]") and a transmit delay of 20 ms (the
 // default) or 5 ms, against the least time the pauses allow: wait characters x delay.
+#include "benchmain.h"
 #include "bitmapfile.h"
 #include "mainwindow.h"
 #include "ptypair.h"
@@ -124,11 +125,5 @@ BENCHMARK(BM_SendToLcd240x64)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Time to the first shown window: the program's window against a bare Qt main window
 // built the same way, each started as its own process, alternately, in one run.
+#include "benchmain.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -62,9 +63,5 @@ BENCHMARK(BM_TimeToFirstShownWindow)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "byteconvert.h"
 #include "controls.h"
 #include "host.h"
+#include "picprotocol.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -13,15 +14,24 @@
 
 #include <limits>
 
+namespace {
+QStringList numbers(const QList<int> &values)
+{
+    QStringList items;
+    for (int v : values)
+        items << QString::number(v);
+    return items;
+}
+} // namespace
+
 PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
     : QGroupBox(QStringLiteral("I/O"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("Frame5"));
     setAccessibleName(title());
-    List2 = listBox("List2", {"2", "4", "8", "16", "32", "64", "128"}, "PIC Buffer", 4,
-                    QStringLiteral("128"));
-    List3 = listBox("List3", {"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100"},
-                    "PIC Delay(ms)", 4, QStringLiteral("100"));
+    List2 = listBox("List2", numbers(piclink::kPicBuffers), "PIC Buffer", 4, QStringLiteral("128"));
+    List3 =
+        listBox("List3", numbers(piclink::kPicDelays), "PIC Delay(ms)", 4, QStringLiteral("100"));
     xmitdelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
     cmdApply = button("cmdApply", "Apply");
     auto *bufferLabel = label("Label7", "PIC Buffer");

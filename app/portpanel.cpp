@@ -87,8 +87,9 @@ PortPanel::PortPanel(Host &host, QObject *parent)
         if (self)
             self->updatePortToolTips();
     });
-    List1->addItems({"19200,n,8,1", "9600,n,8,1", "4800,n,8,1", "2400,n,8,1", "1200,n,8,1"});
-    Label2->setText(QStringLiteral("19200,n,8,1"));
+    for (int baud : piclink::kBaudRates)
+        List1->addItem(piclink::settingsText(baud));
+    Label2->setText(List1->item(0)->text());
     List1->setCurrentRow(0); // its handler gives the port the first settings
 }
 

@@ -2,11 +2,16 @@
 
 #include "status.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace piclink {
+
+// What the PIC takes: its buffer sizes in characters and its delays in milliseconds.
+inline const QList<int> kPicBuffers = {2, 4, 8, 16, 32, 64, 128};
+inline const QList<int> kPicDelays = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 100};
 
 // The start address typed in "Start Addr": a whole decimal number of digits, with an
 // optional plus sign in front (blanks around it allowed). Empty boxes, letters, minus

@@ -2,11 +2,20 @@
 
 #include "status.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace piclink {
+
+// The speeds the program offers, fastest first; always 8 data bits, no parity, 1 stop bit.
+inline const QList<int> kBaudRates = {19200, 9600, 4800, 2400, 1200};
+// The settings text of a speed, e.g. "19200,n,8,1".
+inline QString settingsText(int baudRate)
+{
+    return QStringLiteral("%1,n,8,1").arg(baudRate);
+}
 
 // Line settings parsed from a text such as "19200,n,8,1".
 struct PortSettings

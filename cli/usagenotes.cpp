@@ -1,0 +1,75 @@
+#include "usagenotes.h"
+
+namespace cli {
+
+const char *usageNotes()
+{
+    static const char notes[] = R"(
+Pictures:
+  A one-bit BMP of exactly the LCD size whose palette is black, then white (what
+  the window's Save writes) is taken as it is, as the window's Load takes it: a
+  black pixel is a set bit, in both byte matrices. Any other picture (PNG, JPEG,
+  BMP, GIF, PBM/PGM/PPM, SVG, WebP, TIFF) is imported: laid onto the LCD by --fit
+  and made one-bit by --threshold, --dither and --invert. Giving any of --fit,
+  --threshold, --dither or --invert imports such a BMP too.
+
+Source text (without --pic):
+  The window's Convert text: every byte as the --format text, two hex digits and
+  the --delimiter text; the first character of the last delimiter made a blank
+  and the blanks at the end dropped; --header in front and --footer behind;
+  blanks around the whole dropped; all of it lower case; no line break at the end.
+  Presets (a text given with --format, --delimiter, --header or --footer replaces
+  the preset's):
+    c      const unsigned char NAME[] = {0x00, 0x1f, ..., 0xff};
+           NAME is the picture's file name without its extension, every
+           character that is not a letter, digit or _ made _ ("img_" in front of
+           a leading digit, "_img" behind a C keyword); lower case like the rest
+    asm    db 0x00,0x1f,...,0xff
+    basic  data &h00,&h1f,...,&hff
+    hex    001f...ff (no texts: the window's default)
+  --per-line N puts a line break after every N bytes, and every line ends with a
+  line break:
+    c      const unsigned char logo[] = {
+               0x00, 0x1f, ..., 0x07,
+               ...
+               0x80, 0xff
+           };
+    asm    one "db 0x00,0x1f,...,0x07" line for every N bytes
+    basic  one "data &h00,&h1f,...,&h07" line for every N bytes
+    hex and texts of your own: the header on a line of its own, then lines of N
+           bytes (each keeps its delimiter but the last; blanks at line ends go),
+           then the footer on a line of its own.
+
+PIC text (--pic, --send):
+  The window's Reformat For Output text: the parameter header ("*", mode, buffer,
+  start address, "0", PIC delay, in hex), then the --wait text before every chunk
+  of --buffer characters. It takes no --format, --delimiter or --per-line (of the
+  presets only hex). --send sends it to the serial device (8 data bits, no
+  parity, 1 stop bit) as the window's Send to LCD does: every character, a pause
+  of --xmit-delay before every wait text, then a closing space; with -o the text
+  is written to the file too. Ctrl+C stops once the chunk on its way is out (a
+  second Ctrl+C stops at once). --display-eeprom ADDR with --send DEVICE sends
+  only the EEPROM display command for --size and --matrix.
+
+Output:
+  One picture: standard output, or the file -o names (an existing folder gets
+  BASENAME.txt). Several pictures: -o names a folder (made when missing) that gets
+  BASENAME.txt for each picture, BASENAME being its file name without the last
+  extension; without -o the texts go to standard output in the order given, each
+  ending with a line break. A file is replaced only once its whole text is
+  written.
+
+Exit status:
+  0 done; 1 a picture could not be read or converted, a text could not be
+  written, or the serial port failed (the other pictures are still converted);
+  2 a wrong option or value; 130 a send stopped by Ctrl+C.
+
+Examples:
+  tavrel-convert -s 128x64 -m vertical --preset c --per-line 16 -o logo.h logo.png
+  tavrel-convert -o build/frames frames/*.png
+  tavrel-convert --pic --send /dev/ttyUSB0 --baud 9600 splash.bmp
+)";
+    return notes;
+}
+
+} // namespace cli

@@ -155,8 +155,7 @@ public:
 private:
     piclink::Status openPort()
     {
-        if (piclink::Status s = m_port.setSettings(QStringLiteral("%1,n,8,1").arg(m_line.baud));
-            !s.ok())
+        if (piclink::Status s = m_port.setSettings(piclink::settingsText(m_line.baud)); !s.ok())
             return s;
         m_port.setPort(1);
         return m_port.open();

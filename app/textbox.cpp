@@ -87,6 +87,8 @@ void ReceiveWindow::appendReceived(const QString &text)
     if (text.isEmpty())
         return;
     m_ownEdit = true;
+    if (text.size() >= m_limit)
+        clear(); // all of the window is new: nothing old to keep and cut away again
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.beginEditBlock(); // laid out once, when all of it is in

@@ -2,6 +2,7 @@
 #include "greypicture.h"
 #include "picturedecode.h"
 #include "pictureimport.h"
+#include "pngclaiming.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -120,27 +121,6 @@ QByteArray halfBlackGif(QSize size)
     g.append('\0');
     g.append(char(0x3B));
     return g;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 c = 0xFFFFFFFF;
-    for (char ch : bytes) {
-        c ^= uchar(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// A real 1 x 1 PNG whose header then claims another size (with a correct checksum).
-QByteArray pngClaiming(int width, int height)
-{
-    QByteArray png = encoded(halfBlack({1, 1}), "png");
-    qToBigEndian<quint32>(quint32(width), png.data() + 16);
-    qToBigEndian<quint32>(quint32(height), png.data() + 20);
-    qToBigEndian<quint32>(crc32(png.mid(12, 17)), png.data() + 29);
-    return png;
 }
 
 QByteArray bmpClaimingWidth(int width)

@@ -2,6 +2,7 @@
 // dialog, worked as a person works them; the dialog runs through the scripted host.
 #include "bmpbuilder.h"
 #include "importdialog.h"
+#include "pngclaiming.h"
 #include "qtprint.h"
 #include "textbox.h"
 #include "windowfixture.h"
@@ -80,27 +81,6 @@ QByteArray png(const QImage &image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 c = 0xFFFFFFFF;
-    for (char ch : bytes) {
-        c ^= uchar(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-// A real 1 x 1 PNG whose header then claims another size, with a correct checksum.
-QByteArray pngClaiming(int width, int height)
-{
-    QByteArray bytes = png(blocks({1, 1}));
-    qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
-    qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
-    qToBigEndian<quint32>(crc32(bytes.mid(12, 17)), bytes.data() + 29);
     return bytes;
 }
 

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -67,6 +68,17 @@ QHBoxLayout *labelled(QLabel *caption, QWidget *control)
     row->addWidget(caption);
     row->addWidget(control, 1);
     return row;
+}
+
+QWidget *captionAbove(QLabel *caption, QWidget *control)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    caption->setBuddy(control);
+    layout->addWidget(caption);
+    layout->addWidget(control);
+    return column;
 }
 
 void onUserChoice(QAbstractButton *choice, const std::function<void()> &handler)

@@ -37,6 +37,8 @@ QListWidget *listBox(const char *name, const QStringList &items, const char *acc
                      const QString &widest);
 // A caption label and the control it names, side by side.
 QHBoxLayout *labelled(QLabel *caption, QWidget *control);
+// A caption label above the control it names, in a widget of their own with no margins.
+QWidget *captionAbove(QLabel *caption, QWidget *control);
 
 // Runs the handler once for every change the user makes to an option or check box,
 // by mouse, keyboard or assistive technology (whose toggle action emits no click),

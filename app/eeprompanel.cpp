@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QColor kLeftModeGrey(128, 128, 128);
@@ -34,13 +33,7 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
     layout->addLayout(labelled(label("Label12", "Start Addr"), eeprom), 1, 0, 1, 2);
 
     eepdisp = button("eepdisp", "Display");
-    m_displayColumn = new QWidget;
-    auto *column = new QVBoxLayout(m_displayColumn);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *caption = label("Label21", "EEprom");
-    caption->setBuddy(eepdisp);
-    column->addWidget(caption);
-    column->addWidget(eepdisp);
+    m_displayColumn = captionAbove(label("Label21", "EEprom"), eepdisp);
 
     onUserChoice(Check1, [this] { loadBoxChanged(); });
     onUserChoice(Check2, [this] { displayBoxChanged(); });

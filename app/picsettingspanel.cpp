@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -51,13 +50,7 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
 
     Text4 = lineEdit("Text4", "]", "Wait Chr");
     Text4->setMaxLength(std::numeric_limits<int>::max()); // the wait text has no limit of its own
-    m_waitColumn = new QWidget;
-    auto *waitLayout = new QVBoxLayout(m_waitColumn);
-    waitLayout->setContentsMargins(0, 0, 0, 0);
-    auto *waitLabel = label("Label9", "Wait Chr");
-    waitLabel->setBuddy(Text4);
-    waitLayout->addWidget(waitLabel);
-    waitLayout->addWidget(Text4);
+    m_waitColumn = captionAbove(label("Label9", "Wait Chr"), Text4);
 
     // The fields follow their controls at once; selecting the start-up items below runs
     // these, so fields and lists agree from the start.

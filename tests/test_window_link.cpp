@@ -198,18 +198,9 @@ TEST_F(LinkWindowTest, EscapeAlsoCancels)
 
 TEST_F(LinkWindowTest, PortVanishingMidSendEndsWithTheErrorAndClosesOnce)
 {
-    prepareBlankSend(QStringLiteral("20"));
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    QTimer::singleShot(80, [&] {
-        pic.stopWhenQuiet(0ms);
-        pty.closeMaster();
-    });
-    click("Command16");
-    ASSERT_TRUE(waitUntilIdle());
     // Found by the send or by the poll, whichever comes first: one message, then the
     // closed state.
-    ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
+    ASSERT_TRUE(sendWhileTheDeviceGoes());
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0].text, QStringLiteral("Error - Check Settings!"));
     EXPECT_TRUE(

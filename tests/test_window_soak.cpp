@@ -192,16 +192,7 @@ TEST_F(SoakTest, ASendWhileTheFarEndFloodsAnswers)
 
 TEST_F(SoakTest, ADeviceGoneMidSendIsOneMessageAndANewOneOpens)
 {
-    prepareBlankSend(QStringLiteral("20"));
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    QTimer::singleShot(80, [&] {
-        pic.stopWhenQuiet(0ms);
-        pty.closeMaster();
-    });
-    click("Command16");
-    ASSERT_TRUE(waitUntilIdle(5000)) << "the send hung";
-    ASSERT_TRUE(waitFor([&] { return !window->serialPort().isOpen(); }));
+    ASSERT_TRUE(sendWhileTheDeviceGoes(5000)) << "the send hung or the port stayed open";
     QTest::qWait(200);
     EXPECT_EQ(host.messages.size(), 1);
     EXPECT_EQ(caption("comm"), QStringLiteral("OFF"));

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <chrono>
 
@@ -62,6 +63,22 @@ protected:
         c.bytes = pic.received();
         c.reception = pic.parse(wait);
         return c;
+    }
+
+    // Starts a prepared "Send to LCD" and pulls the device away 80 ms into it (the PIC
+    // stops, the far end closes); true once the send has ended and the port has closed.
+    bool sendWhileTheDeviceGoes(int ms = 30000)
+    {
+        prepareBlankSend(QStringLiteral("20"));
+        VirtualPic pic(pty.masterFd());
+        pic.start();
+        QObject scope; // a timer that has not fired by the return dies with it
+        QTimer::singleShot(80, &scope, [&] {
+            pic.stopWhenQuiet(std::chrono::milliseconds(0));
+            pty.closeMaster();
+        });
+        click("Command16");
+        return waitUntilIdle(ms) && waitFor([this] { return !window->serialPort().isOpen(); });
     }
 
     QString text(const char *name) { return find<TextBox>(name)->text(); }

@@ -1,5 +1,7 @@
 #include "ptypair.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -60,6 +62,26 @@ void PtyPair::writeMaster(const QByteArray &bytes)
     }
 }
 
+bool PtyPair::writeMaster(const QByteArray &bytes, const std::atomic<bool> &stop)
+{
+    const int flags = ::fcntl(m_master, F_GETFL);
+    ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+    qsizetype done = 0;
+    while (done < bytes.size() && !stop) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN)
+            break;
+        pollfd p{m_master, POLLOUT, 0};
+        ::poll(&p, 1, 20);
+    }
+    ::fcntl(m_master, F_SETFL, flags);
+    return done == bytes.size();
+}
+
 std::vector<PtyPair::Byte> PtyPair::readMaster(std::chrono::milliseconds quiet,
                                                std::chrono::milliseconds limit)
 {
@@ -86,4 +108,23 @@ QByteArray PtyPair::bytesOf(const std::vector<Byte> &bytes)
     for (const Byte &b : bytes)
         out.append(b.value);
     return out;
+}
+
+MasterWriter::MasterWriter(PtyPair &pty, std::function<void(const Write &)> body)
+{
+    m_thread = std::thread([this, &pty, body = std::move(body)] {
+        body([this, &pty](const QByteArray &bytes) { return pty.writeMaster(bytes, m_stop); });
+        m_finished = true;
+    });
+}
+
+MasterWriter::~MasterWriter()
+{
+    stop();
+    m_thread.join();
+}
+
+void MasterWriter::stop()
+{
+    m_stop = true;
 }

@@ -1,9 +1,9 @@
-#include "aboutwindow.h"
+#include "app/aboutwindow.h"
 
-#include "appicon.h"
-#include "appinfo.h"
-#include "host.h"
-#include "systeminfo.h"
+#include "app/appicon.h"
+#include "app/appinfo.h"
+#include "app/host/host.h"
+#include "app/host/systeminfo.h"
 
 #include <QFrame>
 #include <QGridLayout>

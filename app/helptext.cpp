@@ -1,6 +1,6 @@
-#include "helptext.h"
+#include "app/helptext.h"
 
-#include "appinfo.h"
+#include "app/appinfo.h"
 
 #include <QStringList>
 

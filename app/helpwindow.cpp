@@ -1,7 +1,7 @@
-#include "helpwindow.h"
+#include "app/helpwindow.h"
 
-#include "helptext.h"
-#include "textbox.h"
+#include "app/helptext.h"
+#include "app/widgets/textbox.h"
 
 #include <QPushButton>
 #include <QShortcut>

@@ -1,6 +1,6 @@
-#include "desktophost.h"
-#include "mainwindow.h"
-#include "programstart.h"
+#include "app/host/desktophost.h"
+#include "app/mainwindow.h"
+#include "app/programstart.h"
 
 #include <QApplication>
 

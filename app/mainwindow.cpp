@@ -1,25 +1,26 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "aboutwindow.h"
-#include "appinfo.h"
-#include "bytematrixpanel.h"
-#include "canvaspanel.h"
-#include "controls.h"
-#include "formatfields.h"
-#include "helptext.h"
-#include "helpwindow.h"
-#include "host.h"
-#include "outputpanel.h"
-#include "picprotocol.h"
-#include "picsettingspanel.h"
-#include "portpanel.h"
-#include "previewsource.h"
-#include "previewwindow.h"
-#include "sendprogress.h"
-#include "textbox.h"
-#include "transmitdelay.h"
-#include "transmitpanel.h"
-#include "transmitter.h"
+#include "app/aboutwindow.h"
+#include "app/appinfo.h"
+#include "app/helptext.h"
+#include "app/helpwindow.h"
+#include "app/host/host.h"
+#include "app/panels/bytematrixpanel.h"
+#include "app/panels/canvaspanel.h"
+#include "app/panels/formatfields.h"
+#include "app/panels/outputpanel.h"
+#include "app/panels/picsettingspanel.h"
+#include "app/panels/portpanel.h"
+#include "app/panels/sendprogress.h"
+#include "app/panels/transmitpanel.h"
+#include "app/preview/previewmodel.h"
+#include "app/preview/previewwindow.h"
+#include "app/widgets/namedcontrols.h"
+#include "app/widgets/receivewindow.h"
+#include "app/widgets/typingbox.h"
+#include "link/picprotocol.h"
+#include "link/transmitdelay.h"
+#include "link/transmitter.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -224,7 +225,7 @@ void MainWindow::setLineBusy(bool busy)
     m_port->showLineBusy(busy);
 }
 
-piclink::Status MainWindow::getparam()
+common::Status MainWindow::getparam()
 {
     piclink::HeaderInput in;
     in.eepromLoad = m_eeprom->eepromLoad();
@@ -238,13 +239,13 @@ piclink::Status MainWindow::getparam()
     if (!r.status.ok())
         return r.status;
     m_transmit->showText(r.paramHead);
-    return piclink::Status::success();
+    return common::Status::success();
 }
 
 void MainWindow::convert()
 {
     m_output->startConversion();
-    if (const piclink::Status s = getparam(); !s.ok()) {
+    if (const common::Status s = getparam(); !s.ok()) {
         m_output->conversionFailed(s.error());
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "commdlg.h"
-#include "eeprompanel.h"
-#include "status.h"
-#include "workspace.h"
+#include "app/host/commdlg.h"
+#include "app/panels/eeprompanel.h"
+#include "app/workspace.h"
+#include "common/status.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -47,7 +47,7 @@ public:
     bool isSending() const;
 
     // Builds the parameter header into paramHead and the transmit window.
-    piclink::Status getparam();
+    common::Status getparam();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,5 +1,5 @@
 // Build tool: writes the program's icon as a PNG file for the desktop entry.
-#include "appicon.h"
+#include "app/appicon.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "programstart.h"
+#include "app/programstart.h"
 
-#include "appicon.h"
-#include "appinfo.h"
-#include "appstyle.h"
+#include "app/appicon.h"
+#include "app/appinfo.h"
+#include "app/appstyle.h"
 
 #include <QApplication>
 #include <QEvent>

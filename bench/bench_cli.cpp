@@ -1,7 +1,7 @@
 // tavrel-convert from start to exit, as a build runs it: one small picture, and a batch
 // of 1,000 frames with one worker against all cores in the same run.
 #include "benchmain.h"
-#include "bitmapfile.h"
+#include "canvas/bitmapfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

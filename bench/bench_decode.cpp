@@ -1,10 +1,10 @@
 // Reading byte texts back into a picture for the largest LCD (256 x 128): the output
 // window text of either matrix, bare and in C, and the prepared PIC text.
-#include "bitmapfile.h"
-#include "byteconvert.h"
-#include "bytedecode.h"
-#include "pictext.h"
-#include "reformat.h"
+#include "canvas/bitmapfile.h"
+#include "convert/byteconvert.h"
+#include "convert/bytedecode.h"
+#include "convert/reformat.h"
+#include "link/pictext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The picture import: one-bit conversion of a cached grey picture in every dither mode,
 // and a large photo from file (or from the clipboard) to an LCD picture.
 #include "benchmain.h"
-#include "greypicture.h"
-#include "onebit.h"
-#include "pictureimport.h"
+#include "picture/greypicture.h"
+#include "picture/onebit.h"
+#include "picture/pictureimport.h"
 
 #include <QGuiApplication>
 #include <QImage>

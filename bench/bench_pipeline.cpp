@@ -1,9 +1,9 @@
 // Convert + Reformat for every LCD size and both byte matrices, and bitmap save and load.
 #include "benchmain.h"
-#include "bitmapfile.h"
-#include "byteconvert.h"
-#include "reformat.h"
-#include "sizetable.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
+#include "convert/byteconvert.h"
+#include "convert/reformat.h"
 
 #include <QFile>
 #include <QGuiApplication>

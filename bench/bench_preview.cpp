@@ -1,12 +1,12 @@
 // What the LCD preview does after each change of the output window for the largest LCD
 // (256 x 128): decode the text, compare it with the canvas, colour the face and paint
 // the module into an offscreen picture of the preview's size.
+#include "app/preview/lcdpicturewidget.h"
+#include "app/preview/previewmodel.h"
 #include "benchmain.h"
-#include "bitmapfile.h"
-#include "byteconvert.h"
-#include "lcdview.h"
-#include "previewsource.h"
-#include "reformat.h"
+#include "canvas/bitmapfile.h"
+#include "convert/byteconvert.h"
+#include "convert/reformat.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -73,7 +73,7 @@ void BM_PreviewAfterChange(benchmark::State &state)
     const QImage canvas = pattern();
     const PreviewInput in = inputFor(int(state.range(0)), canvas);
     // The view's own size for this LCD: zoom 4 with its frame.
-    LcdView view;
+    LcdPictureWidget view;
     view.showFace(QImage(kWidth, kHeight, QImage::Format_RGB32), kLcdColours[0]);
     QImage target(view.sizeHint(), QImage::Format_ARGB32_Premultiplied);
     if (previewOf(in).comparison != QStringLiteral("Matches the canvas"))

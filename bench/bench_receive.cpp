@@ -1,12 +1,12 @@
 // The receive window under a flood: 5,000,000 bytes from the far end of a
 // pseudo-terminal as fast as the window reads them, with CR LF every 80 characters or
 // none. Reports the longest processor time one poll held the user-interface thread.
+#include "app/mainwindow.h"
+#include "app/widgets/textbox.h"
 #include "benchmain.h"
-#include "mainwindow.h"
 #include "ptypair.h"
 #include "receiveflood.h"
 #include "scriptedhost.h"
-#include "textbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

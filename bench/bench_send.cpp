@@ -1,9 +1,9 @@
 // A paced Send to LCD through the window over a pseudo-terminal, with the default
 // settings (240 x 64, buffer 32, wait character "]") and a transmit delay of 20 ms (the
 // default) or 5 ms, against the least time the pauses allow: wait characters x delay.
+#include "app/mainwindow.h"
 #include "benchmain.h"
-#include "bitmapfile.h"
-#include "mainwindow.h"
+#include "canvas/bitmapfile.h"
 #include "ptypair.h"
 #include "scriptedhost.h"
 #include "virtualpic.h"
@@ -112,7 +112,7 @@ void BM_SendToLcd240x64(benchmark::State &state)
     state.counters["start_us"] = startUs;
     state.counters["end_us"] = endUs;
     // On a real line at 19200 baud the characters add their own time.
-    state.counters["line_least_ms"] = leastMs + (sendText.size() + 1) * 10.0 / 19200 * 1000;
+    state.counters["line_least_ms"] = leastMs + double(sendText.size() + 1) * 10.0 / 19200 * 1000;
 }
 
 BENCHMARK(BM_SendToLcd240x64)

@@ -1,10 +1,10 @@
 // The program's start-up as far as its first shown window: the same application set-up,
 // host and main window as the program, ending at the first paint. Timed by
 // bench_startup against startup_bare, which says "shown" at the same moment.
-#include "desktophost.h"
+#include "app/host/desktophost.h"
+#include "app/mainwindow.h"
+#include "app/programstart.h"
 #include "firstpaint.h"
-#include "mainwindow.h"
-#include "programstart.h"
 
 #include <QApplication>
 

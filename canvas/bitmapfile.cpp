@@ -1,4 +1,4 @@
-#include "bitmapfile.h"
+#include "canvas/bitmapfile.h"
 
 #include <QFile>
 #include <QFileInfo>

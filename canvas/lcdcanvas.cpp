@@ -1,4 +1,4 @@
-#include "lcdcanvas.h"
+#include "canvas/lcdcanvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "sizetable.h"
+#include "canvas/sizetable.h"
 
 #include <cstdint>
 

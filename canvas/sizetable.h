@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lcdsizes.h"
+
 #include <array>
 
 namespace canvas {
@@ -19,7 +21,8 @@ enum class BoxWidth
     TwiceBaseHeight, // square box: as wide as it is high
 };
 
-// One row of the LCD size table.
+// One row of the LCD size table: the size, the label beside its option and how its
+// box follows from the base box.
 struct LcdSize
 {
     int width;
@@ -30,17 +33,25 @@ struct LcdSize
     BoxWidth boxWidth;
 };
 
-constexpr int kSizeCount = 7;
+constexpr int kSizeCount = common::kLcdSizeCount;
+
+namespace detail {
+constexpr LcdSize sizeRow(int index, const char *labelName, BoxHeight height, BoxWidth width)
+{
+    const common::LcdGeometry &g = common::kLcdSizes[std::size_t(index)];
+    return {g.width, g.height, g.label, labelName, height, width};
+}
+} // namespace detail
 
 // Index = optgrf index.
 constexpr std::array<LcdSize, kSizeCount> kSizes{{
-    {240, 64, "240x64", "Label14", BoxHeight::Base, BoxWidth::Base},
-    {128, 64, "128x64", "Label15", BoxHeight::Base, BoxWidth::Narrow},
-    {128, 32, "128x32", "Label16", BoxHeight::Half, BoxWidth::Narrow},
-    {256, 128, "256x128", "Label17", BoxHeight::Twice, BoxWidth::Wide},
-    {240, 128, "240x128", "Label19", BoxHeight::Twice, BoxWidth::Base},
-    {128, 128, "128x128", "Label18", BoxHeight::Twice, BoxWidth::TwiceBaseHeight},
-    {256, 64, "256x64", "Label20", BoxHeight::Base, BoxWidth::Wide},
+    detail::sizeRow(0, "Label14", BoxHeight::Base, BoxWidth::Base),
+    detail::sizeRow(1, "Label15", BoxHeight::Base, BoxWidth::Narrow),
+    detail::sizeRow(2, "Label16", BoxHeight::Half, BoxWidth::Narrow),
+    detail::sizeRow(3, "Label17", BoxHeight::Twice, BoxWidth::Wide),
+    detail::sizeRow(4, "Label19", BoxHeight::Twice, BoxWidth::Base),
+    detail::sizeRow(5, "Label18", BoxHeight::Twice, BoxWidth::TwiceBaseHeight),
+    detail::sizeRow(6, "Label20", BoxHeight::Base, BoxWidth::Wide),
 }};
 
 // Top-to-bottom order of the size options on screen.

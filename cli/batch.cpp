@@ -1,6 +1,6 @@
 #include "batch.h"
 
-#include "filewrite.h"
+#include "common/filewrite.h"
 
 #include <QDebug>
 #include <QDir>
@@ -64,7 +64,7 @@ QString outputFileFor(const QString &picture, const QString &output)
 
 QString writeTextFile(const QString &path, const QString &text)
 {
-    return convert::writeFileAtomically(path, text.toUtf8());
+    return common::writeFileAtomically(path, text.toUtf8());
 }
 
 int convertAndWrite(const Options &o)

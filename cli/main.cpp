@@ -1,11 +1,11 @@
 // tavrel-convert: the window's Convert, Reformat For Output and Send to LCD from the
 // command line, for builds that make the LCD pictures of a firmware.
 #include "batch.h"
+#include "canvas/sizetable.h"
+#include "link/picprotocol.h"
 #include "options.h"
-#include "picprotocol.h"
 #include "pictureconvert.h"
 #include "serialsend.h"
-#include "sizetable.h"
 
 #include <QGuiApplication>
 
@@ -45,7 +45,7 @@ void print(std::FILE *to, const QString &text)
 int displayStoredPicture(const cli::Options &o)
 {
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(o.convert.sizeIndex)];
-    const piclink::Result<QString> command =
+    const common::Result<QString> command =
         piclink::displayCommand(o.convert.horizontal, size.width, size.height, o.displayAddress);
     if (!command.ok()) {
         print(stderr, QStringLiteral("tavrel-convert: %1\n").arg(command.error()));

@@ -1,9 +1,9 @@
 #include "options.h"
 
-#include "picprotocol.h"
-#include "serialport.h"
-#include "sizetable.h"
-#include "transmitdelay.h"
+#include "canvas/sizetable.h"
+#include "link/picprotocol.h"
+#include "link/serialport.h"
+#include "link/transmitdelay.h"
 #include "usagenotes.h"
 
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 #include "pictureconvert.h"
 
-#include "bitmapfile.h"
-#include "byteconvert.h"
-#include "reformat.h"
-#include "sizetable.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
+#include "convert/byteconvert.h"
+#include "convert/reformat.h"
 
 #include <QFile>
 #include <QFileInfo>

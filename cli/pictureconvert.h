@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictureimport.h"
+#include "picture/pictureimport.h"
 #include "sourcetext.h"
 
 #include <QByteArray>

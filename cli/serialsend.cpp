@@ -1,7 +1,7 @@
 #include "serialsend.h"
 
-#include "qtserialport.h"
-#include "transmitter.h"
+#include "link/qtserialport.h"
+#include "link/transmitter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -112,7 +112,7 @@ public:
                           .arg(piclink::kMaxSendLength));
             return kExitFailed;
         }
-        if (piclink::Status s = openPort(); !s.ok()) {
+        if (common::Status s = openPort(); !s.ok()) {
             printLine(QStringLiteral("tavrel-convert: %1: cannot open the port: %2")
                           .arg(m_line.device, s.error()));
             return kExitFailed;
@@ -153,9 +153,9 @@ public:
     }
 
 private:
-    piclink::Status openPort()
+    common::Status openPort()
     {
-        if (piclink::Status s = m_port.setSettings(piclink::settingsText(m_line.baud)); !s.ok())
+        if (common::Status s = m_port.setSettings(piclink::settingsText(m_line.baud)); !s.ok())
             return s;
         m_port.setPort(1);
         return m_port.open();

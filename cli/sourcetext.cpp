@@ -1,4 +1,5 @@
 #include "sourcetext.h"
+#include "common/characters.h"
 
 #include <QSet>
 #include <QStringList>
@@ -71,8 +72,7 @@ QString sourceText(const QString &body, int bytes, const SourceForm &form)
     const convert::OutputFormat bytesOnly{t.format, t.delimiter, QString(), QString()};
     const QString lineStart = convert::lowerCased(form.lineStart);
     QStringList lines;
-    if (const QString header = convert::lowerCased(convert::trimBlanks(t.header));
-        !header.isEmpty())
+    if (const QString header = convert::lowerCased(common::trimBlanks(t.header)); !header.isEmpty())
         lines << header;
     for (int first = 0; first < bytes; first += form.perLine) {
         const int count = std::min(form.perLine, bytes - first);
@@ -80,11 +80,10 @@ QString sourceText(const QString &body, int bytes, const SourceForm &form)
         const bool last = first + count >= bytes;
         const QString line = last || !form.delimiterAtLineEnd
                                  ? convert::finishOutput(part, bytesOnly)
-                                 : convert::lowerCased(convert::trimBlanks(part));
+                                 : convert::lowerCased(common::trimBlanks(part));
         lines << form.indent + lineStart + line;
     }
-    if (const QString footer = convert::lowerCased(convert::trimBlanks(t.footer));
-        !footer.isEmpty())
+    if (const QString footer = convert::lowerCased(common::trimBlanks(t.footer)); !footer.isEmpty())
         lines << footer;
     return lines.join(u'\n') + u'\n';
 }

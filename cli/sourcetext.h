@@ -1,6 +1,6 @@
 #pragma once
 
-#include "byteconvert.h"
+#include "convert/byteconvert.h"
 
 #include <QString>
 

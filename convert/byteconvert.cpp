@@ -1,4 +1,5 @@
-#include "byteconvert.h"
+#include "convert/byteconvert.h"
+#include "common/characters.h"
 
 #include <array>
 
@@ -122,17 +123,6 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
     return {body.take(), {}};
 }
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
-}
-
 QString lowerCased(QString text)
 {
     // ASCII in place; anything else goes through the full case mapping, which may
@@ -175,7 +165,7 @@ QString finishOutput(const QString &body, const OutputFormat &fmt)
             if (keep > end + 1) { // the delimiter's later characters hold more than blanks
                 QString text = body.left(keep);
                 text[end] = u' ';
-                return lowerCased(trimBlanks(fmt.header + text + fmt.footer));
+                return lowerCased(common::trimBlanks(fmt.header + text + fmt.footer));
             }
         }
     }
@@ -186,7 +176,7 @@ QString finishOutput(const QString &body, const OutputFormat &fmt)
     whole += fmt.header;
     whole += QStringView(body).left(end);
     whole += fmt.footer;
-    return lowerCased(trimBlanks(whole));
+    return lowerCased(common::trimBlanks(whole));
 }
 
 } // namespace convert

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/characters.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -58,9 +60,6 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
 // final delimiter becomes a blank and trailing blanks go; then header + text + footer,
 // trimmed of blanks at both ends and lower-cased.
 QString finishOutput(const QString &body, const OutputFormat &fmt);
-
-// Blanks are the space character only.
-QString trimBlanks(const QString &text);
 
 // The text in lower case; ASCII is mapped in place, other letters by Unicode.
 QString lowerCased(QString text);

@@ -1,4 +1,5 @@
-#include "bytedecode.h"
+#include "convert/bytedecode.h"
+#include "common/characters.h"
 
 #include <vector>
 
@@ -84,17 +85,6 @@ Shape shapeOf(const OutputFormat &fmt)
     return s;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    const char16_t folded = u | 0x20;
-    if (folded >= u'a' && folded <= u'f')
-        return folded - u'a' + 10;
-    return -1;
-}
-
 bool sameCharacter(QChar found, QChar expected)
 {
     return found == expected || found.toLower() == expected;
@@ -160,7 +150,7 @@ public:
                 endsEarly(DecodePart::Digit, QStringLiteral("a hex digit"));
                 return -1;
             }
-            const int v = hexValue(m_text[m_at]);
+            const int v = common::hexValue(m_text[m_at]);
             if (v < 0) {
                 notHex(index, count);
                 return -1;
@@ -213,10 +203,10 @@ private:
     {
         const QChar got = m_text[m_at];
         fail(DecodeFault::TextMismatch, piece.part, QString(want), QString(got));
-        m_error.message =
-            QStringLiteral("character %1 is %2, expected %3 of the %4 \"%5\"")
-                .arg(m_error.position)
-                .arg(quotedCharacter(got), quotedCharacter(want), partName(piece.part), piece.text);
+        m_error.message = QStringLiteral("character %1 is %2, expected %3 of the %4 \"%5\"")
+                              .arg(m_error.position)
+                              .arg(common::quotedCharacter(got), common::quotedCharacter(want),
+                                   partName(piece.part), piece.text);
         return false;
     }
 
@@ -228,7 +218,7 @@ private:
         m_error.message =
             QStringLiteral("character %1 is %2, expected a hex digit of byte %3 of %4")
                 .arg(m_error.position)
-                .arg(quotedCharacter(got))
+                .arg(common::quotedCharacter(got))
                 .arg(index + 1)
                 .arg(count);
     }
@@ -325,15 +315,6 @@ DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
     result.bytesDecoded = decoded;
     result.error = reader.error();
     return result;
-}
-
-QString quotedCharacter(QChar c)
-{
-    if (c == u' ')
-        return QStringLiteral("a blank");
-    if (!c.isPrint())
-        return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
-    return QStringLiteral("'%1'").arg(c);
 }
 
 } // namespace convert

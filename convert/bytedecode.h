@@ -1,6 +1,7 @@
 #pragma once
 
-#include "byteconvert.h"
+#include "common/characters.h"
+#include "convert/byteconvert.h"
 
 #include <QImage>
 #include <QString>
@@ -72,9 +73,5 @@ struct DecodedBytes
 // texts read too; blanks around the whole text are ignored. Reading stops at the first
 // fault; the bytes before it are in the picture.
 DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings);
-
-// A character as the decoder's messages name it: 'g', "a blank", or U+0009 for one that
-// does not print.
-QString quotedCharacter(QChar c);
 
 } // namespace convert

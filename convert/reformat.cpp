@@ -1,6 +1,7 @@
-#include "reformat.h"
+#include "convert/reformat.h"
 
-#include "byteconvert.h"
+#include "common/characters.h"
+#include "convert/byteconvert.h"
 
 namespace convert {
 
@@ -8,7 +9,7 @@ Reformatted reformatForSend(const QString &windowText, int buffer, const QString
                             const QString &paramHead)
 {
     Reformatted r;
-    r.outText = lowerCased(trimBlanks(windowText));
+    r.outText = lowerCased(common::trimBlanks(windowText));
     const qsizetype step = buffer > 0 ? buffer : 1;
     const qsizetype chunks = (r.outText.size() + step - 1) / step;
     r.sendText.reserve(paramHead.size() + r.outText.size() + chunks * waitChar.size());

@@ -1,4 +1,4 @@
-#include "fieldreader.h"
+#include "link/fieldreader.h"
 
 namespace piclink {
 

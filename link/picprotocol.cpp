@@ -1,4 +1,6 @@
-#include "picprotocol.h"
+#include "link/picprotocol.h"
+
+#include "common/lcdsizes.h"
 
 namespace piclink {
 
@@ -42,7 +44,7 @@ QString addressField(int address)
 QChar horizontalModeChar(int sizeIndex)
 {
     static const char modes[] = {'0', '3', '4', '0', '3', '4', '0'};
-    return (sizeIndex >= 0 && sizeIndex < 7) ? QChar(modes[sizeIndex]) : QChar(u'0');
+    return common::isLcdSizeIndex(sizeIndex) ? QChar(modes[sizeIndex]) : QChar(u'0');
 }
 
 HeaderResult buildParamHead(const HeaderInput &in)
@@ -55,7 +57,7 @@ HeaderResult buildParamHead(const HeaderInput &in)
     r.paramHead += twoDigits(in.picBuffer);
     const std::optional<int> address = parseStartAddress(in.startAddress);
     if (!address) {
-        r.status = Status::failure(addressError(in.startAddress));
+        r.status = common::Status::failure(addressError(in.startAddress));
         return r;
     }
     r.paramHead += addressField(*address);
@@ -64,14 +66,14 @@ HeaderResult buildParamHead(const HeaderInput &in)
     return r;
 }
 
-Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
-                               const QString &startAddress)
+common::Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
+                                       const QString &startAddress)
 {
     const int columns = horizontal ? lcdWidth / 8 : lcdWidth;
     const int rows = horizontal ? lcdHeight : lcdHeight / 8;
     const std::optional<int> address = parseStartAddress(startAddress);
     if (!address)
-        return Status::failure(addressError(startAddress));
+        return common::Status::failure(addressError(startAddress));
     const QString command =
         QStringLiteral("*5") + twoDigits(columns) + addressField(*address) + twoDigits(rows);
     return command.toLower();

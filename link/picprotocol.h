@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "common/status.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +38,7 @@ struct HeaderInput
 struct HeaderResult
 {
     QString paramHead; // the complete header, or the part built before the failure
-    Status status;
+    common::Status status;
 };
 
 // "*", mode, buffer (two hex digits at least), start address (four at least), "0" and
@@ -48,7 +48,7 @@ HeaderResult buildParamHead(const HeaderInput &in);
 // The EEPROM display command without its closing space, lower case: "*5", columns,
 // start address, rows. Horizontal: width / 8 columns and height rows; vertical: width
 // columns and height / 8 rows.
-Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
-                               const QString &startAddress);
+common::Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
+                                       const QString &startAddress);
 
 } // namespace piclink

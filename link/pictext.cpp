@@ -1,6 +1,8 @@
-#include "pictext.h"
+#include "link/pictext.h"
 
-#include "picprotocol.h"
+#include "common/characters.h"
+#include "common/lcdsizes.h"
+#include "link/picprotocol.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,53 +17,9 @@ constexpr qsizetype kMaxFieldDigits = 11; // eight address digits, "0", two dela
 constexpr int kMinBuffer = 2;
 constexpr int kMaxBuffer = 128;
 
-struct LcdGeometry
-{
-    int width;
-    int height;
-};
-// By size index, as the size options and the header's mode table number them.
-constexpr LcdGeometry kLcdSizes[] = {{240, 64},  {128, 64},  {128, 32}, {256, 128},
-                                     {240, 128}, {128, 128}, {256, 64}};
-constexpr int kLcdSizeCount = int(std::size(kLcdSizes));
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    const int folded = u | 0x20;
-    if (folded >= u'a' && folded <= u'f')
-        return folded - u'a' + 10;
-    return -1;
-}
-
-bool isHex(QChar c)
-{
-    return hexValue(c) >= 0;
-}
-
-qint64 hexNumber(QStringView digits)
-{
-    qint64 v = 0;
-    for (const QChar c : digits)
-        v = v * 16 + hexValue(c);
-    return v;
-}
-
-QString quoted(QChar c)
-{
-    if (c == u' ')
-        return QStringLiteral("a blank");
-    if (!c.isPrint())
-        return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QChar(u'0')).toUpper();
-    return QStringLiteral("'%1'").arg(c);
-}
-
 QString sizeLabel(int index)
 {
-    const LcdGeometry &g = kLcdSizes[index];
-    return QStringLiteral("%1x%2").arg(g.width).arg(g.height);
+    return QString::fromLatin1(common::kLcdSizes[std::size_t(index)].label);
 }
 
 QString sizeLabels(const QList<int> &indices)
@@ -121,7 +79,7 @@ private:
     bool readableWait() const
     {
         for (const QChar c : m_wait) {
-            if (!isHex(c))
+            if (!common::isHexDigit(c))
                 return true;
         }
         return false;
@@ -155,7 +113,7 @@ private:
         fail(PicTextFault::NotHexDigit, index, QStringLiteral("a hex digit"), QString(c),
              QStringLiteral("character %1 is %2, expected a hex digit of the %3")
                  .arg(index + 1)
-                 .arg(quoted(c), field));
+                 .arg(common::quotedCharacter(c), field));
         return false;
     }
 
@@ -164,7 +122,7 @@ private:
         const QString found = m_text.mid(index, m_wait.size());
         QString message = QStringLiteral("character %1 is %2, expected the wait text \"%3\" %4")
                               .arg(index + 1)
-                              .arg(quoted(m_text[index]), m_wait, after);
+                              .arg(common::quotedCharacter(m_text[index]), m_wait, after);
         fail(PicTextFault::MissingWait, index, m_wait, found, message, chunk);
         return false;
     }
@@ -176,7 +134,7 @@ private:
         if (m_text[0] != u'*') {
             fail(PicTextFault::NoStar, 0, QStringLiteral("*"), QString(m_text[0]),
                  QStringLiteral("character 1 is %1, expected '*' to begin the header")
-                     .arg(quoted(m_text[0])));
+                     .arg(common::quotedCharacter(m_text[0])));
             return false;
         }
         if (m_end < 2)
@@ -185,17 +143,17 @@ private:
         if (mode != u'0' && mode != u'1' && mode != u'3' && mode != u'4') {
             fail(PicTextFault::BadMode, 1, QStringLiteral("0, 1, 3 or 4"), QString(mode),
                  QStringLiteral("character 2 is %1, expected the mode 0, 1, 3 or 4")
-                     .arg(quoted(mode)));
+                     .arg(common::quotedCharacter(mode)));
             return false;
         }
         m_result.header.mode = mode;
         for (qsizetype i = 2; i < kFieldsStart; ++i) {
             if (i >= m_end)
                 return endsInHeader(i, QStringLiteral("a hex digit of the buffer"));
-            if (!isHex(m_text[i]))
+            if (!common::isHexDigit(m_text[i]))
                 return notHex(i, QStringLiteral("buffer"));
         }
-        const int buffer = int(hexNumber(QStringView(m_text).mid(2, 2)));
+        const int buffer = int(common::hexNumber(QStringView(m_text).mid(2, 2)));
         if (!isBufferSize(buffer)) {
             fail(PicTextFault::BadBuffer, 2, QStringLiteral("2, 4, 8, 16, 32, 64 or 128"),
                  m_text.mid(2, 2),
@@ -217,7 +175,7 @@ private:
         const qsizetype len = fieldsEnd - kFieldsStart;
         const qsizetype scanEnd = std::min(fieldsEnd, kFieldsStart + kMaxFieldDigits + 1);
         qsizetype run = kFieldsStart;
-        while (run < scanEnd && isHex(m_text[run]))
+        while (run < scanEnd && common::isHexDigit(m_text[run]))
             ++run;
         const QStringView fields = QStringView(m_text).mid(kFieldsStart, run - kFieldsStart);
 
@@ -259,7 +217,7 @@ private:
              QStringLiteral("character %1 is %2, expected the '0' between the start address "
                             "and the delay")
                  .arg(zero + 1)
-                 .arg(quoted(m_text[zero])));
+                 .arg(common::quotedCharacter(m_text[zero])));
         return false;
     }
 
@@ -270,8 +228,8 @@ private:
             n > kMinFieldDigits && fields[n - 3] == u'0' && fields[n - 2] != u'0';
         const qsizetype delayDigits = twoDelayDigits ? 2 : 1;
         PicHeader &h = m_result.header;
-        h.startAddress = hexNumber(fields.left(n - 1 - delayDigits));
-        h.delay = int(hexNumber(fields.right(delayDigits)));
+        h.startAddress = common::hexNumber(fields.left(n - 1 - delayDigits));
+        h.delay = int(common::hexNumber(fields.right(delayDigits)));
         h.length = kFieldsStart + n;
         return true;
     }
@@ -368,17 +326,17 @@ PicText parsePicText(const QString &text, const QString &waitText)
 PicLayout picLayout(QChar mode, int callerSizeIndex, bool callerHorizontal)
 {
     PicLayout layout;
-    const bool callerSizeKnown = callerSizeIndex >= 0 && callerSizeIndex < kLcdSizeCount;
+    const bool callerSizeKnown = callerSizeIndex >= 0 && callerSizeIndex < common::kLcdSizeCount;
     auto horizontalSizesOf = [](QChar m) {
         QList<int> sizes;
-        for (int i = 0; i < kLcdSizeCount; ++i) {
+        for (int i = 0; i < common::kLcdSizeCount; ++i) {
             if (horizontalModeChar(i) == m)
                 sizes << i;
         }
         return sizes;
     };
     QList<int> allSizes;
-    for (int i = 0; i < kLcdSizeCount; ++i)
+    for (int i = 0; i < common::kLcdSizeCount; ++i)
         allSizes << i;
     const QString expected =
         callerSizeKnown
@@ -431,14 +389,15 @@ PicLayout picLayout(QChar mode, int callerSizeIndex, bool callerHorizontal)
                     .arg(sizeLabels(layout.headerSizes), expected);
         return layout;
     }
-    layout.conflict = QStringLiteral("%1 is not a mode of the header").arg(quoted(mode));
+    layout.conflict =
+        QStringLiteral("%1 is not a mode of the header").arg(common::quotedCharacter(mode));
     return layout;
 }
 
 QString describeHeader(const PicHeader &header, const PicLayout &layout)
 {
     QString size;
-    if (layout.sizeIndex >= 0 && layout.sizeIndex < kLcdSizeCount)
+    if (layout.sizeIndex >= 0 && layout.sizeIndex < common::kLcdSizeCount)
         size = sizeLabel(layout.sizeIndex);
     else if (!layout.headerSizes.isEmpty())
         size = sizeLabels(layout.headerSizes);

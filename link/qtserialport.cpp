@@ -1,4 +1,4 @@
-#include "qtserialport.h"
+#include "link/qtserialport.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -30,9 +30,9 @@ QSerialPort::Parity parityOf(char p)
 // highest speed brings in a poll, and a flood of answers costs no more than this.
 constexpr qint64 kReadBufferSize = 64 * 1024;
 
-Status notOpen()
+common::Status notOpen()
 {
-    return Status::failure(QStringLiteral("The port is not open"));
+    return common::Status::failure(QStringLiteral("The port is not open"));
 }
 } // namespace
 
@@ -49,65 +49,65 @@ bool QtSerialPort::isOpen() const
     return m_port.isOpen();
 }
 
-Status QtSerialPort::takeError()
+common::Status QtSerialPort::takeError()
 {
     const QString why = m_port.errorString();
     m_port.clearError();
-    return Status::failure(why);
+    return common::Status::failure(why);
 }
 
-Status QtSerialPort::apply(const PortSettings &s)
+common::Status QtSerialPort::apply(const PortSettings &s)
 {
     if (!m_port.setBaudRate(s.baudRate) || !m_port.setParity(parityOf(s.parity)) ||
         !m_port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) ||
         !m_port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) ||
         !m_port.setFlowControl(QSerialPort::NoFlowControl))
         return takeError();
-    return Status::success();
+    return common::Status::success();
 }
 
-Status QtSerialPort::setSettings(const QString &settings)
+common::Status QtSerialPort::setSettings(const QString &settings)
 {
-    const Result<PortSettings> parsed = parseSettings(settings);
+    const common::Result<PortSettings> parsed = parseSettings(settings);
     if (!parsed.ok())
         return parsed.status();
     if (m_port.isOpen()) {
         // The settings text follows what the port really runs: a speed the device
         // refuses leaves the old settings in force and in the text.
-        if (Status s = apply(parsed.value()); !s.ok()) {
+        if (common::Status s = apply(parsed.value()); !s.ok()) {
             (void)apply(m_parsed);
             return s;
         }
     }
     m_settings = settings;
     m_parsed = parsed.value();
-    return Status::success();
+    return common::Status::success();
 }
 
-Status QtSerialPort::open()
+common::Status QtSerialPort::open()
 {
     if (m_port.isOpen())
-        return Status::failure(QStringLiteral("The port is already open"));
+        return common::Status::failure(QStringLiteral("The port is already open"));
     if (m_settings.isEmpty())
-        return Status::failure(QStringLiteral("No port settings are set"));
+        return common::Status::failure(QStringLiteral("No port settings are set"));
     const QString device = m_deviceFor ? m_deviceFor(m_number) : QString();
     if (device.isEmpty())
-        return Status::failure(
+        return common::Status::failure(
             QStringLiteral("No serial device is assigned to Com%1").arg(m_number));
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite))
         return takeError();
-    if (Status s = apply(m_parsed); !s.ok()) {
+    if (common::Status s = apply(m_parsed); !s.ok()) {
         m_port.close();
         return s;
     }
     m_port.setReadBufferSize(kReadBufferSize);
     // Whatever waited on the line before the open is not for this session.
     m_port.clear(QSerialPort::AllDirections);
-    return Status::success();
+    return common::Status::success();
 }
 
-Status QtSerialPort::close()
+common::Status QtSerialPort::close()
 {
     if (m_port.isOpen()) {
         // Nothing written and still queued may go out after the user closed the port.
@@ -115,10 +115,10 @@ Status QtSerialPort::close()
         m_port.close();
     }
     m_port.clearError();
-    return Status::success();
+    return common::Status::success();
 }
 
-Status QtSerialPort::write(const QString &text)
+common::Status QtSerialPort::write(const QString &text)
 {
     if (!m_port.isOpen())
         return notOpen();
@@ -126,14 +126,14 @@ Status QtSerialPort::write(const QString &text)
     if (m_port.write(bytes) != bytes.size())
         return takeError();
     pushOutput();
-    return Status::success();
+    return common::Status::success();
 }
 
-Result<qint64> QtSerialPort::pendingOutput()
+common::Result<qint64> QtSerialPort::pendingOutput()
 {
     if (!m_port.isOpen())
         return notOpen();
-    if (Status gone = deviceStatus(); !gone.ok())
+    if (common::Status gone = deviceStatus(); !gone.ok())
         return gone;
     pushOutput();
     qint64 pending = m_port.bytesToWrite();
@@ -145,17 +145,17 @@ Result<qint64> QtSerialPort::pendingOutput()
     return pending;
 }
 
-Status QtSerialPort::finishSending()
+common::Status QtSerialPort::finishSending()
 {
     if (!m_port.isOpen())
         return notOpen();
 #ifdef Q_OS_UNIX
     if (::tcdrain(m_port.handle()) != 0 && errno != EINTR)
-        return Status::failure(
+        return common::Status::failure(
             QStringLiteral("The device %1 did not take the data (%2)")
                 .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno))));
 #endif
-    return Status::success();
+    return common::Status::success();
 }
 
 void QtSerialPort::pushOutput()
@@ -173,28 +173,28 @@ void QtSerialPort::discardOutput()
         m_port.clear(QSerialPort::Output);
 }
 
-Status QtSerialPort::deviceStatus() const
+common::Status QtSerialPort::deviceStatus() const
 {
     if (!m_port.isOpen())
-        return Status::success();
+        return common::Status::success();
 #ifdef Q_OS_UNIX
     // A vanished device (an unplugged adapter, a closed pseudo-terminal) is hung up:
     // reads just return nothing, but terminal calls on its handle fail.
     termios attributes{};
     if (m_port.handle() >= 0 && ::tcgetattr(m_port.handle(), &attributes) != 0 &&
         (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF))
-        return Status::failure(
+        return common::Status::failure(
             QStringLiteral("The device %1 is no longer available (%2)")
                 .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno))));
-    return Status::success();
+    return common::Status::success();
 #else
     if (m_port.error() == QSerialPort::ResourceError)
-        return Status::failure(m_port.errorString());
-    return Status::success();
+        return common::Status::failure(m_port.errorString());
+    return common::Status::success();
 #endif
 }
 
-Status QtSerialPort::readInput(QString &received)
+common::Status QtSerialPort::readInput(QString &received)
 {
     received.clear();
     if (!m_port.isOpen())
@@ -203,7 +203,7 @@ Status QtSerialPort::readInput(QString &received)
     received = QString::fromLatin1(m_port.readAll());
     if (received.isEmpty())
         return deviceStatus();
-    return Status::success();
+    return common::Status::success();
 }
 
 } // namespace piclink

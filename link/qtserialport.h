@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialport.h"
+#include "link/serialport.h"
 
 #include <QSerialPort>
 
@@ -20,25 +20,25 @@ public:
     bool isOpen() const override;
     void setPort(int number) override { m_number = number; }
     int getPort() const override { return m_number; }
-    Status setSettings(const QString &settings) override;
+    common::Status setSettings(const QString &settings) override;
     QString getSettings() const override { return m_settings; }
-    Status open() override;
-    Status close() override;
-    Status write(const QString &text) override;
-    Result<qint64> pendingOutput() override;
-    Status finishSending() override;
+    common::Status open() override;
+    common::Status close() override;
+    common::Status write(const QString &text) override;
+    common::Result<qint64> pendingOutput() override;
+    common::Status finishSending() override;
     void discardOutput() override;
-    Status readInput(QString &received) override;
-    Status deviceStatus() const override;
+    common::Status readInput(QString &received) override;
+    common::Status deviceStatus() const override;
     int baudRate() const override { return m_parsed.baudRate; }
 
 protected:
     // Gives the open device the settings; a device may refuse them.
-    virtual Status apply(const PortSettings &s);
+    virtual common::Status apply(const PortSettings &s);
 
 private:
     // The port's own error text, cleared for the next call.
-    Status takeError();
+    common::Status takeError();
     void pushOutput();
 
     QSerialPort m_port;

@@ -1,4 +1,4 @@
-#include "receivetext.h"
+#include "link/receivetext.h"
 
 namespace piclink {
 

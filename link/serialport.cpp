@@ -1,14 +1,15 @@
-#include "serialport.h"
+#include "link/serialport.h"
 
 #include <QStringList>
 
 namespace piclink {
 
-Result<PortSettings> parseSettings(const QString &text)
+common::Result<PortSettings> parseSettings(const QString &text)
 {
     const QStringList parts = text.split(u',');
     auto fail = [&text](const QString &why) {
-        return Status::failure(QStringLiteral("Invalid port settings \"%1\": %2").arg(text, why));
+        return common::Status::failure(
+            QStringLiteral("Invalid port settings \"%1\": %2").arg(text, why));
     };
     if (parts.size() != 4)
         return fail(QStringLiteral("expected baud,parity,data bits,stop bits"));

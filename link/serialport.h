@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "common/status.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +27,7 @@ struct PortSettings
 };
 
 // Parses "baud,parity,databits,stopbits": the settings, or why the text is not such.
-Result<PortSettings> parseSettings(const QString &text);
+common::Result<PortSettings> parseSettings(const QString &text);
 
 // The serial port as the program uses it. Port numbers 1 and 2 name the two ports the
 // user can choose; which device each stands for is the implementation's business.
@@ -41,25 +41,25 @@ public:
     virtual void setPort(int number) = 0;
     virtual int getPort() const = 0;
     // Allowed open or closed; an open port takes the settings at once.
-    virtual Status setSettings(const QString &settings) = 0;
+    virtual common::Status setSettings(const QString &settings) = 0;
     virtual QString getSettings() const = 0;
-    virtual Status open() = 0;
-    virtual Status close() = 0;
+    virtual common::Status open() = 0;
+    virtual common::Status close() = 0;
     // Queues the characters, one byte each, hands the device as much as it takes now,
     // and returns without waiting for the line.
-    virtual Status write(const QString &text) = 0;
+    virtual common::Status write(const QString &text) = 0;
     // Characters written that have not reached the line yet: the program's queue and
     // the driver's. A failure when the device has gone.
-    virtual Result<qint64> pendingOutput() = 0;
+    virtual common::Result<qint64> pendingOutput() = 0;
     // With nothing pending: waits for the last characters to leave the transmitter's
     // own hardware buffer, which takes at most a few character times.
-    virtual Status finishSending() = 0;
+    virtual common::Status finishSending() = 0;
     // Throws away everything written that has not reached the line.
     virtual void discardOutput() = 0;
     // Everything received since the last read; a failure when the device has gone.
-    virtual Status readInput(QString &received) = 0;
+    virtual common::Status readInput(QString &received) = 0;
     // A failure once the device has gone away (an adapter unplugged).
-    virtual Status deviceStatus() const = 0;
+    virtual common::Status deviceStatus() const = 0;
     // The line speed in bits per second, for estimating how long output takes.
     virtual int baudRate() const = 0;
 };

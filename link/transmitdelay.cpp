@@ -1,4 +1,4 @@
-#include "transmitdelay.h"
+#include "link/transmitdelay.h"
 
 #include <QRegularExpression>
 

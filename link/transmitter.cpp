@@ -1,4 +1,4 @@
-#include "transmitter.h"
+#include "link/transmitter.h"
 
 #include <algorithm>
 #include <thread>
@@ -89,22 +89,22 @@ void Transmitter::stopAfterChunk()
         finish(SendEnd::Cancelled);
 }
 
-Status Transmitter::writeNow(const QString &text)
+common::Status Transmitter::writeNow(const QString &text)
 {
     if (isBusy())
-        return Status::failure(QStringLiteral("a send is running"));
-    if (Status s = m_port.write(text); !s.ok())
+        return common::Status::failure(QStringLiteral("a send is running"));
+    if (common::Status s = m_port.write(text); !s.ok())
         return s;
     if (!m_watchTimer.isActive()) {
         m_lastPending = -1;
         m_watchTimer.start();
     }
-    return Status::success();
+    return common::Status::success();
 }
 
 void Transmitter::watchTypedOutput()
 {
-    const Result<qint64> pending = m_port.pendingOutput();
+    const common::Result<qint64> pending = m_port.pendingOutput();
     if (!pending.ok() || pending.value() == 0) {
         m_watchTimer.stop();
         return;
@@ -171,7 +171,7 @@ bool Transmitter::writeRun()
         m_tailDone = true;
     }
     if (!run.isEmpty()) {
-        if (Status s = m_port.write(run); !s.ok()) {
+        if (common::Status s = m_port.write(run); !s.ok()) {
             failFromPort(s.error());
             return false;
         }
@@ -184,7 +184,7 @@ bool Transmitter::writeRun()
 
 bool Transmitter::drainStep()
 {
-    const Result<qint64> pending = m_port.pendingOutput();
+    const common::Result<qint64> pending = m_port.pendingOutput();
     if (!pending.ok()) {
         failFromPort(pending.error());
         return false;
@@ -205,7 +205,7 @@ bool Transmitter::drainStep()
         m_timer.start(wait);
         return false;
     }
-    if (Status s = m_port.finishSending(); !s.ok()) {
+    if (common::Status s = m_port.finishSending(); !s.ok()) {
         failFromPort(s.error());
         return false;
     }
@@ -250,7 +250,7 @@ bool Transmitter::pauseStep()
 
 void Transmitter::failFromPort(const QString &why)
 {
-    const Status device = m_port.deviceStatus();
+    const common::Status device = m_port.deviceStatus();
     m_port.discardOutput();
     if (!device.ok())
         finish(SendEnd::DeviceLost, device.error());

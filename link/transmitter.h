@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialport.h"
+#include "link/serialport.h"
 
 #include <QObject>
 #include <QString>
@@ -72,7 +72,7 @@ public:
     void abandon(const QString &why);
     // Writes characters outside a send (typed keys) at once, without the pause rule.
     // The queue is watched: a line that stops taking them reports stalled().
-    Status writeNow(const QString &text);
+    common::Status writeNow(const QString &text);
 
     void setStallTime(std::chrono::milliseconds time) { m_stallTime = time; }
 

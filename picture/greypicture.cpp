@@ -1,6 +1,6 @@
-#include "greypicture.h"
+#include "picture/greypicture.h"
 
-#include "srgbtables.h"
+#include "picture/srgbtables.h"
 
 #include <QColorSpace>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picturefit.h"
+#include "picture/picturefit.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "onebit.h"
+#include "picture/onebit.h"
 
-#include "srgbtables.h"
+#include "picture/srgbtables.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +28,10 @@ std::array<float, 256> linearLevels(int threshold)
     if (t == 128)
         return linear;
     for (int level = 0; level < 256; ++level) {
-        const float toned =
-            level < t ? level * 128.0f / t : 128.0f + (level - t) * 127.0f / float(255 - t);
+        const float toned = level < t ? float(level) * 128.0f / float(t)
+                                      : 128.0f + float(level - t) * 127.0f / float(255 - t);
         const int below = std::min(254, int(toned));
-        const float part = toned - below;
+        const float part = toned - float(below);
         out[level] = linear[below] + part * (linear[below + 1] - linear[below]);
     }
     return out;
@@ -193,7 +193,7 @@ void ordered(const GreyPicture &grey, const std::array<float, 256> &linear, Ink 
     std::array<std::array<int, N>, N> firstLight{};
     for (int y = 0; y < N; ++y) {
         for (int x = 0; x < N; ++x) {
-            const float limit = (matrix[y][x] + 0.5f) / (N * N);
+            const float limit = (float(matrix[y][x]) + 0.5f) / float(N * N);
             firstLight[y][x] =
                 int(std::lower_bound(linear.begin(), linear.end(), limit) - linear.begin());
         }
@@ -229,7 +229,7 @@ int otsuThreshold(const GreyPicture &grey)
     const double total = double(count);
     double sumAll = 0;
     for (int level = 0; level < 256; ++level)
-        sumAll += double(level) * histogram[level];
+        sumAll += double(level) * double(histogram[level]);
 
     // Between-class variance for the dark class 0 .. k; the best k's range.
     double best = 0;
@@ -238,8 +238,8 @@ int otsuThreshold(const GreyPicture &grey)
     double darkCount = 0;
     double darkSum = 0;
     for (int k = 0; k < 255; ++k) {
-        darkCount += histogram[k];
-        darkSum += double(k) * histogram[k];
+        darkCount += double(histogram[k]);
+        darkSum += double(k) * double(histogram[k]);
         const double lightCount = total - darkCount;
         if (darkCount == 0 || lightCount == 0)
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "greypicture.h"
+#include "picture/greypicture.h"
 
 #include <QImage>
 

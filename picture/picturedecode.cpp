@@ -1,6 +1,6 @@
-#include "picturedecode.h"
+#include "picture/picturedecode.h"
 
-#include "truncatedfile.h"
+#include "picture/truncatedfile.h"
 
 #include <QBuffer>
 #include <QFile>

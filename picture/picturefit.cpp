@@ -1,4 +1,4 @@
-#include "picturefit.h"
+#include "picture/picturefit.h"
 
 #include <algorithm>
 #include <cmath>

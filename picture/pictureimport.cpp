@@ -1,7 +1,7 @@
-#include "pictureimport.h"
+#include "picture/pictureimport.h"
 
-#include "greypicture.h"
-#include "picturedecode.h"
+#include "picture/greypicture.h"
+#include "picture/picturedecode.h"
 
 namespace picture {
 

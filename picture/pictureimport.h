@@ -1,7 +1,7 @@
 #pragma once
 
-#include "onebit.h"
-#include "picturefit.h"
+#include "picture/onebit.h"
+#include "picture/picturefit.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "srgbtables.h"
+#include "picture/srgbtables.h"
 
 #include <cmath>
 

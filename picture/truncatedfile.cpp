@@ -1,4 +1,4 @@
-#include "truncatedfile.h"
+#include "picture/truncatedfile.h"
 
 #include <QtEndian>
 
@@ -57,10 +57,10 @@ QString jpegFault(const uchar *p, qsizetype n)
             continue;
         // Entropy-coded data of the scan.
         while (true) {
-            const void *ff = std::memchr(p + at, 0xFF, std::size_t(n - at));
-            if (!ff)
+            const void *marked = std::memchr(p + at, 0xFF, std::size_t(n - at));
+            if (!marked)
                 return kEndsEarly;
-            at = static_cast<const uchar *>(ff) - p;
+            at = static_cast<const uchar *>(marked) - p;
             if (at + 1 >= n)
                 return kEndsEarly;
             const uchar next = p[at + 1];

@@ -13,7 +13,7 @@ build="$root/build-fuzz"
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF -DTAVREL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target tavrel_fuzzers
 
 # Found crash inputs (one folder per run) and the logs stay in the build folder; the corpus
@@ -30,16 +30,30 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 final_stat() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }
 
-failed=()
-printf '%-14s %12s %16s %10s %s\n' target "execs/s" "total execs" "corpus" result
-while read -r name; do
-    [ -n "$name" ] || continue
-    log="$logs/$name.log"
+# Each target is one process on a core of its own: the step takes SECONDS however many
+# targets there are (as long as there are cores for them).
+run_target() {
+    local name="$1" log="$logs/$1.log"
     mkdir -p "$crashes/$name"
-    rc=0
+    local rc=0
     "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
         -print_final_stats=1 -artifact_prefix="$crashes/$name/" \
         "$corpus/$name" </dev/null >"$log" 2>&1 || rc=$?
+    echo "$rc" >"$logs/$name.rc"
+}
+mapfile -t targets < <(grep -v '^$' "$build/fuzz/targets.txt")
+cores="$(nproc)"
+for name in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n; done
+    run_target "$name" &
+done
+wait
+
+failed=()
+printf '%-14s %12s %16s %10s %s\n' target "execs/s" "total execs" "corpus" result
+for name in "${targets[@]}"; do
+    log="$logs/$name.log"
+    rc="$(cat "$logs/$name.rc")"
     found=("$crashes/$name"/*)
     [ -e "${found[0]}" ] || found=()
     result=ok
@@ -49,7 +63,7 @@ while read -r name; do
     fi
     printf '%-14s %12s %16s %10s %s\n' "$name" "$(final_stat average_exec_per_sec "$log")" \
         "$(final_stat number_of_executed_units "$log")" "$(ls "$corpus/$name" | wc -l)" "$result"
-done <"$build/fuzz/targets.txt"
+done
 
 for name in "${failed[@]}"; do
     echo

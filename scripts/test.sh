@@ -11,12 +11,14 @@ cd "$root"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 build="$root/build-test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_TESTS=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_TESTS=ON \
+    -DTAVREL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 echo "Building Release with the benchmarks"
 release="$root/build-bench"
-cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF -DTAVREL_BENCH=ON >/dev/null
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF -DTAVREL_BENCH=ON \
+    -DTAVREL_WERROR=ON >/dev/null
 cmake --build "$release" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

@@ -2,8 +2,8 @@
 
 // Pictures and the texts the encoders make of them, for the decoder tests.
 
-#include "bitmapfile.h"
-#include "byteconvert.h"
+#include "canvas/bitmapfile.h"
+#include "convert/byteconvert.h"
 
 #include <QImage>
 

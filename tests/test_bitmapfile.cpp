@@ -1,7 +1,7 @@
-#include "bitmapfile.h"
 #include "bmpbuilder.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
 #include "qtprint.h"
-#include "sizetable.h"
 
 #include <QBuffer>
 #include <QImageReader>

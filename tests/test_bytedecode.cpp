@@ -1,7 +1,7 @@
-#include "bytedecode.h"
+#include "canvas/sizetable.h"
+#include "convert/bytedecode.h"
 #include "encodedpictures.h"
 #include "qtprint.h"
-#include "sizetable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,9 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Layout::Vertical, Layout::HorizontalOneIsBlack,
                                          Layout::HorizontalOneIsWhite),
                        ::testing::Range(0, int(std::size(kFormats)))),
-    [](const ::testing::TestParamInfo<DecodeRoundTrip::ParamType> &info) {
-        return std::string(canvas::kSizes[std::size_t(std::get<0>(info.param))].label) + "_" +
-               layoutName(std::get<1>(info.param)) + "_" + kFormats[std::get<2>(info.param)].name;
+    [](const ::testing::TestParamInfo<DecodeRoundTrip::ParamType> &testInfo) {
+        return std::string(canvas::kSizes[std::size_t(std::get<0>(testInfo.param))].label) + "_" +
+               layoutName(std::get<1>(testInfo.param)) + "_" +
+               kFormats[std::get<2>(testInfo.param)].name;
     });
 
 TEST(Decode, TheLoadTextOfEverySize)

@@ -1,7 +1,7 @@
 #include "boxrule.h"
-#include "lcdcanvas.h"
+#include "canvas/lcdcanvas.h"
+#include "canvas/sizetable.h"
 #include "qtprint.h"
-#include "sizetable.h"
 
 #include <QFont>
 

@@ -1,10 +1,10 @@
 // tavrel-convert, run as a program: its texts against the window's for the same
 // picture, the import road, presets and line breaks, several pictures, and bad options.
+#include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
+#include "canvas/sizetable.h"
 #include "clirun.h"
 #include "qtprint.h"
-#include "sizetable.h"
-#include "textbox.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -145,9 +145,9 @@ std::vector<Layout> everyLayout()
 
 INSTANTIATE_TEST_SUITE_P(EverySizeAndMatrix, WindowAgreementTest,
                          ::testing::ValuesIn(everyLayout()),
-                         [](const ::testing::TestParamInfo<Layout> &info) {
-                             return std::string(sizeLabel(info.param.sizeIndex)) +
-                                    (info.param.vertical ? "_vertical" : "_horizontal");
+                         [](const ::testing::TestParamInfo<Layout> &testInfo) {
+                             return std::string(sizeLabel(testInfo.param.sizeIndex)) +
+                                    (testInfo.param.vertical ? "_vertical" : "_horizontal");
                          });
 
 class EepromAgreementTest : public WindowTest
@@ -363,8 +363,8 @@ const SourceCase kSourceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Presets, SourceTextTest, ::testing::ValuesIn(kSourceCases),
-                         [](const ::testing::TestParamInfo<SourceCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SourceCase> &testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // --- several pictures ---

@@ -3,7 +3,7 @@
 // These measure pauses on the line, so they run alone.
 #include "bmpbuilder.h"
 #include "clirun.h"
-#include "picprotocol.h"
+#include "link/picprotocol.h"
 #include "ptypair.h"
 #include "qtprint.h"
 #include "virtualpic.h"
@@ -116,8 +116,8 @@ const SendCase kSendCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PacedSendTest, ::testing::ValuesIn(kSendCases),
-                         [](const ::testing::TestParamInfo<SendCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SendCase> &testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST_F(CliSendTest, EepromHeaderNamesTheAddress)
@@ -135,7 +135,7 @@ TEST_F(CliSendTest, DisplayCommandAlone)
         {"-s", "128x64", "-m", "vertical", "--display-eeprom", "1000", "--send", pty.slavePath()});
     pic.stopWhenQuiet();
     ASSERT_EQ(r.exitCode, 0) << r.describe();
-    const piclink::Result<QString> command = piclink::displayCommand(false, 128, 64, "1000");
+    const common::Result<QString> command = piclink::displayCommand(false, 128, 64, "1000");
     ASSERT_TRUE(command.ok());
     EXPECT_EQ(pic.received(), (command.value() + u' ').toLatin1());
     EXPECT_EQ(pic.received(), QByteArray("*58003e808 "));

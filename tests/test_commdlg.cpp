@@ -1,5 +1,5 @@
+#include "app/host/commdlg.h"
 #include "bmpbuilder.h"
-#include "commdlg.h"
 #include "qtprint.h"
 #include "scriptedhost.h"
 

@@ -1,8 +1,8 @@
-#include "bitmapfile.h"
-#include "byteconvert.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
+#include "convert/byteconvert.h"
+#include "convert/reformat.h"
 #include "qtprint.h"
-#include "reformat.h"
-#include "sizetable.h"
 #include "virtualpic.h"
 
 #include <QImage>

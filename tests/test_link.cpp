@@ -1,15 +1,17 @@
-#include "fieldreader.h"
-#include "picprotocol.h"
-#include "portmap.h"
+#include "canvas/sizetable.h"
+#include "link/fieldreader.h"
+#include "link/picprotocol.h"
+#include "link/portmap.h"
+#include "link/receivetext.h"
+#include "link/serialport.h"
+#include "link/transmitdelay.h"
 #include "qtprint.h"
-#include "receivetext.h"
-#include "serialport.h"
-#include "sizetable.h"
-#include "transmitdelay.h"
 
 #include <gtest/gtest.h>
 
 using namespace piclink;
+using common::Result;
+using common::Status;
 
 TEST(Settings, TheFiveStringsAndMalformedOnes)
 {

@@ -1,16 +1,18 @@
-#include "bytedecode.h"
+#include "canvas/sizetable.h"
+#include "convert/bytedecode.h"
+#include "convert/reformat.h"
 #include "encodedpictures.h"
-#include "picprotocol.h"
-#include "pictext.h"
+#include "link/picprotocol.h"
+#include "link/pictext.h"
 #include "qtprint.h"
-#include "reformat.h"
-#include "sizetable.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace piclink;
+using common::Result;
+using common::Status;
 using encoded::samePicture;
 
 namespace {
@@ -125,9 +127,9 @@ TEST_P(PicTextRoundTrip, SameHexAndPictureForEveryBuffer)
 INSTANTIATE_TEST_SUITE_P(
     EverySizeAndMatrix, PicTextRoundTrip,
     ::testing::Combine(::testing::Range(0, canvas::kSizeCount), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<PicTextRoundTrip::ParamType> &info) {
-        return std::string(canvas::kSizes[std::size_t(std::get<0>(info.param))].label) +
-               (std::get<1>(info.param) ? "_Horizontal" : "_Vertical");
+    [](const ::testing::TestParamInfo<PicTextRoundTrip::ParamType> &testInfo) {
+        return std::string(canvas::kSizes[std::size_t(std::get<0>(testInfo.param))].label) +
+               (std::get<1>(testInfo.param) ? "_Horizontal" : "_Vertical");
     });
 
 namespace {

@@ -1,7 +1,7 @@
 // Fitting, grey levels, thresholds, dithering and inversion of the picture library.
-#include "greypicture.h"
-#include "onebit.h"
-#include "pictureimport.h"
+#include "picture/greypicture.h"
+#include "picture/onebit.h"
+#include "picture/pictureimport.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Decoding pictures of every kind, with the guard against bad and oversized input.
-#include "greypicture.h"
-#include "picturedecode.h"
-#include "pictureimport.h"
+#include "picture/greypicture.h"
+#include "picture/picturedecode.h"
+#include "picture/pictureimport.h"
 #include "pngclaiming.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
+#include "app/preview/previewmodel.h"
+#include "convert/reformat.h"
 #include "encodedpictures.h"
-#include "picprotocol.h"
-#include "pictext.h"
-#include "previewsource.h"
+#include "link/picprotocol.h"
+#include "link/pictext.h"
 #include "qtprint.h"
-#include "reformat.h"
 
 #include <gtest/gtest.h>
 

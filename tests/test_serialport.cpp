@@ -1,6 +1,6 @@
+#include "link/qtserialport.h"
 #include "ptypair.h"
 #include "qtprint.h"
-#include "qtserialport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace piclink;
+using common::Result;
+using common::Status;
 
 namespace {
 // Lets the port's notifiers run until the port has read something or time runs out.

@@ -1,5 +1,5 @@
+#include "link/transmitter.h"
 #include "qtprint.h"
-#include "transmitter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +14,8 @@
 #include <chrono>
 
 using namespace piclink;
+using common::Result;
+using common::Status;
 using namespace std::chrono_literals;
 
 namespace {

@@ -1,9 +1,10 @@
 // What a careful user and an assistive technology meet: every change of a tick runs
 // its handler once, groups are announced by their own captions, texts stay as given,
 // keys send only characters, and the window does not jump about.
-#include "controls.h"
+#include "app/panels/portpanel.h"
+#include "app/widgets/namedcontrols.h"
+#include "app/widgets/userchoice.h"
 #include "linkfixture.h"
-#include "portpanel.h"
 #include "qtprint.h"
 
 #include <QAccessible>

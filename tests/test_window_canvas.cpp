@@ -1,8 +1,8 @@
-#include "bitmapfile.h"
+#include "app/panels/canvasview.h"
+#include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
-#include "canvasview.h"
+#include "canvas/bitmapfile.h"
 #include "qtprint.h"
-#include "textbox.h"
 #include "windowfixture.h"
 
 #include <QBuffer>

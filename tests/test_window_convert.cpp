@@ -1,6 +1,6 @@
+#include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
 #include "qtprint.h"
-#include "textbox.h"
 #include "virtualpic.h"
 #include "windowfixture.h"
 

@@ -1,14 +1,14 @@
 // "Import...", a picture dropped on the canvas or pasted onto it, and the "Import Picture"
 // dialog, worked as a person works them; the dialog runs through the scripted host.
+#include "app/import/importdialog.h"
+#include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
-#include "importdialog.h"
 #include "pngclaiming.h"
 #include "qtprint.h"
-#include "textbox.h"
 #include "windowfixture.h"
 
-#include "greypicture.h"
-#include "onebit.h"
+#include "picture/greypicture.h"
+#include "picture/onebit.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -570,7 +570,7 @@ TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
 {
     int decodes = 0;
     const QImage photo = photoLike({200, 100});
-    ImportSource source({128, 64}, [&](QSize, picture::Fit fit) {
+    ImportPicture source({128, 64}, [&](QSize, picture::Fit fit) {
         ++decodes;
         if (fit == picture::Fit::Original)
             return picture::DecodedPicture{{}, QStringLiteral("the file has gone")};

@@ -1,8 +1,8 @@
-#include "bitmapfile.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
+#include "link/picprotocol.h"
 #include "linkfixture.h"
-#include "picprotocol.h"
 #include "qtprint.h"
-#include "sizetable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,7 +143,7 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
     EXPECT_EQ(c.bytes, (ws().sendText + u' ').toLatin1());
     const VirtualPic::Reception &r = c.reception;
     EXPECT_EQ(r.chunks.size(), 1024 / 32);
-    EXPECT_GE(c.tookMs, 4.0 * r.chunks.size()); // every pause is at least the delay
+    EXPECT_GE(c.tookMs, 4.0 * double(r.chunks.size())); // every pause is at least the delay
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(find("Command16")->isEnabled());
     EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());

@@ -1,9 +1,9 @@
-#include "appinfo.h"
-#include "desktophost.h"
-#include "helptext.h"
+#include "app/appinfo.h"
+#include "app/helptext.h"
+#include "app/host/desktophost.h"
+#include "app/widgets/textbox.h"
 #include "linkfixture.h"
 #include "qtprint.h"
-#include "textbox.h"
 
 #include <QLabel>
 #include <QMessageBox>

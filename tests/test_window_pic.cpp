@@ -1,8 +1,8 @@
-#include "bitmapfile.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
+#include "link/picprotocol.h"
 #include "linkfixture.h"
-#include "picprotocol.h"
 #include "qtprint.h"
-#include "sizetable.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
         const Capture c = sendAndCapture("Command16");
         const VirtualPic::Reception &r = c.reception;
         // The send took at least the delay for every wait character...
-        EXPECT_GE(c.tookMs, 5.0 * r.chunks.size());
+        EXPECT_GE(c.tookMs, 5.0 * double(r.chunks.size()));
         EXPECT_EQ(r.header, ws().paramHead);
         EXPECT_EQ(r.mode, vertical ? u'0' : piclink::horizontalModeChar(index));
         EXPECT_EQ(r.buffer, 32);
@@ -83,6 +83,6 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySize, PictureToPicTest, ::testing::Range(0, 7),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(canvas::kSizes[std::size_t(info.param)].label);
+                         [](const ::testing::TestParamInfo<int> &testInfo) {
+                             return std::string(canvas::kSizes[std::size_t(testInfo.param)].label);
                          });

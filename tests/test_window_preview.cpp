@@ -1,8 +1,8 @@
+#include "app/preview/lcdpicturewidget.h"
+#include "app/preview/previewwindow.h"
+#include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
-#include "lcdview.h"
-#include "previewwindow.h"
 #include "qtprint.h"
-#include "textbox.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -105,7 +105,7 @@ TEST_F(PreviewWindowTest, LooksLikeAnLcdInTheChosenColours)
     dot(QPointF(4.5, 0.5));
     PreviewWindow *preview = openPreview();
     preview->resize(1200, 500);
-    auto *view = find<LcdView>("lcdPreview");
+    auto *view = find<LcdPictureWidget>("lcdPreview");
     ASSERT_TRUE(waitFor([&] { return view->geometryNow().zoom >= 4; }));
     const LcdGeometry g = view->geometryNow();
     auto colourAt = [&](QPoint lcdPixel) {

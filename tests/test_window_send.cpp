@@ -1,8 +1,8 @@
 // A send runs in the event loop: the window answers, shows what arrives, and lets the
 // user stop it at any moment, also on a line that has stopped taking data.
+#include "app/panels/sendmessages.h"
 #include "linkfixture.h"
 #include "qtprint.h"
-#include "sendmessages.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // The serial side under load: a flood of answers, a send while the far end floods, and
 // a device that goes away in the middle of a send.
+#include "link/receivetext.h"
 #include "linkfixture.h"
 #include "qtprint.h"
 #include "receiveflood.h"
-#include "receivetext.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
+#include "app/panels/canvasview.h"
+#include "app/widgets/textbox.h"
 #include "boxrule.h"
-#include "canvasview.h"
 #include "qtprint.h"
-#include "textbox.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>

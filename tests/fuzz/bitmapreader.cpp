@@ -4,10 +4,10 @@
 // Input: the first byte picks the LCD size (byte % 7) and the invert flag (top bit);
 // the rest is the file.
 
-#include "bitmapfile.h"
 #include "bmpbuilder.h"
+#include "canvas/bitmapfile.h"
+#include "canvas/sizetable.h"
 #include "promise.h"
-#include "sizetable.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -4,8 +4,9 @@
 // from the data after them; the rest is the text. A text the decoder reads must be
 // exactly what Convert writes for the picture it gives back.
 
-#include "byteconvert.h"
-#include "bytedecode.h"
+#include "common/characters.h"
+#include "convert/byteconvert.h"
+#include "convert/bytedecode.h"
 #include "promise.h"
 
 #include <QByteArray>
@@ -103,7 +104,7 @@ int fuzzByteText(const uint8_t *data, size_t size)
     }
     expectPromise(d.bytesDecoded == d.bytesExpected, kTarget, "a text read whole gives every byte");
     const QString again = encoded(d.picture, settings);
-    expectPromise(again == convert::lowerCased(convert::trimBlanks(text)), kTarget,
+    expectPromise(again == convert::lowerCased(common::trimBlanks(text)), kTarget,
                   "a text the decoder reads is what Convert writes for its picture",
                   [&] { return again.left(80); });
     return 0;

@@ -1,6 +1,6 @@
 // Fuzz target for the transmit-file field reader: the input is the file's content.
 
-#include "fieldreader.h"
+#include "link/fieldreader.h"
 #include "promise.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // text, the rest is the text. A text it reads whole must be made again, character for
 // character, from the header, the wait text and the chunks it found.
 
-#include "pictext.h"
+#include "link/pictext.h"
 #include "promise.h"
 
 #include <QByteArray>

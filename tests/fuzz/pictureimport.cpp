@@ -2,9 +2,9 @@
 // fit, grey and one-bit steps on pictures of odd sizes. The first byte picks the LCD
 // size, the fit, the dither and invert; the second the threshold; the rest is the data.
 
-#include "pictureimport.h"
-#include "onebit.h"
-#include "picturedecode.h"
+#include "picture/pictureimport.h"
+#include "picture/onebit.h"
+#include "picture/picturedecode.h"
 #include "promise.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 // a short input can fill the window past its limit; then chunks, each a length byte and
 // that many bytes (fewer at the end of the input).
 
-#include "receivetext.h"
+#include "link/receivetext.h"
 #include "promise.h"
 
 #include <QByteArray>

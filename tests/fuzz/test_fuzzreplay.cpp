@@ -60,8 +60,8 @@ TEST_P(SeedReplay, EverySeedKeepsThePromises)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, SeedReplay, ::testing::ValuesIn(fuzzTargets()),
-                         [](const ::testing::TestParamInfo<FuzzTarget> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FuzzTarget> &testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(FuzzRegressions, InputsThatOnceBrokeAPromiseKeepThemNow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sizetable.h"
+#include "canvas/sizetable.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/widgets/textbox.h"
 #include "ptypair.h"
-#include "textbox.h"
 #include "virtualpic.h"
 #include "windowfixture.h"
 

@@ -1,7 +1,7 @@
 #include "scriptedhost.h"
 
-#include "appinfo.h"
-#include "qtserialport.h"
+#include "app/appinfo.h"
+#include "link/qtserialport.h"
 
 #include <QDialog>
 
@@ -60,23 +60,23 @@ public:
         : QtSerialPort(std::move(resolver)), m_log(std::move(log)), m_refusedBaud(refusedBaud)
     {
     }
-    piclink::Status write(const QString &text) override
+    common::Status write(const QString &text) override
     {
         m_log->events.push_back({false, text, PortLog::Clock::now()});
         return QtSerialPort::write(text);
     }
-    piclink::Status finishSending() override
+    common::Status finishSending() override
     {
-        const piclink::Status s = QtSerialPort::finishSending();
+        const common::Status s = QtSerialPort::finishSending();
         m_log->events.push_back({true, QString(), PortLog::Clock::now()});
         return s;
     }
 
 protected:
-    piclink::Status apply(const piclink::PortSettings &s) override
+    common::Status apply(const piclink::PortSettings &s) override
     {
         if (s.baudRate == m_refusedBaud)
-            return piclink::Status::failure(
+            return common::Status::failure(
                 QStringLiteral("The device does not run at %1 baud").arg(s.baudRate));
         return QtSerialPort::apply(s);
     }

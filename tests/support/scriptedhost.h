@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host.h"
+#include "app/host/host.h"
 
 #include <QImage>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "canvaspanel.h"
-#include "canvasview.h"
-#include "lcdcanvas.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
+#include "app/panels/canvaspanel.h"
+#include "app/panels/canvasview.h"
+#include "canvas/lcdcanvas.h"
 #include "scriptedhost.h"
 
 #include <QAbstractButton>

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/host/host.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+
+class ImportPicture;
+class QWidget;
+
+// Brings a picture of any format onto the canvas through the "Import Picture" dialog:
+// a file the user picks, a file or picture dropped on the canvas, or the clipboard's
+// picture pasted with Ctrl+V on the canvas. A picture that cannot be read gets an
+// "Error: " message; an error or Cancel changes nothing.
+class ImportRoutes : public QObject
+{
+    Q_OBJECT
+public:
+    // Takes drops and Ctrl+V on the canvas view; lcdSize tells the LCD size of the moment.
+    ImportRoutes(Host &host, QWidget *canvasView, std::function<QSize()> lcdSize,
+                 QObject *parent = nullptr);
+
+    // "Import...": the file dialog, then the import dialog.
+    void chooseFile();
+    // The clipboard's picture into the import dialog.
+    void paste();
+
+signals:
+    // OK in the import dialog: the one-bit picture at the LCD's size.
+    void accepted(const QImage &picture);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void run(ImportPicture source);
+    void error(const QString &why);
+
+    Host &m_host;
+    QWidget *m_view;
+    std::function<QSize()> m_lcdSize;
+    FileDialogSettings m_settings; // its own: the bitmap dialogs stay as they are
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "canvas/bitmapfile.h"
+#include "canvas/lcdcanvas.h"
+
+#include <QByteArray>
+#include <QGroupBox>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+
+class ImportRoutes;
+class CanvasView;
+class CommonDialog;
+class Host;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The designed canvas box for 240 x 64 is 244 x 69 screen pixels; shown magnified so
+// that LCD pixels are clearly visible, and still fitting a 1280-pixel-wide screen.
+constexpr int kBaseBoxWidth = 671;  // 244 x 2.75
+constexpr int kBaseBoxHeight = 190; // 69 x 2.75
+
+// The "Graphic" frame: the LCD size, the canvas and its pen, placed text, and the
+// bitmap file load and save. Owns the canvas, the size fields and the rows of the
+// bitmap loaded last.
+class CanvasPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    CanvasPanel(Host &host, CommonDialog &commdlg, QWidget *parent = nullptr);
+
+    const canvas::LcdCanvas &lcdCanvas() const { return m_canvas; }
+    bool penDown() const { return m_penDown; }
+    qint16 baseHeight() const { return m_baseHeight; }
+    qint16 baseWidth() const { return m_baseWidth; }
+    qint16 lcdWidth() const { return m_lcdWidth; }
+    qint16 lcdHeight() const { return m_lcdHeight; }
+    qint16 sizeIndex() const { return m_sizeIndex; }
+    const QList<QStringList> &pixelRows() const { return m_pixelRows; }
+    const QByteArray &bmpHeader() const { return m_bmpHeader; }
+    // "Load inverted" as it was ticked at the load that made pixelRows.
+    bool rowsInverted() const { return m_rowsInverted; }
+    // The canvas was drawn on (pen, Place Text, Clear) since the last load.
+    bool drawnSinceLoad() const { return m_drawnSinceLoad; }
+    // The on-screen box of the canvas, as the size handler computed it.
+    float boxHeight() const { return m_boxHeight; }
+    float boxWidth() const { return m_boxWidth; }
+
+    // Loads a bitmap file: its picture onto the canvas, its rows into pixelRows.
+    void fload();
+    // Saves the canvas as a one-bit bitmap file.
+    void fsave();
+
+signals:
+    // The text Load puts in the output window (empty after a cancelled or failed load).
+    void loadTextChanged(const QString &text);
+    void cleared();
+    void drawnSinceLoadChanged(bool drawn);
+    // Any change of the canvas's pixels or size.
+    void pictureChanged();
+    void convertRequested();
+    void quickHelpRequested();
+
+private:
+    void buildControls();
+    void selectSize(int index);
+    void canvasPressed(QPointF p);
+    void canvasMoved(QPointF p);
+    void canvasReleased();
+    void penSizeChosen(int index);
+    void eraseClicked();
+    void clearClicked();
+    void placeTextClicked();
+    void fontClicked();
+    void loadClicked();
+    void warnOfRawRows(const canvas::BitmapKind &kind, bool inverted);
+    void putImported(const QImage &picture);
+    void completeLoad(const QList<QByteArray> &rows, const QByteArray &header);
+    void message(const QString &text);
+    void updateControls();
+    void setDrawnSinceLoad(bool drawn);
+    void showDrawn(const QRect &changed);
+
+    Host &m_host;
+    CommonDialog &m_commdlg;
+    canvas::LcdCanvas m_canvas;
+    bool m_penDown = false;
+    qint16 m_baseHeight = 0;
+    qint16 m_baseWidth = 0;
+    qint16 m_lcdWidth = 240;
+    qint16 m_lcdHeight = 64;
+    qint16 m_sizeIndex = 0;
+    QList<QStringList> m_pixelRows;
+    QByteArray m_bmpHeader;
+    float m_boxHeight = 0;
+    float m_boxWidth = 0;
+    bool m_sizeLocked = false;   // a load fixes the size until Clear
+    bool m_invertEnabled = true; // a load fixes "Load inverted" until Erase or Clear
+    bool m_rowsInverted = true;
+    bool m_drawnSinceLoad = false;
+
+    ImportRoutes *m_import = nullptr;
+    CanvasView *Picture1 = nullptr;
+    std::array<QRadioButton *, 7> optgrf{};
+    QPushButton *Command10 = nullptr, *Command8 = nullptr, *Command9 = nullptr, *Command7 = nullptr,
+                *Command6 = nullptr, *Command5 = nullptr, *cmdtext = nullptr, *cmdfont = nullptr,
+                *qkhlp = nullptr;
+    QPushButton *cmdimport = nullptr;
+    QLineEdit *pictxt = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QCheckBox *chkinvert = nullptr;
+    QLabel *lblxy = nullptr;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "convert/byteconvert.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class CommonDialog;
+class FormatFields;
+class Host;
+class QGroupBox;
+class QPushButton;
+class TextBox;
+
+// The output window and what works on its text: Convert's bytes, Reformat For
+// Output, Copy, Save, Clear and Restore. Owns the converted texts and the header.
+class OutputPanel : public QObject
+{
+    Q_OBJECT
+public:
+    OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &format,
+                QObject *parent = nullptr);
+
+    // Widgets for the window's layout.
+    TextBox *outputWindow() const { return Text3; }
+    QGroupBox *buttonsFrame() const { return Frame8; }
+    QPushButton *reformatButton() const { return Command15; }
+
+    const convert::ByteMatrix &byteMatrix() const { return m_byteMatrix; }
+    const QString &outText() const { return m_outText; }
+    const QString &outBackup() const { return m_outBackup; }
+    const QString &sendText() const { return m_sendText; }
+    const QString &paramHead() const { return m_paramHead; }
+    QString windowText() const;
+    // How the bytes in the window were made: by Load (horizontal, no format texts) or
+    // by the last Convert (its byte matrix, the format texts around the bytes).
+    bool showsLoadText() const { return m_showsLoadText; }
+    bool bytesHorizontal() const { return m_showsLoadText || m_convertedMatrix == 1; }
+
+    // What a bitmap load shows.
+    void showLoadText(const QString &text);
+    void setParamHead(const QString &head) { m_paramHead = head; }
+
+    // Convert, in its steps: first the output is emptied; a failure of the header ends
+    // it with the message; otherwise the bytes of the picture (vertical) or of the rows
+    // of the loaded file (horizontal) become the text.
+    void startConversion();
+    void conversionFailed(const QString &why);
+    struct Source
+    {
+        const QImage &canvas;
+        const QList<QStringList> &pixelRows;
+        int width;
+        int height;
+        qint16 matrixMode;
+    };
+    void convert(const Source &source);
+
+    // Reformat For Output: false when refused (Format or Delimiter hold text).
+    bool reformat(int picBuffer, const QString &waitChar);
+
+signals:
+    void reformatRequested();
+    void previewRequested();
+    void textChanged();
+
+private:
+    void copyClicked();
+    void saveClicked();
+    void clearClicked();
+    void restoreClicked();
+    void message(const QString &text);
+    void updateControls();
+
+    Host &m_host;
+    CommonDialog &m_commdlg;
+    const FormatFields &m_format;
+    convert::ByteMatrix m_byteMatrix;
+    QString m_outText;
+    QString m_outBackup;
+    QString m_sendText;
+    QString m_paramHead;
+    bool m_saveEnabled = false;
+    bool m_reformatEnabled = false;
+    bool m_showsLoadText = false;
+    qint16 m_convertedMatrix = 1;
+
+    TextBox *Text3 = nullptr;
+    QGroupBox *Frame8 = nullptr;
+    QPushButton *Command11 = nullptr, *Command12 = nullptr, *Command13 = nullptr,
+                *Command14 = nullptr, *Command15 = nullptr, *cmdpreview = nullptr;
+};

@@ -1,0 +1,258 @@
+#include "app/panels/portpanel.h"
+
+#include "app/host/devicesdialog.h"
+#include "app/host/host.h"
+#include "app/panels/sendmessages.h"
+#include "app/widgets/namedcontrols.h"
+#include "app/widgets/receivewindow.h"
+#include "app/widgets/textbox.h"
+#include "link/receivetext.h"
+#include "link/transmitter.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+constexpr std::chrono::milliseconds kPollInterval{50};
+const QColor kClosedColor(192, 0, 0);
+const QColor kOpenColor(0, 192, 0);
+const QColor kBusyColor(255, 128, 0);
+const QColor kReceiveOpenColor(255, 255, 192);
+const QString kWaiting = QStringLiteral("Waiting.....");
+} // namespace
+
+QString openFailureDetail(const QString &reason)
+{
+    QString detail = reason;
+    if (reason.contains(QLatin1String("ermission")))
+        detail += QStringLiteral("\nSerial ports belong to the group \"dialout\": add yourself "
+                                 "with \"sudo usermod -aG dialout $USER\", then log out and in "
+                                 "again.");
+    return detail;
+}
+
+PortPanel::PortPanel(Host &host, QObject *parent)
+    : QObject(parent), m_host(host), MSComm1(host.createSerialPort()),
+      m_transmitter(std::make_unique<piclink::Transmitter>(*MSComm1))
+{
+    m_controls = named(new QWidget, "Frame3");
+    Option1[0] =
+        named(new QRadioButton(QStringLiteral("Com1")), "Option1_0", QStringLiteral("Com1"));
+    Option1[1] =
+        named(new QRadioButton(QStringLiteral("Com2")), "Option1_1", QStringLiteral("Com2"));
+    Option1[0]->setChecked(true);
+    cmdDevices = button("cmdDevices", "Devices...");
+    List1 = listBox("List1", {}, "Port Settings", 5, QStringLiteral("19200,n,8,1"));
+    cmdcomm = button("cmdcomm", "Open");
+    Label2 = label("Label2", "Setting");
+    comm = label("comm", "OFF");
+    comm->setAlignment(Qt::AlignCenter);
+    comm->setAutoFillBackground(true);
+    comm->setMinimumWidth(60);
+    auto *layout = new QGridLayout(m_controls);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Option1[0], 0, 0);
+    layout->addWidget(Option1[1], 1, 0);
+    layout->addWidget(cmdDevices, 2, 0);
+    layout->addWidget(List1, 0, 1, 4, 1);
+    layout->addWidget(cmdcomm, 0, 2);
+    layout->addWidget(Label2, 1, 2);
+    layout->addWidget(comm, 2, 2);
+
+    lblxmit = label("lblxmit", "Transmit Window Active");
+    lblxmit->hide();
+    Text1 = named(new ReceiveWindow(piclink::kReceiveWindowLimit), "Text1",
+                  QStringLiteral("Receive Window"));
+    Text1->setText(QStringLiteral("Serial Input from PIC\r\n"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kPollInterval);
+
+    connect(cmdcomm, &QPushButton::clicked, this, &PortPanel::portButtonClicked);
+    connect(cmdDevices, &QPushButton::clicked, this, &PortPanel::devicesClicked);
+    connect(List1, &QListWidget::currentRowChanged, this, &PortPanel::settingsChosen);
+    connect(Timer1, &QTimer::timeout, this, &PortPanel::poll);
+    connect(m_transmitter.get(), &piclink::Transmitter::finished, this, &PortPanel::sendEnded);
+
+    setCommLook(QStringLiteral("OFF"), kClosedColor);
+    for (QRadioButton *option : Option1)
+        option->setToolTip(QStringLiteral("Looking for serial ports..."));
+    m_host.whenPortsListed([self = QPointer<PortPanel>(this)] {
+        if (self)
+            self->updatePortToolTips();
+    });
+    for (int baud : piclink::kBaudRates)
+        List1->addItem(piclink::settingsText(baud));
+    Label2->setText(List1->item(0)->text());
+    List1->setCurrentRow(0); // its handler gives the port the first settings
+}
+
+PortPanel::~PortPanel()
+{
+    // The transmitter goes before the port it writes to.
+    m_transmitter.reset();
+}
+
+bool PortPanel::isOpen() const
+{
+    return MSComm1->isOpen();
+}
+
+void PortPanel::setCommLook(const QString &caption, const QColor &background)
+{
+    comm->setText(caption);
+    QPalette p = comm->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, Qt::white);
+    comm->setPalette(p);
+}
+
+void PortPanel::showLineBusy(bool busy)
+{
+    if (busy)
+        setCommLook(QStringLiteral("Busy"), kBusyColor);
+    else if (MSComm1->isOpen())
+        setCommLook(QStringLiteral("ON"), kOpenColor);
+}
+
+void PortPanel::portButtonClicked()
+{
+    if (MSComm1->isOpen())
+        closePort();
+    else
+        openPort();
+}
+
+void PortPanel::openPort()
+{
+    Text1->setText(kWaiting);
+    const int number = Option1[0]->isChecked() ? 1 : 2;
+    common::Status status;
+    if (QListWidgetItem *item = List1->currentItem())
+        status = MSComm1->setSettings(item->text());
+    if (status.ok()) {
+        MSComm1->setPort(number);
+        status = MSComm1->open();
+    }
+    if (!status.ok()) {
+        m_host.message(m_controls->window(), QStringLiteral("Error opening Comm:%1").arg(number),
+                       openFailureDetail(status.error()));
+        return;
+    }
+    m_lossReported = false;
+    Timer1->start();
+    Text1->setBackground(kReceiveOpenColor);
+    lblxmit->show();
+    m_host.beep();
+    setCommLook(QStringLiteral("ON"), kOpenColor);
+    cmdcomm->setText(QStringLiteral("Close"));
+    emit opened();
+}
+
+void PortPanel::closePort()
+{
+    m_transmitter->cancel();
+    if (const common::Status s = MSComm1->close(); !s.ok()) {
+        m_host.message(m_controls->window(),
+                       QStringLiteral("Error opening Comm:%1").arg(MSComm1->getPort()), s.error());
+        return;
+    }
+    Timer1->stop();
+    if (Text1->textIs(kWaiting))
+        Text1->setText(QStringLiteral("Serial Input from PIC"));
+    lblxmit->hide();
+    Text1->setBackground(Qt::white);
+    m_host.beep();
+    setCommLook(QStringLiteral("OFF"), kClosedColor);
+    cmdcomm->setText(QStringLiteral("Open"));
+    emit closed();
+}
+
+void PortPanel::closeForExit()
+{
+    m_transmitter->cancel();
+    if (MSComm1->isOpen())
+        (void)MSComm1->close();
+    Timer1->stop();
+}
+
+void PortPanel::settingsChosen(int row)
+{
+    QListWidgetItem *item = List1->item(row);
+    if (!item)
+        return;
+    if (const common::Status s = MSComm1->setSettings(item->text()); !s.ok())
+        m_host.message(m_controls->window(), s.error());
+    Label2->setText(MSComm1->getSettings()); // what the port really runs
+}
+
+void PortPanel::poll()
+{
+    QString received;
+    const common::Status fault = MSComm1->readInput(received);
+    if (!received.isEmpty()) {
+        if (Text1->textIs(kWaiting))
+            Text1->setText(QString());
+        Text1->appendReceived(piclink::newestForWindow(received));
+    }
+    if (!fault.ok() && MSComm1->isOpen())
+        deviceLost(fault.error());
+}
+
+void PortPanel::deviceLost(const QString &why)
+{
+    if (m_transmitter->isBusy()) {
+        m_transmitter->abandon(why); // reported once the send has ended
+        return;
+    }
+    reportLoss(why, false);
+}
+
+void PortPanel::sendEnded(const piclink::SendReport &report)
+{
+    if (report.end == piclink::SendEnd::DeviceLost && MSComm1->isOpen())
+        reportLoss(report.error, true);
+}
+
+void PortPanel::reportLoss(const QString &why, bool duringSend)
+{
+    // An unplugged adapter is found by the poll and by the send, often more than
+    // once: say it once, then close as Close does.
+    Timer1->stop();
+    if (!m_lossReported) {
+        m_lossReported = true;
+        const QString lost = QStringLiteral("The serial port stopped working: ") + why;
+        if (duringSend)
+            m_host.message(m_controls->window(), kCheckSettings, lost);
+        else
+            m_host.message(m_controls->window(), lost);
+    }
+    closePort();
+}
+
+void PortPanel::devicesClicked()
+{
+    DevicesDialog dialog(m_host.availablePorts(), m_host.portMap(), m_controls->window());
+    if (dialog.exec() == QDialog::Accepted) {
+        m_host.portMap().setDevice(1, dialog.device(1));
+        m_host.portMap().setDevice(2, dialog.device(2));
+        updatePortToolTips();
+    }
+}
+
+void PortPanel::updatePortToolTips()
+{
+    for (int n = 1; n <= 2; ++n) {
+        const QString device = m_host.portMap().device(n);
+        Option1[std::size_t(n - 1)]->setToolTip(
+            device.isEmpty() ? QStringLiteral("No device is assigned to Com%1").arg(n)
+                             : QStringLiteral("Com%1 is %2").arg(n).arg(device));
+    }
+}

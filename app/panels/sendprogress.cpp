@@ -1,0 +1,75 @@
+#include "app/panels/sendprogress.h"
+
+#include "app/widgets/namedcontrols.h"
+#include "link/transmitter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+constexpr std::chrono::milliseconds kRepaintInterval{100};
+}
+
+SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
+    : QWidget(parent), m_transmitter(transmitter)
+{
+    setObjectName(QStringLiteral("sendPanel"));
+    sendProgress = named(new QProgressBar, "sendProgress", QStringLiteral("Send progress"));
+    lblSendTime = label("lblSendTime", "");
+    cmdCancelSend = button("cmdCancelSend", "Cancel");
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sendProgress, 1);
+    layout->addWidget(lblSendTime);
+    layout->addWidget(cmdCancelSend);
+    hide();
+
+    m_repaint.setInterval(kRepaintInterval);
+    connect(&m_repaint, &QTimer::timeout, this, &SendProgress::showProgress);
+    connect(cmdCancelSend, &QPushButton::clicked, &m_transmitter, &piclink::Transmitter::cancel);
+    connect(&m_transmitter, &piclink::Transmitter::busyChanged, this, [this](bool busy) {
+        if (busy) {
+            started();
+        } else {
+            m_repaint.stop();
+            hide();
+        }
+    });
+    connect(&m_transmitter, &piclink::Transmitter::progress, this,
+            [this](qsizetype onLine, qsizetype total) {
+                m_onLine = onLine;
+                m_total = total;
+            });
+}
+
+void SendProgress::started()
+{
+    m_onLine = 0;
+    m_total = 0;
+    m_clock.start();
+    sendProgress->setRange(0, 1);
+    sendProgress->setValue(0);
+    lblSendTime->clear();
+    show();
+    cmdCancelSend->setFocus(); // Esc and Space reach Cancel at once
+    m_repaint.start();
+}
+
+void SendProgress::showProgress()
+{
+    sendProgress->setRange(0, int(std::max<qsizetype>(m_total, 1)));
+    sendProgress->setValue(int(m_onLine));
+    if (m_onLine > 0 && m_onLine < m_total) {
+        const double perChar = double(m_clock.elapsed()) / double(m_onLine);
+        const double secondsLeft = perChar * double(m_total - m_onLine) / 1000.0;
+        lblSendTime->setText(QStringLiteral("%1 of %2 sent, %3 s left")
+                                 .arg(m_onLine)
+                                 .arg(m_total)
+                                 .arg(secondsLeft, 0, 'f', 1));
+    }
+}

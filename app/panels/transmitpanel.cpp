@@ -1,0 +1,173 @@
+#include "app/panels/transmitpanel.h"
+
+#include "app/host/commdlg.h"
+#include "app/host/host.h"
+#include "app/panels/sendmessages.h"
+#include "app/widgets/namedcontrols.h"
+#include "app/widgets/textbox.h"
+#include "app/widgets/typingbox.h"
+#include "common/characters.h"
+#include "convert/byteconvert.h"
+#include "link/fieldreader.h"
+#include "link/transmitdelay.h"
+#include "link/transmitter.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+const QColor kTransmitOpenColor(192, 255, 192);
+constexpr qint64 kMaxTransmitFile = 16 * 1024 * 1024;
+} // namespace
+
+TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialPort &port,
+                             piclink::Transmitter &transmitter, QObject *parent)
+    : QObject(parent), m_host(host), m_commdlg(commdlg), m_port(port), m_transmitter(transmitter)
+{
+    Text2 = named(new TypingBox, "Text2", QStringLiteral("Transmit Window"));
+    Command16 = button("Command16", "Send to LCD");
+    Command4 = button("Command4", "Paste and Send ");
+    connect(Text2, &TypingBox::typed, this, &TransmitPanel::characterTyped);
+    connect(Command16, &QPushButton::clicked, this, &TransmitPanel::sendToLcdRequested);
+    connect(Command4, &QPushButton::clicked, this, &TransmitPanel::pasteAndSendRequested);
+    connect(&m_transmitter, &piclink::Transmitter::finished, this, &TransmitPanel::sendEnded);
+    connect(&m_transmitter, &piclink::Transmitter::stalled, this,
+            [this] { message(kLineStopped); });
+    updateControls();
+}
+
+void TransmitPanel::updateControls()
+{
+    Command16->setEnabled(m_sendAllowed);
+    Command4->setEnabled(m_port.isOpen());
+}
+
+void TransmitPanel::message(const QString &text)
+{
+    m_host.message(Text2->window(), text);
+}
+
+void TransmitPanel::setSendAllowed(bool allowed)
+{
+    m_sendAllowed = allowed;
+    updateControls();
+}
+
+void TransmitPanel::setSendCaption(const QString &caption)
+{
+    Command16->setText(caption);
+}
+
+void TransmitPanel::showText(const QString &text)
+{
+    Text2->setText(text);
+}
+
+void TransmitPanel::portOpened()
+{
+    Text2->setBackground(kTransmitOpenColor);
+    updateControls();
+}
+
+void TransmitPanel::portClosed()
+{
+    Text2->setBackground(Qt::white);
+    Text2->setText(QString());
+    updateControls();
+}
+
+void TransmitPanel::characterTyped(const QString &character)
+{
+    // The character goes out at once, then the key acts in the window as usual.
+    if (m_port.isOpen() && !m_transmitter.isBusy())
+        (void)m_transmitter.writeNow(character);
+}
+
+void TransmitPanel::sendToLcd(const QString &sendText, const Pacing &pacing)
+{
+    if (!m_port.isOpen()) {
+        message(kOpenPortFirst);
+        return;
+    }
+    if (sendText.size() > piclink::kMaxSendLength) {
+        message(kCheckSettings);
+        m_host.beep();
+        return;
+    }
+    if (!m_transmitter.start({sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs}))
+        return;
+    m_running = Road::SendToLcd;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TransmitPanel::pasteAndSend(const std::function<QString()> &waitText,
+                                 const std::function<QString()> &delayText)
+{
+    if (!m_host.confirm(Text2->window(),
+                        QStringLiteral("Are you sure?\n\rAnything in the clipboard will be "
+                                       "sent immediately"))) {
+        m_host.beep();
+        return;
+    }
+    const std::optional<int> delay = piclink::delayRoundedHalfEven(delayText());
+    if (!delay) {
+        message(kCheckSettings);
+        m_host.beep();
+        return;
+    }
+    const QString wait = waitText();
+    if (!m_port.isOpen())
+        return;
+    const QString pasted = convert::lowerCased(m_host.clipboardText());
+    Text2->setText(pasted);
+    const QString text = common::trimBlanks(pasted);
+    if (text.size() > piclink::kMaxSendLength) {
+        message(kCheckSettings);
+        m_host.beep();
+        return;
+    }
+    if (m_transmitter.start({text, wait, QString(), [delay] { return delay; }}))
+        m_running = Road::PasteAndSend;
+}
+
+void TransmitPanel::sendEnded(const piclink::SendReport &report)
+{
+    const Road road = m_running;
+    if (road == Road::None)
+        return;
+    m_running = Road::None;
+    if (road == Road::SendToLcd)
+        QGuiApplication::restoreOverrideCursor();
+    reportSendEnd(m_host, Text2->window(), report);
+    // Send to LCD beeps at its end; Paste and Send only when it did not complete.
+    if (road == Road::SendToLcd || report.end != piclink::SendEnd::Completed)
+        m_host.beep();
+    if (road == Road::SendToLcd)
+        m_sendAllowed = true;
+    updateControls();
+}
+
+void TransmitPanel::openTransmitFile()
+{
+    const QString path = m_commdlg.showOpen(Text2->window());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message(QStringLiteral("File Open Error - ") + file.errorString());
+        return;
+    }
+    if (file.size() > kMaxTransmitFile) {
+        message(QStringLiteral("File Open Error - the file is too large for the transmit window"));
+        return;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        message(QStringLiteral("File Open Error - ") + file.errorString());
+        return;
+    }
+    Text2->setText(Text2->text() + piclink::readFields(content).join(QString()));
+}

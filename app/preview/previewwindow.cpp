@@ -1,0 +1,116 @@
+#include "app/preview/previewwindow.h"
+
+#include "app/preview/lcdpicturewidget.h"
+#include "app/widgets/namedcontrols.h"
+#include "common/filewrite.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <utility>
+
+PreviewWindow::PreviewWindow(Host &host, Source source, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_host(host), m_source(std::move(source))
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("LCD Preview"));
+    auto *escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    m_view = named(new LcdPictureWidget, "lcdPreview", QStringLiteral("LCD picture"));
+    m_status = named(new QLabel, "lblPreviewStatus", QStringLiteral("Preview status"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_colours = named(new QComboBox, "cboColours", QStringLiteral("Colours"));
+    for (const LcdColours &c : kLcdColours)
+        m_colours->addItem(QString::fromLatin1(c.name));
+    auto *coloursLabel = label("lblColours", "Colours");
+    m_showDifferences = named(new QCheckBox(QStringLiteral("Show differences")), "chkDifferences",
+                              QStringLiteral("Show differences"));
+    m_showDifferences->setChecked(true);
+    m_savePng = button("cmdSavePng", "Save PNG...");
+
+    auto *controls = new QHBoxLayout;
+    controls->addLayout(labelled(coloursLabel, m_colours));
+    controls->addSpacing(12);
+    controls->addWidget(m_showDifferences);
+    controls->addStretch(1);
+    controls->addWidget(m_savePng);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
+    layout->addLayout(controls);
+
+    connect(m_colours, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &PreviewWindow::redraw);
+    connect(m_showDifferences, &QCheckBox::toggled, this, &PreviewWindow::redraw);
+    connect(m_savePng, &QPushButton::clicked, this, &PreviewWindow::savePngClicked);
+
+    m_pngDialog.title = QStringLiteral("Save LCD Preview");
+    m_pngDialog.filter = QStringLiteral("PNG picture (*.png)|*.png");
+    m_pngDialog.fileName = QStringLiteral("lcd.png");
+    m_pngDialog.defaultExt = QStringLiteral("*.png");
+    decode();
+    resize(sizeHint());
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    decode();
+}
+
+void PreviewWindow::refresh()
+{
+    if (isVisible())
+        decode(); // a hidden window decodes when it is shown again
+}
+
+void PreviewWindow::decode()
+{
+    m_preview = previewOf(m_source());
+    m_status->setText(m_preview.statusLine());
+    m_savePng->setEnabled(m_preview.bytesDecoded > 0);
+    redraw();
+}
+
+void PreviewWindow::redraw()
+{
+    const int scheme = std::clamp(m_colours->currentIndex(), 0, int(kLcdColours.size()) - 1);
+    const QImage differences = m_showDifferences->isChecked() ? m_preview.differences : QImage();
+    m_view->showFace(lcdFace(m_preview.picture, differences, kLcdColours[std::size_t(scheme)]),
+                     kLcdColours[std::size_t(scheme)]);
+}
+
+void PreviewWindow::savePngClicked()
+{
+    QString path = m_host.saveFile(this, m_pngDialog).path;
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        path += QStringLiteral(".png");
+    m_pngDialog.initDir = info.absolutePath();
+    m_pngDialog.fileName = QFileInfo(path).fileName();
+
+    // One pixel per LCD pixel, in black and white.
+    const QImage picture =
+        m_preview.picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QString why;
+    if (!picture.save(&buffer, "PNG"))
+        why = QStringLiteral("the picture could not be written as PNG");
+    else
+        why = common::writeFileAtomically(path, png);
+    if (!why.isEmpty())
+        m_host.message(this, QStringLiteral("File Save Error - ") + why);
+}

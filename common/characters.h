@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+namespace common {
+
+// The value of a hex digit of either case, or -1 for any other character.
+constexpr int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    const int folded = u | 0x20;
+    if (folded >= u'a' && folded <= u'f')
+        return folded - u'a' + 10;
+    return -1;
+}
+
+constexpr bool isHexDigit(QChar c)
+{
+    return hexValue(c) >= 0;
+}
+
+// The number the hex digits spell; every character must be a hex digit.
+qint64 hexNumber(QStringView digits);
+
+// A character as messages name it: 'g', "a blank", or U+0009 for one that does not print.
+QString quotedCharacter(QChar c);
+
+// The text without blanks at either end. Blanks are the space character only: tabs and
+// line breaks are part of the text.
+QString trimBlanks(const QString &text);
+
+} // namespace common

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+
+namespace common {
+
+// The seven LCD sizes the program works with, by size index: the order of the size
+// options and of the parameter header's size numbers.
+struct LcdGeometry
+{
+    int width;
+    int height;
+    const char *label; // "240x64"
+};
+
+constexpr int kLcdSizeCount = 7;
+constexpr std::array<LcdGeometry, kLcdSizeCount> kLcdSizes{{
+    {240, 64, "240x64"},
+    {128, 64, "128x64"},
+    {128, 32, "128x32"},
+    {256, 128, "256x128"},
+    {240, 128, "240x128"},
+    {128, 128, "128x128"},
+    {256, 64, "256x64"},
+}};
+
+constexpr bool isLcdSizeIndex(int index)
+{
+    return index >= 0 && index < kLcdSizeCount;
+}
+
+// The index of the size, or -1 when the program has no such size.
+constexpr int lcdSizeIndex(int width, int height)
+{
+    for (int i = 0; i < kLcdSizeCount; ++i) {
+        if (kLcdSizes[std::size_t(i)].width == width && kLcdSizes[std::size_t(i)].height == height)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace common

@@ -14,19 +14,19 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     auto *escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
-    Text1 = new TextBox;
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("Help text"));
-    Text1->setText(QStringLiteral("To Be Implemented"));
-    Text1->setReadOnly(true);
-    Command1 = new QPushButton(QStringLiteral("&Close"));
-    Command1->setObjectName(QStringLiteral("Command1"));
+    m_text = new TextBox;
+    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setAccessibleName(QStringLiteral("Help text"));
+    m_text->setText(QStringLiteral("To Be Implemented"));
+    m_text->setReadOnly(true);
+    m_close = new QPushButton(QStringLiteral("&Close"));
+    m_close->setObjectName(QStringLiteral("Command1"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Text1);
-    layout->addWidget(Command1, 0, Qt::AlignRight);
-    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(m_text);
+    layout->addWidget(m_close, 0, Qt::AlignRight);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     resize(640, 420);
     // Loading the window replaces the design text.
-    Text1->setText(helpWindowText());
-    Text1->moveCursor(QTextCursor::Start);
+    m_text->setText(helpWindowText());
+    m_text->moveCursor(QTextCursor::Start);
 }

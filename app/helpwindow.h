@@ -13,6 +13,6 @@ public:
     explicit HelpWindow(QWidget *parent = nullptr);
 
 private:
-    TextBox *Text1;
-    QPushButton *Command1;
+    TextBox *m_text;
+    QPushButton *m_close;
 };

@@ -110,15 +110,15 @@ void MainWindow::buildLayout()
     texts->addLayout(receiveColumn, 1);
 
     // The foot: the output window's buttons, Reformat and Send, Paste and Send.
-    Frame7 = group("Frame7", QStringLiteral("Directly load LCD"));
-    auto *sendButtons = new QHBoxLayout(Frame7);
+    m_sendFrame = group("Frame7", QStringLiteral("Directly load LCD"));
+    auto *sendButtons = new QHBoxLayout(m_sendFrame);
     sendButtons->addWidget(m_output->reformatButton());
     sendButtons->addWidget(m_transmit->sendButton());
     auto *foot = named(new QWidget, "Foot");
     auto *footLayout = new QHBoxLayout(foot);
     footLayout->setContentsMargins(0, 0, 0, 0);
     footLayout->addWidget(m_output->buttonsFrame());
-    footLayout->addWidget(Frame7);
+    footLayout->addWidget(m_sendFrame);
     footLayout->addWidget(m_transmit->pasteButton());
     footLayout->addStretch(1);
 
@@ -209,8 +209,8 @@ void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
     const bool load = to == Mode::Load;
     m_transmit->setSendCaption(load ? QStringLiteral("Load Eeprom")
                                     : QStringLiteral("Send to LCD"));
-    setGroupTitle(Frame7, load ? QStringLiteral("Directly load  I2C Eeprom")
-                               : QStringLiteral("Directly load LCD"));
+    setGroupTitle(m_sendFrame, load ? QStringLiteral("Directly load  I2C Eeprom")
+                                    : QStringLiteral("Directly load LCD"));
     m_pic->setTransmitDelayText(load ? QStringLiteral("200") : QStringLiteral("20"));
     if (to == Mode::Display)
         m_transmit->setSendAllowed(false);

@@ -78,7 +78,7 @@ private:
     EepromPanel *m_eeprom;
     TransmitPanel *m_transmit;
     SendProgress *m_progress;
-    QGroupBox *Frame7 = nullptr;
+    QGroupBox *m_sendFrame = nullptr;
     QList<QWidget *> m_lockedWhileSending;
     QPointer<HelpWindow> m_help;
     QPointer<AboutWindow> m_about;

@@ -26,6 +26,6 @@ private:
     void optionChosen();
 
     qint16 m_matrixMode = 1;
-    std::array<QRadioButton *, 2> Option2{};
-    QFrame *LCD = nullptr;
+    std::array<QRadioButton *, 2> m_matrixOptions{};
+    QFrame *m_controllerFrame = nullptr;
 };

@@ -35,9 +35,9 @@ CanvasPanel::CanvasPanel(Host &host, CommonDialog &commdlg, QWidget *parent)
     setObjectName(QStringLiteral("Frame6"));
     setAccessibleName(title());
     buildControls();
-    Combo1->setCurrentIndex(0); // runs the pen-size handler: width 1
-    m_baseHeight = qint16(qRound(double(Picture1->height())));
-    m_baseWidth = qint16(qRound(double(Picture1->width())));
+    m_penSize->setCurrentIndex(0); // runs the pen-size handler: width 1
+    m_baseHeight = qint16(qRound(double(m_view->height())));
+    m_baseWidth = qint16(qRound(double(m_view->width())));
     m_boxHeight = m_baseHeight;
     m_boxWidth = m_baseWidth;
     updateControls();
@@ -45,17 +45,17 @@ CanvasPanel::CanvasPanel(Host &host, CommonDialog &commdlg, QWidget *parent)
 
 void CanvasPanel::buildControls()
 {
-    Picture1 = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
-    Picture1->setFixedSize(kBaseBoxWidth, kBaseBoxHeight);
-    m_import = new ImportRoutes(
-        m_host, Picture1, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
+    m_view = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
+    m_view->setFixedSize(kBaseBoxWidth, kBaseBoxHeight);
+    m_importRoutes = new ImportRoutes(
+        m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
     // The box sits in a thin frame, top left of a holder as large as the largest box.
     auto *pictureFrame = named(new QFrame, "PictureFrame");
     pictureFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     pictureFrame->setLineWidth(1);
     auto *frameLayout = new QVBoxLayout(pictureFrame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
-    frameLayout->addWidget(Picture1);
+    frameLayout->addWidget(m_view);
     auto *pictureHolder = new QWidget;
     auto *pictureLayout = new QVBoxLayout(pictureHolder);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
@@ -72,58 +72,58 @@ void CanvasPanel::buildControls()
         auto *option = named(new QRadioButton, name.constData(), QString::fromLatin1(size.label));
         auto *caption = label(size.labelName, size.label);
         caption->setBuddy(option);
-        optgrf[std::size_t(index)] = option;
+        m_sizeOptions[std::size_t(index)] = option;
         sizes->addWidget(caption, gridRow, 0);
         sizes->addWidget(option, gridRow, 1);
         ++gridRow;
     }
-    optgrf[0]->setChecked(true); // no size handler runs at start-up
+    m_sizeOptions[0]->setChecked(true); // no size handler runs at start-up
     for (int index = 0; index < canvas::kSizeCount; ++index)
-        onUserChoice(optgrf[std::size_t(index)], [this, index] { selectSize(index); });
+        onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
     sizes->setRowStretch(gridRow, 1);
 
-    Command10 = button("Command10", "Load");
-    cmdimport = button("cmdimport", "Import...");
-    cmdimport->setAccessibleName(QStringLiteral("Import picture"));
-    Command8 = button("Command8", "Save");
-    Command9 = button("Command9", "Convert");
-    Command7 = button("Command7", "Draw");
-    Command6 = button("Command6", "Erase");
-    Command5 = button("Command5", "Clear");
-    cmdtext = button("cmdtext", "Place Text");
-    cmdfont = button("cmdfont", "Font");
-    qkhlp = button("qkhlp", "QuickHelp");
-    pictxt = lineEdit("pictxt", "", "Text to Place");
-    Combo1 = named(new QComboBox, "Combo1", QStringLiteral("Drawing Pen Size"));
-    Combo1->addItems({"x1", "x2", "x3", "x4", "x5", "x10"});
-    Combo1->setCurrentIndex(-1); // no item until start-up selects one
-    chkinvert = named(new QCheckBox(QStringLiteral("Load inverted")), "chkinvert",
-                      QStringLiteral("Load inverted"));
-    chkinvert->setChecked(true);
-    lblxy = label("lblxy", "X,Y Position");
-    lblxy->setMinimumWidth(110);
-    QSizePolicy keepSpace = lblxy->sizePolicy();
+    m_load = button("Command10", "Load");
+    m_import = button("cmdimport", "Import...");
+    m_import->setAccessibleName(QStringLiteral("Import picture"));
+    m_save = button("Command8", "Save");
+    m_convert = button("Command9", "Convert");
+    m_draw = button("Command7", "Draw");
+    m_erase = button("Command6", "Erase");
+    m_clear = button("Command5", "Clear");
+    m_placeText = button("cmdtext", "Place Text");
+    m_font = button("cmdfont", "Font");
+    m_quickHelp = button("qkhlp", "QuickHelp");
+    m_text = lineEdit("pictxt", "", "Text to Place");
+    m_penSize = named(new QComboBox, "Combo1", QStringLiteral("Drawing Pen Size"));
+    m_penSize->addItems({"x1", "x2", "x3", "x4", "x5", "x10"});
+    m_penSize->setCurrentIndex(-1); // no item until start-up selects one
+    m_loadInverted = named(new QCheckBox(QStringLiteral("Load inverted")), "chkinvert",
+                           QStringLiteral("Load inverted"));
+    m_loadInverted->setChecked(true);
+    m_position = label("lblxy", "X,Y Position");
+    m_position->setMinimumWidth(110);
+    QSizePolicy keepSpace = m_position->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true); // the tool row stays put while it shows and hides
-    lblxy->setSizePolicy(keepSpace);
-    lblxy->hide();
+    m_position->setSizePolicy(keepSpace);
+    m_position->hide();
 
     auto *fileTools = new QHBoxLayout;
     for (QPushButton *b :
-         {Command10, cmdimport, Command8, Command9, Command7, Command6, Command5, qkhlp})
+         {m_load, m_import, m_save, m_convert, m_draw, m_erase, m_clear, m_quickHelp})
         fileTools->addWidget(b);
     fileTools->addStretch(1);
     auto *penLabel = label("Label4", "Drawing Pen Size");
-    penLabel->setBuddy(Combo1);
+    penLabel->setBuddy(m_penSize);
     auto *textTools = new QHBoxLayout;
-    textTools->addWidget(cmdtext);
-    textTools->addWidget(pictxt, 1);
-    textTools->addWidget(cmdfont);
+    textTools->addWidget(m_placeText);
+    textTools->addWidget(m_text, 1);
+    textTools->addWidget(m_font);
     textTools->addSpacing(12);
     textTools->addWidget(penLabel);
-    textTools->addWidget(Combo1);
+    textTools->addWidget(m_penSize);
     textTools->addSpacing(12);
-    textTools->addWidget(chkinvert);
-    textTools->addWidget(lblxy);
+    textTools->addWidget(m_loadInverted);
+    textTools->addWidget(m_position);
 
     auto *graphic = new QGridLayout(this);
     graphic->addWidget(pictureHolder, 0, 0);
@@ -132,30 +132,29 @@ void CanvasPanel::buildControls()
     graphic->addLayout(textTools, 2, 0, 1, 2);
     graphic->setColumnStretch(0, 1);
 
-    connect(Picture1, &CanvasView::pressed, this, &CanvasPanel::canvasPressed);
-    connect(Picture1, &CanvasView::moved, this, &CanvasPanel::canvasMoved);
-    connect(Picture1, &CanvasView::released, this, [this] { canvasReleased(); });
-    connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(m_view, &CanvasView::pressed, this, &CanvasPanel::canvasPressed);
+    connect(m_view, &CanvasView::moved, this, &CanvasPanel::canvasMoved);
+    connect(m_view, &CanvasView::released, this, [this] { canvasReleased(); });
+    connect(m_penSize, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CanvasPanel::penSizeChosen);
-    connect(Command7, &QPushButton::clicked, this,
-            [this] { m_canvas.setPenColor(canvas::kBlack); });
-    connect(Command6, &QPushButton::clicked, this, &CanvasPanel::eraseClicked);
-    connect(Command5, &QPushButton::clicked, this, &CanvasPanel::clearClicked);
-    connect(cmdtext, &QPushButton::clicked, this, &CanvasPanel::placeTextClicked);
-    connect(cmdfont, &QPushButton::clicked, this, &CanvasPanel::fontClicked);
-    connect(Command10, &QPushButton::clicked, this, &CanvasPanel::loadClicked);
-    connect(cmdimport, &QPushButton::clicked, m_import, &ImportRoutes::chooseFile);
-    connect(m_import, &ImportRoutes::accepted, this, &CanvasPanel::putImported);
-    connect(Command8, &QPushButton::clicked, this, &CanvasPanel::fsave);
-    connect(Command9, &QPushButton::clicked, this, &CanvasPanel::convertRequested);
-    connect(qkhlp, &QPushButton::clicked, this, &CanvasPanel::quickHelpRequested);
+    connect(m_draw, &QPushButton::clicked, this, [this] { m_canvas.setPenColor(canvas::kBlack); });
+    connect(m_erase, &QPushButton::clicked, this, &CanvasPanel::eraseClicked);
+    connect(m_clear, &QPushButton::clicked, this, &CanvasPanel::clearClicked);
+    connect(m_placeText, &QPushButton::clicked, this, &CanvasPanel::placeTextClicked);
+    connect(m_font, &QPushButton::clicked, this, &CanvasPanel::fontClicked);
+    connect(m_load, &QPushButton::clicked, this, &CanvasPanel::loadClicked);
+    connect(m_import, &QPushButton::clicked, m_importRoutes, &ImportRoutes::chooseFile);
+    connect(m_importRoutes, &ImportRoutes::accepted, this, &CanvasPanel::putImported);
+    connect(m_save, &QPushButton::clicked, this, &CanvasPanel::fsave);
+    connect(m_convert, &QPushButton::clicked, this, &CanvasPanel::convertRequested);
+    connect(m_quickHelp, &QPushButton::clicked, this, &CanvasPanel::quickHelpRequested);
 }
 
 void CanvasPanel::updateControls()
 {
-    for (QRadioButton *option : optgrf)
+    for (QRadioButton *option : m_sizeOptions)
         option->setEnabled(!m_sizeLocked);
-    chkinvert->setEnabled(m_invertEnabled);
+    m_loadInverted->setEnabled(m_invertEnabled);
 }
 
 void CanvasPanel::message(const QString &text)
@@ -174,7 +173,7 @@ void CanvasPanel::setDrawnSinceLoad(bool drawn)
 // Pen and placed text: the changed pixels shown, and the canvas no longer the file's.
 void CanvasPanel::showDrawn(const QRect &changed)
 {
-    Picture1->refresh(changed);
+    m_view->refresh(changed);
     if (changed.isEmpty())
         return;
     setDrawnSinceLoad(true);
@@ -192,15 +191,15 @@ void CanvasPanel::selectSize(int index)
     const canvas::BoxSize box = canvas::boxSizeFor(index, m_baseHeight, m_baseWidth);
     m_boxHeight = box.height;
     m_boxWidth = box.width;
-    Picture1->setFixedSize(qRound(m_boxWidth), qRound(m_boxHeight));
+    m_view->setFixedSize(qRound(m_boxWidth), qRound(m_boxHeight));
     m_canvas.resize(size.width, size.height);
-    Picture1->update();
+    m_view->update();
     emit pictureChanged();
 }
 
 void CanvasPanel::canvasPressed(QPointF p)
 {
-    lblxy->show();
+    m_position->show();
     showDrawn(m_canvas.plotDot(p));
     m_penDown = true;
 }
@@ -211,14 +210,14 @@ void CanvasPanel::canvasMoved(QPointF p)
         return;
     showDrawn(m_canvas.plotDot(p));
     const QPointF at = m_canvas.position();
-    lblxy->setText(QStringLiteral("X:%1 Y:%2")
-                       .arg(qint64(std::floor(at.x())))
-                       .arg(qint64(std::floor(at.y()))));
+    m_position->setText(QStringLiteral("X:%1 Y:%2")
+                            .arg(qint64(std::floor(at.x())))
+                            .arg(qint64(std::floor(at.y()))));
 }
 
 void CanvasPanel::canvasReleased()
 {
-    lblxy->hide();
+    m_position->hide();
     m_penDown = false;
 }
 
@@ -240,7 +239,7 @@ void CanvasPanel::clearClicked()
     // Dropping a loaded picture brings the grid back to the LCD's size.
     m_canvas.resize(m_lcdWidth, m_lcdHeight);
     m_canvas.clear();
-    Picture1->update();
+    m_view->update();
     m_invertEnabled = true;
     m_sizeLocked = false;
     updateControls();
@@ -251,7 +250,7 @@ void CanvasPanel::clearClicked()
 
 void CanvasPanel::placeTextClicked()
 {
-    showDrawn(m_canvas.printText(pictxt->text()));
+    showDrawn(m_canvas.printText(m_text->text()));
 }
 
 void CanvasPanel::fontClicked()
@@ -292,10 +291,10 @@ void CanvasPanel::fload()
         return;
     }
     m_canvas.loadPicture(picture.image);
-    Picture1->update();
+    m_view->update();
 
     const canvas::RawRows raw =
-        canvas::readRawRows(path, m_lcdWidth, m_lcdHeight, chkinvert->isChecked());
+        canvas::readRawRows(path, m_lcdWidth, m_lcdHeight, m_loadInverted->isChecked());
     if (!raw.error.isEmpty()) {
         message(QStringLiteral("Error: ") + raw.error);
         setDrawnSinceLoad(true); // the canvas shows a picture whose rows were not read
@@ -304,7 +303,7 @@ void CanvasPanel::fload()
         return;
     }
     completeLoad(raw.rows, raw.header);
-    warnOfRawRows(raw.kind, chkinvert->isChecked());
+    warnOfRawRows(raw.kind, m_loadInverted->isChecked());
 }
 
 // What every completed load leaves: the rows and the load text, the header bytes, and
@@ -312,7 +311,7 @@ void CanvasPanel::fload()
 void CanvasPanel::completeLoad(const QList<QByteArray> &rows, const QByteArray &header)
 {
     m_bmpHeader = header.leftJustified(canvas::kBmpHeaderSize, '\0', true);
-    m_rowsInverted = chkinvert->isChecked();
+    m_rowsInverted = m_loadInverted->isChecked();
     setDrawnSinceLoad(false);
     emit pictureChanged();
     emit loadTextChanged(canvas::storePixelRows(m_pixelRows, rows));
@@ -346,9 +345,10 @@ void CanvasPanel::warnOfRawRows(const canvas::BitmapKind &kind, bool inverted)
 void CanvasPanel::putImported(const QImage &picture)
 {
     m_canvas.loadPicture(picture);
-    Picture1->update();
-    completeLoad(canvas::rowsOfPicture(picture, m_lcdWidth, m_lcdHeight, chkinvert->isChecked()),
-                 canvas::encodeOneBitBitmap(picture).left(canvas::kBmpHeaderSize));
+    m_view->update();
+    completeLoad(
+        canvas::rowsOfPicture(picture, m_lcdWidth, m_lcdHeight, m_loadInverted->isChecked()),
+        canvas::encodeOneBitBitmap(picture).left(canvas::kBmpHeaderSize));
     m_sizeLocked = true;
     updateControls();
 }

@@ -105,15 +105,15 @@ private:
     bool m_rowsInverted = true;
     bool m_drawnSinceLoad = false;
 
-    ImportRoutes *m_import = nullptr;
-    CanvasView *Picture1 = nullptr;
-    std::array<QRadioButton *, 7> optgrf{};
-    QPushButton *Command10 = nullptr, *Command8 = nullptr, *Command9 = nullptr, *Command7 = nullptr,
-                *Command6 = nullptr, *Command5 = nullptr, *cmdtext = nullptr, *cmdfont = nullptr,
-                *qkhlp = nullptr;
-    QPushButton *cmdimport = nullptr;
-    QLineEdit *pictxt = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QCheckBox *chkinvert = nullptr;
-    QLabel *lblxy = nullptr;
+    ImportRoutes *m_importRoutes = nullptr;
+    CanvasView *m_view = nullptr;
+    std::array<QRadioButton *, 7> m_sizeOptions{};
+    QPushButton *m_load = nullptr, *m_save = nullptr, *m_convert = nullptr, *m_draw = nullptr,
+                *m_erase = nullptr, *m_clear = nullptr, *m_placeText = nullptr, *m_font = nullptr,
+                *m_quickHelp = nullptr;
+    QPushButton *m_import = nullptr;
+    QLineEdit *m_text = nullptr;
+    QComboBox *m_penSize = nullptr;
+    QCheckBox *m_loadInverted = nullptr;
+    QLabel *m_position = nullptr;
 };

@@ -23,52 +23,52 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
                          QObject *parent)
     : QObject(parent), m_host(host), m_port(port), m_transmitter(transmitter)
 {
-    Frame10 = group("Frame10", QStringLiteral("I2C Eeprom"));
-    Check1 = named(new QCheckBox, "Check1", QStringLiteral("Load"));
-    Check2 = named(new QCheckBox, "Check2", QStringLiteral("Display"));
-    eeprom = lineEdit("eeprom", "0000", "Start Addr");
-    eeprom->setMaxLength(4);
-    auto *layout = new QGridLayout(Frame10);
-    layout->addLayout(labelled(label("Label13", "Load"), Check1), 0, 0);
-    layout->addLayout(labelled(label("Label22", "Display"), Check2), 0, 1);
-    layout->addLayout(labelled(label("Label12", "Start Addr"), eeprom), 1, 0, 1, 2);
+    m_modesFrame = group("Frame10", QStringLiteral("I2C Eeprom"));
+    m_loadBox = named(new QCheckBox, "Check1", QStringLiteral("Load"));
+    m_displayBox = named(new QCheckBox, "Check2", QStringLiteral("Display"));
+    m_startAddressBox = lineEdit("eeprom", "0000", "Start Addr");
+    m_startAddressBox->setMaxLength(4);
+    auto *layout = new QGridLayout(m_modesFrame);
+    layout->addLayout(labelled(label("Label13", "Load"), m_loadBox), 0, 0);
+    layout->addLayout(labelled(label("Label22", "Display"), m_displayBox), 0, 1);
+    layout->addLayout(labelled(label("Label12", "Start Addr"), m_startAddressBox), 1, 0, 1, 2);
 
-    eepdisp = button("eepdisp", "Display");
-    m_displayColumn = captionAbove(label("Label21", "EEprom"), eepdisp);
+    m_display = button("eepdisp", "Display");
+    m_displayColumn = captionAbove(label("Label21", "EEprom"), m_display);
 
-    onUserChoice(Check1, [this] { loadBoxChanged(); });
-    onUserChoice(Check2, [this] { displayBoxChanged(); });
-    connect(eepdisp, &QPushButton::clicked, this, &EepromPanel::displayRequested);
+    onUserChoice(m_loadBox, [this] { loadBoxChanged(); });
+    onUserChoice(m_displayBox, [this] { displayBoxChanged(); });
+    connect(m_display, &QPushButton::clicked, this, &EepromPanel::displayRequested);
     connect(&m_transmitter, &piclink::Transmitter::finished, this, &EepromPanel::displayEnded);
     updateControls();
 }
 
 QString EepromPanel::startAddress() const
 {
-    return eeprom->text();
+    return m_startAddressBox->text();
 }
 
 void EepromPanel::updateControls()
 {
-    setTickQuietly(Check1, m_mode == Mode::Load);
-    setTickQuietly(Check2, m_mode == Mode::Display);
-    Check1->setEnabled(m_loadBoxEnabled);
+    setTickQuietly(m_loadBox, m_mode == Mode::Load);
+    setTickQuietly(m_displayBox, m_mode == Mode::Display);
+    m_loadBox->setEnabled(m_loadBoxEnabled);
     const bool addressUsed = m_mode != Mode::Direct;
-    eeprom->setEnabled(addressUsed);
+    m_startAddressBox->setEnabled(addressUsed);
     // At start-up the box shows the workspace colour, grey once a mode has been left;
     // the text stays legible on either.
     const QColor background = addressUsed  ? QApplication::palette().color(QPalette::Base)
                               : m_modeLeft ? kLeftModeGrey
                                            : QApplication::palette().color(QPalette::Mid);
     const QColor text = background.lightness() < 110 ? QColor(Qt::white) : QColor(Qt::black);
-    QPalette p = eeprom->palette();
+    QPalette p = m_startAddressBox->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Base, background);
         p.setColor(group, QPalette::Text,
                    addressUsed ? p.color(QPalette::Active, QPalette::Text) : text);
     }
-    eeprom->setPalette(p);
-    eepdisp->setEnabled(addressUsed);
+    m_startAddressBox->setPalette(p);
+    m_display->setEnabled(addressUsed);
 }
 
 void EepromPanel::setMode(Mode mode)
@@ -79,7 +79,7 @@ void EepromPanel::setMode(Mode mode)
     if (from != Mode::Direct) {
         // Leaving a mode resets the address.
         m_modeLeft = true;
-        eeprom->setText(QStringLiteral("0000"));
+        m_startAddressBox->setText(QStringLiteral("0000"));
     }
     m_mode = mode;
     updateControls();
@@ -88,12 +88,12 @@ void EepromPanel::setMode(Mode mode)
 
 void EepromPanel::loadBoxChanged()
 {
-    setMode(Check1->isChecked() ? Mode::Load : Mode::Direct);
+    setMode(m_loadBox->isChecked() ? Mode::Load : Mode::Direct);
 }
 
 void EepromPanel::displayBoxChanged()
 {
-    setMode(Check2->isChecked() ? Mode::Display : Mode::Direct);
+    setMode(m_displayBox->isChecked() ? Mode::Display : Mode::Direct);
 }
 
 void EepromPanel::lockLoadBox()
@@ -113,13 +113,13 @@ void EepromPanel::releaseLoadBox()
 
 void EepromPanel::sendDisplayCommand(bool horizontal, int lcdWidth, int lcdHeight)
 {
-    QWidget *parent = eepdisp->window();
+    QWidget *parent = m_display->window();
     if (!m_port.isOpen()) {
         m_host.message(parent, kOpenPortFirst);
         return;
     }
     const common::Result<QString> command =
-        piclink::displayCommand(horizontal, lcdWidth, lcdHeight, eeprom->text());
+        piclink::displayCommand(horizontal, lcdWidth, lcdHeight, m_startAddressBox->text());
     if (!command.ok()) {
         m_host.message(parent, kCheckSettings, command.error());
         m_host.beep();
@@ -141,7 +141,7 @@ void EepromPanel::displayEnded(const piclink::SendReport &report)
     if (!m_sendingCommand)
         return;
     m_sendingCommand = false;
-    reportSendEnd(m_host, eepdisp->window(), report);
+    reportSendEnd(m_host, m_display->window(), report);
     m_host.beep();
     emit displayFinished();
 }

@@ -34,7 +34,7 @@ public:
 
     // Widgets for the "Output Format" frame: the "I2C Eeprom" frame and the Display
     // button with its label.
-    QGroupBox *modesFrame() const { return Frame10; }
+    QGroupBox *modesFrame() const { return m_modesFrame; }
     QWidget *displayColumn() const { return m_displayColumn; }
 
     Mode mode() const { return m_mode; }
@@ -71,9 +71,9 @@ private:
     bool m_modeLeft = false; // the address box turns grey once a mode has been left
     bool m_sendingCommand = false;
 
-    QGroupBox *Frame10 = nullptr;
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr;
-    QLineEdit *eeprom = nullptr;
+    QGroupBox *m_modesFrame = nullptr;
+    QCheckBox *m_loadBox = nullptr, *m_displayBox = nullptr;
+    QLineEdit *m_startAddressBox = nullptr;
     QWidget *m_displayColumn = nullptr;
-    QPushButton *eepdisp = nullptr;
+    QPushButton *m_display = nullptr;
 };

@@ -9,26 +9,26 @@
 FormatFields::FormatFields(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormatFields"));
-    txthead = lineEdit("txthead", "", "Header");
-    txtfrmt = lineEdit("txtfrmt", "", "Format");
-    txtfoot = lineEdit("txtfoot", "", "Footer");
-    txtDelim = lineEdit("txtDelim", "", "Delimiter");
+    m_header = lineEdit("txthead", "", "Header");
+    m_format = lineEdit("txtfrmt", "", "Format");
+    m_footer = lineEdit("txtfoot", "", "Footer");
+    m_delimiter = lineEdit("txtDelim", "", "Delimiter");
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(labelled(label("Label3", "Header"), txthead), 0, 0);
-    layout->addLayout(labelled(label("lblfrmt", "Format"), txtfrmt), 0, 1);
-    layout->addLayout(labelled(label("Label5", "Footer"), txtfoot), 1, 0);
-    layout->addLayout(labelled(label("Label6", "Delimiter"), txtDelim), 1, 1);
-    for (QLineEdit *box : {txthead, txtfrmt, txtfoot, txtDelim})
+    layout->addLayout(labelled(label("Label3", "Header"), m_header), 0, 0);
+    layout->addLayout(labelled(label("lblfrmt", "Format"), m_format), 0, 1);
+    layout->addLayout(labelled(label("Label5", "Footer"), m_footer), 1, 0);
+    layout->addLayout(labelled(label("Label6", "Delimiter"), m_delimiter), 1, 1);
+    for (QLineEdit *box : {m_header, m_format, m_footer, m_delimiter})
         connect(box, &QLineEdit::textChanged, this, &FormatFields::changed);
 }
 
 convert::OutputFormat FormatFields::format() const
 {
-    return {txtfrmt->text(), txtDelim->text(), txthead->text(), txtfoot->text()};
+    return {m_format->text(), m_delimiter->text(), m_header->text(), m_footer->text()};
 }
 
 bool FormatFields::hasByteTexts() const
 {
-    return !txtfrmt->text().isEmpty() || !txtDelim->text().isEmpty();
+    return !m_format->text().isEmpty() || !m_delimiter->text().isEmpty();
 }

@@ -23,5 +23,5 @@ signals:
     void changed();
 
 private:
-    QLineEdit *txthead = nullptr, *txtfrmt = nullptr, *txtfoot = nullptr, *txtDelim = nullptr;
+    QLineEdit *m_header = nullptr, *m_format = nullptr, *m_footer = nullptr, *m_delimiter = nullptr;
 };

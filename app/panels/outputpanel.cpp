@@ -19,55 +19,55 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
                          QObject *parent)
     : QObject(parent), m_host(host), m_commdlg(commdlg), m_format(format)
 {
-    Text3 = named(new TextBox, "Text3", QStringLiteral("Text Output Window"));
-    Frame8 = group("Frame8", QStringLiteral("Text Output Window"));
-    Command11 = button("Command11", "Copy");
-    Command12 = button("Command12", "Save");
-    Command13 = button("Command13", "Clear");
-    Command14 = button("Command14", "Restore");
-    cmdpreview = button("cmdpreview", "Preview");
-    cmdpreview->setAccessibleName(QStringLiteral("LCD preview"));
-    auto *buttons = new QHBoxLayout(Frame8);
-    for (QPushButton *b : {Command11, Command12, Command13, Command14, cmdpreview})
+    m_window = named(new TextBox, "Text3", QStringLiteral("Text Output Window"));
+    m_buttonsFrame = group("Frame8", QStringLiteral("Text Output Window"));
+    m_copy = button("Command11", "Copy");
+    m_save = button("Command12", "Save");
+    m_clear = button("Command13", "Clear");
+    m_restore = button("Command14", "Restore");
+    m_preview = button("cmdpreview", "Preview");
+    m_preview->setAccessibleName(QStringLiteral("LCD preview"));
+    auto *buttons = new QHBoxLayout(m_buttonsFrame);
+    for (QPushButton *b : {m_copy, m_save, m_clear, m_restore, m_preview})
         buttons->addWidget(b);
-    Command15 = button("Command15", "Reformat For Output");
+    m_reformat = button("Command15", "Reformat For Output");
 
-    connect(Command11, &QPushButton::clicked, this, &OutputPanel::copyClicked);
-    connect(Command12, &QPushButton::clicked, this, &OutputPanel::saveClicked);
-    connect(Command13, &QPushButton::clicked, this, &OutputPanel::clearClicked);
-    connect(Command14, &QPushButton::clicked, this, &OutputPanel::restoreClicked);
-    connect(Command15, &QPushButton::clicked, this, &OutputPanel::reformatRequested);
-    connect(cmdpreview, &QPushButton::clicked, this, &OutputPanel::previewRequested);
-    connect(Text3, &QPlainTextEdit::textChanged, this, &OutputPanel::textChanged);
+    connect(m_copy, &QPushButton::clicked, this, &OutputPanel::copyClicked);
+    connect(m_save, &QPushButton::clicked, this, &OutputPanel::saveClicked);
+    connect(m_clear, &QPushButton::clicked, this, &OutputPanel::clearClicked);
+    connect(m_restore, &QPushButton::clicked, this, &OutputPanel::restoreClicked);
+    connect(m_reformat, &QPushButton::clicked, this, &OutputPanel::reformatRequested);
+    connect(m_preview, &QPushButton::clicked, this, &OutputPanel::previewRequested);
+    connect(m_window, &QPlainTextEdit::textChanged, this, &OutputPanel::textChanged);
     updateControls();
 }
 
 void OutputPanel::updateControls()
 {
-    Command12->setEnabled(m_saveEnabled);
-    Command15->setEnabled(m_reformatEnabled);
+    m_save->setEnabled(m_saveEnabled);
+    m_reformat->setEnabled(m_reformatEnabled);
 }
 
 void OutputPanel::message(const QString &text)
 {
-    m_host.message(Text3->window(), text);
+    m_host.message(m_window->window(), text);
 }
 
 QString OutputPanel::windowText() const
 {
-    return Text3->text();
+    return m_window->text();
 }
 
 void OutputPanel::showLoadText(const QString &text)
 {
     m_showsLoadText = true;
-    Text3->setText(text);
+    m_window->setText(text);
 }
 
 void OutputPanel::startConversion()
 {
     m_showsLoadText = false;
-    Text3->setText(QString());
+    m_window->setText(QString());
     m_saveEnabled = true;
     m_outText.clear();
     m_sendText.clear();
@@ -92,7 +92,7 @@ void OutputPanel::convert(const Source &source)
             ? convert::verticalBytes(source.canvas, source.width, source.height, fmt, m_byteMatrix)
             : convert::horizontalBytes(source.pixelRows, source.width, source.height, fmt);
     if (!bytes.error.isEmpty()) {
-        Text3->setText(bytes.body);
+        m_window->setText(bytes.body);
         m_outText = bytes.body;
         busy.reset();
         conversionFailed(bytes.error);
@@ -100,7 +100,7 @@ void OutputPanel::convert(const Source &source)
     }
     m_outText = convert::finishOutput(bytes.body, fmt);
     m_outBackup = m_outText;
-    Text3->setText(m_outText);
+    m_window->setText(m_outText);
     busy.reset();
     m_reformatEnabled = true;
     updateControls();
@@ -113,10 +113,10 @@ bool OutputPanel::reformat(int picBuffer, const QString &waitChar)
         return false;
     }
     const convert::Reformatted r =
-        convert::reformatForSend(Text3->text(), picBuffer, waitChar, m_paramHead);
+        convert::reformatForSend(m_window->text(), picBuffer, waitChar, m_paramHead);
     m_outText = r.outText;
     m_sendText = r.sendText;
-    Text3->setText(m_sendText);
+    m_window->setText(m_sendText);
     m_reformatEnabled = false;
     updateControls();
     return true;
@@ -124,7 +124,7 @@ bool OutputPanel::reformat(int picBuffer, const QString &waitChar)
 
 void OutputPanel::copyClicked()
 {
-    m_host.setClipboardText(Text3->text());
+    m_host.setClipboardText(m_window->text());
     message(QStringLiteral("Text copied to Clipboad"));
 }
 
@@ -135,17 +135,17 @@ void OutputPanel::saveClicked()
     s.filter = QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas");
     s.fileName = QStringLiteral("*.txt");
     s.defaultExt = QStringLiteral("*.txt");
-    const QString path = m_commdlg.showSave(Text3->window());
+    const QString path = m_commdlg.showSave(m_window->window());
     if (path.isEmpty())
         return;
-    if (const QString why = common::writeFileAtomically(path, Text3->text().toUtf8());
+    if (const QString why = common::writeFileAtomically(path, m_window->text().toUtf8());
         !why.isEmpty())
         message(QStringLiteral("File Save Error - ") + why);
 }
 
 void OutputPanel::clearClicked()
 {
-    Text3->setText(QString());
+    m_window->setText(QString());
     m_paramHead.clear();
     m_saveEnabled = false;
     updateControls();
@@ -154,7 +154,7 @@ void OutputPanel::clearClicked()
 void OutputPanel::restoreClicked()
 {
     m_showsLoadText = false; // the backup is Convert's text
-    Text3->setText(m_outBackup);
+    m_window->setText(m_outBackup);
     m_saveEnabled = true;
     updateControls();
 }

@@ -25,9 +25,9 @@ public:
                 QObject *parent = nullptr);
 
     // Widgets for the window's layout.
-    TextBox *outputWindow() const { return Text3; }
-    QGroupBox *buttonsFrame() const { return Frame8; }
-    QPushButton *reformatButton() const { return Command15; }
+    TextBox *outputWindow() const { return m_window; }
+    QGroupBox *buttonsFrame() const { return m_buttonsFrame; }
+    QPushButton *reformatButton() const { return m_reformat; }
 
     const convert::ByteMatrix &byteMatrix() const { return m_byteMatrix; }
     const QString &outText() const { return m_outText; }
@@ -88,8 +88,8 @@ private:
     bool m_showsLoadText = false;
     qint16 m_convertedMatrix = 1;
 
-    TextBox *Text3 = nullptr;
-    QGroupBox *Frame8 = nullptr;
-    QPushButton *Command11 = nullptr, *Command12 = nullptr, *Command13 = nullptr,
-                *Command14 = nullptr, *Command15 = nullptr, *cmdpreview = nullptr;
+    TextBox *m_window = nullptr;
+    QGroupBox *m_buttonsFrame = nullptr;
+    QPushButton *m_copy = nullptr, *m_save = nullptr, *m_clear = nullptr, *m_restore = nullptr,
+                *m_reformat = nullptr, *m_preview = nullptr;
 };

@@ -29,74 +29,76 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
 {
     setObjectName(QStringLiteral("Frame5"));
     setAccessibleName(title());
-    List2 = listBox("List2", numbers(piclink::kPicBuffers), "PIC Buffer", 4, QStringLiteral("128"));
-    List3 =
+    m_buffers =
+        listBox("List2", numbers(piclink::kPicBuffers), "PIC Buffer", 4, QStringLiteral("128"));
+    m_delays =
         listBox("List3", numbers(piclink::kPicDelays), "PIC Delay(ms)", 4, QStringLiteral("100"));
-    xmitdelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
-    cmdApply = button("cmdApply", "Apply");
+    m_transmitDelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
+    m_apply = button("cmdApply", "Apply");
     auto *bufferLabel = label("Label7", "PIC Buffer");
-    bufferLabel->setBuddy(List2);
+    bufferLabel->setBuddy(m_buffers);
     auto *delayLabel = label("Label8", "PIC Delay(ms)");
-    delayLabel->setBuddy(List3);
+    delayLabel->setBuddy(m_delays);
     auto *xmitLabel = label("Label11", "Xmit Delay(ms)");
-    xmitLabel->setBuddy(xmitdelay);
+    xmitLabel->setBuddy(m_transmitDelay);
     auto *layout = new QGridLayout(this);
     layout->addWidget(bufferLabel, 0, 0);
     layout->addWidget(delayLabel, 0, 1);
-    layout->addWidget(List2, 1, 0);
-    layout->addWidget(List3, 1, 1);
+    layout->addWidget(m_buffers, 1, 0);
+    layout->addWidget(m_delays, 1, 1);
     layout->addWidget(xmitLabel, 2, 0);
-    layout->addWidget(xmitdelay, 2, 1);
-    layout->addWidget(cmdApply, 3, 0, 1, 2);
+    layout->addWidget(m_transmitDelay, 2, 1);
+    layout->addWidget(m_apply, 3, 0, 1, 2);
 
-    Text4 = lineEdit("Text4", "]", "Wait Chr");
-    Text4->setMaxLength(std::numeric_limits<int>::max()); // the wait text has no limit of its own
-    m_waitColumn = captionAbove(label("Label9", "Wait Chr"), Text4);
+    m_waitText = lineEdit("Text4", "]", "Wait Chr");
+    m_waitText->setMaxLength(
+        std::numeric_limits<int>::max()); // the wait text has no limit of its own
+    m_waitColumn = captionAbove(label("Label9", "Wait Chr"), m_waitText);
 
     // The fields follow their controls at once; selecting the start-up items below runs
     // these, so fields and lists agree from the start.
-    connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (QListWidgetItem *item = List2->item(row))
+    connect(m_buffers, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (QListWidgetItem *item = m_buffers->item(row))
             m_picBuffer = qint16(item->text().toInt());
     });
-    connect(List3, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (QListWidgetItem *item = List3->item(row))
+    connect(m_delays, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (QListWidgetItem *item = m_delays->item(row))
             m_picDelay = qint16(item->text().toInt());
     });
-    connect(Text4, &QLineEdit::textChanged, this, [this](const QString &t) {
+    connect(m_waitText, &QLineEdit::textChanged, this, [this](const QString &t) {
         m_waitChar = t;
         emit waitCharChanged(t);
     });
-    connect(cmdApply, &QPushButton::clicked, this, &PicSettingsPanel::applyClicked);
-    List2->setCurrentRow(4);
-    List3->setCurrentRow(1);
+    connect(m_apply, &QPushButton::clicked, this, &PicSettingsPanel::applyClicked);
+    m_buffers->setCurrentRow(4);
+    m_delays->setCurrentRow(1);
 }
 
 QString PicSettingsPanel::trimmedWaitText() const
 {
-    return common::trimBlanks(Text4->text());
+    return common::trimBlanks(m_waitText->text());
 }
 
 QString PicSettingsPanel::transmitDelayText() const
 {
-    return xmitdelay->text();
+    return m_transmitDelay->text();
 }
 
 void PicSettingsPanel::setTransmitDelayText(const QString &text)
 {
-    xmitdelay->setText(text);
+    m_transmitDelay->setText(text);
 }
 
 void PicSettingsPanel::applyClicked()
 {
-    m_waitChar = Text4->text(); // the box's every change has set it already
-    if (QListWidgetItem *item = List2->currentItem())
+    m_waitChar = m_waitText->text(); // the box's every change has set it already
+    if (QListWidgetItem *item = m_buffers->currentItem())
         m_picBuffer = qint16(item->text().toInt());
-    if (QListWidgetItem *item = List3->currentItem())
+    if (QListWidgetItem *item = m_delays->currentItem())
         m_picDelay = qint16(item->text().toInt());
     const QStringList lines = {
         QStringLiteral("Settings Now"), QStringLiteral("Buffer:%1").arg(m_picBuffer),
         QStringLiteral("Delay:%1").arg(m_picDelay), QStringLiteral("Wait Char(s): ") + m_waitChar,
-        QStringLiteral("Xmit Delay:") + xmitdelay->text()};
+        QStringLiteral("Xmit Delay:") + m_transmitDelay->text()};
     m_host.message(window(), lines.join(QStringLiteral("\n\r")));
 }

@@ -39,7 +39,7 @@ private:
     QString m_waitChar = QStringLiteral("]");
 
     QWidget *m_waitColumn = nullptr;
-    QListWidget *List2 = nullptr, *List3 = nullptr;
-    QLineEdit *xmitdelay = nullptr, *Text4 = nullptr;
-    QPushButton *cmdApply = nullptr;
+    QListWidget *m_buffers = nullptr, *m_delays = nullptr;
+    QLineEdit *m_transmitDelay = nullptr, *m_waitText = nullptr;
+    QPushButton *m_apply = nullptr;
 };

@@ -43,55 +43,55 @@ PortPanel::PortPanel(Host &host, QObject *parent)
       m_transmitter(std::make_unique<piclink::Transmitter>(*MSComm1))
 {
     m_controls = named(new QWidget, "Frame3");
-    Option1[0] =
+    m_portOptions[0] =
         named(new QRadioButton(QStringLiteral("Com1")), "Option1_0", QStringLiteral("Com1"));
-    Option1[1] =
+    m_portOptions[1] =
         named(new QRadioButton(QStringLiteral("Com2")), "Option1_1", QStringLiteral("Com2"));
-    Option1[0]->setChecked(true);
-    cmdDevices = button("cmdDevices", "Devices...");
-    List1 = listBox("List1", {}, "Port Settings", 5, QStringLiteral("19200,n,8,1"));
-    cmdcomm = button("cmdcomm", "Open");
-    Label2 = label("Label2", "Setting");
-    comm = label("comm", "OFF");
-    comm->setAlignment(Qt::AlignCenter);
-    comm->setAutoFillBackground(true);
-    comm->setMinimumWidth(60);
+    m_portOptions[0]->setChecked(true);
+    m_devices = button("cmdDevices", "Devices...");
+    m_settingsList = listBox("List1", {}, "Port Settings", 5, QStringLiteral("19200,n,8,1"));
+    m_openClose = button("cmdcomm", "Open");
+    m_settingsLabel = label("Label2", "Setting");
+    m_statusLabel = label("comm", "OFF");
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setAutoFillBackground(true);
+    m_statusLabel->setMinimumWidth(60);
     auto *layout = new QGridLayout(m_controls);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Option1[0], 0, 0);
-    layout->addWidget(Option1[1], 1, 0);
-    layout->addWidget(cmdDevices, 2, 0);
-    layout->addWidget(List1, 0, 1, 4, 1);
-    layout->addWidget(cmdcomm, 0, 2);
-    layout->addWidget(Label2, 1, 2);
-    layout->addWidget(comm, 2, 2);
+    layout->addWidget(m_portOptions[0], 0, 0);
+    layout->addWidget(m_portOptions[1], 1, 0);
+    layout->addWidget(m_devices, 2, 0);
+    layout->addWidget(m_settingsList, 0, 1, 4, 1);
+    layout->addWidget(m_openClose, 0, 2);
+    layout->addWidget(m_settingsLabel, 1, 2);
+    layout->addWidget(m_statusLabel, 2, 2);
 
-    lblxmit = label("lblxmit", "Transmit Window Active");
-    lblxmit->hide();
-    Text1 = named(new ReceiveWindow(piclink::kReceiveWindowLimit), "Text1",
-                  QStringLiteral("Receive Window"));
-    Text1->setText(QStringLiteral("Serial Input from PIC\r\n"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kPollInterval);
+    m_transmitActive = label("lblxmit", "Transmit Window Active");
+    m_transmitActive->hide();
+    m_receiveWindow = named(new ReceiveWindow(piclink::kReceiveWindowLimit), "Text1",
+                            QStringLiteral("Receive Window"));
+    m_receiveWindow->setText(QStringLiteral("Serial Input from PIC\r\n"));
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setObjectName(QStringLiteral("Timer1"));
+    m_pollTimer->setInterval(kPollInterval);
 
-    connect(cmdcomm, &QPushButton::clicked, this, &PortPanel::portButtonClicked);
-    connect(cmdDevices, &QPushButton::clicked, this, &PortPanel::devicesClicked);
-    connect(List1, &QListWidget::currentRowChanged, this, &PortPanel::settingsChosen);
-    connect(Timer1, &QTimer::timeout, this, &PortPanel::poll);
+    connect(m_openClose, &QPushButton::clicked, this, &PortPanel::portButtonClicked);
+    connect(m_devices, &QPushButton::clicked, this, &PortPanel::devicesClicked);
+    connect(m_settingsList, &QListWidget::currentRowChanged, this, &PortPanel::settingsChosen);
+    connect(m_pollTimer, &QTimer::timeout, this, &PortPanel::poll);
     connect(m_transmitter.get(), &piclink::Transmitter::finished, this, &PortPanel::sendEnded);
 
     setCommLook(QStringLiteral("OFF"), kClosedColor);
-    for (QRadioButton *option : Option1)
+    for (QRadioButton *option : m_portOptions)
         option->setToolTip(QStringLiteral("Looking for serial ports..."));
     m_host.whenPortsListed([self = QPointer<PortPanel>(this)] {
         if (self)
             self->updatePortToolTips();
     });
     for (int baud : piclink::kBaudRates)
-        List1->addItem(piclink::settingsText(baud));
-    Label2->setText(List1->item(0)->text());
-    List1->setCurrentRow(0); // its handler gives the port the first settings
+        m_settingsList->addItem(piclink::settingsText(baud));
+    m_settingsLabel->setText(m_settingsList->item(0)->text());
+    m_settingsList->setCurrentRow(0); // its handler gives the port the first settings
 }
 
 PortPanel::~PortPanel()
@@ -107,11 +107,11 @@ bool PortPanel::isOpen() const
 
 void PortPanel::setCommLook(const QString &caption, const QColor &background)
 {
-    comm->setText(caption);
-    QPalette p = comm->palette();
+    m_statusLabel->setText(caption);
+    QPalette p = m_statusLabel->palette();
     p.setColor(QPalette::Window, background);
     p.setColor(QPalette::WindowText, Qt::white);
-    comm->setPalette(p);
+    m_statusLabel->setPalette(p);
 }
 
 void PortPanel::showLineBusy(bool busy)
@@ -132,10 +132,10 @@ void PortPanel::portButtonClicked()
 
 void PortPanel::openPort()
 {
-    Text1->setText(kWaiting);
-    const int number = Option1[0]->isChecked() ? 1 : 2;
+    m_receiveWindow->setText(kWaiting);
+    const int number = m_portOptions[0]->isChecked() ? 1 : 2;
     common::Status status;
-    if (QListWidgetItem *item = List1->currentItem())
+    if (QListWidgetItem *item = m_settingsList->currentItem())
         status = MSComm1->setSettings(item->text());
     if (status.ok()) {
         MSComm1->setPort(number);
@@ -147,12 +147,12 @@ void PortPanel::openPort()
         return;
     }
     m_lossReported = false;
-    Timer1->start();
-    Text1->setBackground(kReceiveOpenColor);
-    lblxmit->show();
+    m_pollTimer->start();
+    m_receiveWindow->setBackground(kReceiveOpenColor);
+    m_transmitActive->show();
     m_host.beep();
     setCommLook(QStringLiteral("ON"), kOpenColor);
-    cmdcomm->setText(QStringLiteral("Close"));
+    m_openClose->setText(QStringLiteral("Close"));
     emit opened();
 }
 
@@ -164,14 +164,14 @@ void PortPanel::closePort()
                        QStringLiteral("Error opening Comm:%1").arg(MSComm1->getPort()), s.error());
         return;
     }
-    Timer1->stop();
-    if (Text1->textIs(kWaiting))
-        Text1->setText(QStringLiteral("Serial Input from PIC"));
-    lblxmit->hide();
-    Text1->setBackground(Qt::white);
+    m_pollTimer->stop();
+    if (m_receiveWindow->textIs(kWaiting))
+        m_receiveWindow->setText(QStringLiteral("Serial Input from PIC"));
+    m_transmitActive->hide();
+    m_receiveWindow->setBackground(Qt::white);
     m_host.beep();
     setCommLook(QStringLiteral("OFF"), kClosedColor);
-    cmdcomm->setText(QStringLiteral("Open"));
+    m_openClose->setText(QStringLiteral("Open"));
     emit closed();
 }
 
@@ -180,17 +180,17 @@ void PortPanel::closeForExit()
     m_transmitter->cancel();
     if (MSComm1->isOpen())
         (void)MSComm1->close();
-    Timer1->stop();
+    m_pollTimer->stop();
 }
 
 void PortPanel::settingsChosen(int row)
 {
-    QListWidgetItem *item = List1->item(row);
+    QListWidgetItem *item = m_settingsList->item(row);
     if (!item)
         return;
     if (const common::Status s = MSComm1->setSettings(item->text()); !s.ok())
         m_host.message(m_controls->window(), s.error());
-    Label2->setText(MSComm1->getSettings()); // what the port really runs
+    m_settingsLabel->setText(MSComm1->getSettings()); // what the port really runs
 }
 
 void PortPanel::poll()
@@ -198,9 +198,9 @@ void PortPanel::poll()
     QString received;
     const common::Status fault = MSComm1->readInput(received);
     if (!received.isEmpty()) {
-        if (Text1->textIs(kWaiting))
-            Text1->setText(QString());
-        Text1->appendReceived(piclink::newestForWindow(received));
+        if (m_receiveWindow->textIs(kWaiting))
+            m_receiveWindow->setText(QString());
+        m_receiveWindow->appendReceived(piclink::newestForWindow(received));
     }
     if (!fault.ok() && MSComm1->isOpen())
         deviceLost(fault.error());
@@ -225,7 +225,7 @@ void PortPanel::reportLoss(const QString &why, bool duringSend)
 {
     // An unplugged adapter is found by the poll and by the send, often more than
     // once: say it once, then close as Close does.
-    Timer1->stop();
+    m_pollTimer->stop();
     if (!m_lossReported) {
         m_lossReported = true;
         const QString lost = QStringLiteral("The serial port stopped working: ") + why;
@@ -251,7 +251,7 @@ void PortPanel::updatePortToolTips()
 {
     for (int n = 1; n <= 2; ++n) {
         const QString device = m_host.portMap().device(n);
-        Option1[std::size_t(n - 1)]->setToolTip(
+        m_portOptions[std::size_t(n - 1)]->setToolTip(
             device.isEmpty() ? QStringLiteral("No device is assigned to Com%1").arg(n)
                              : QStringLiteral("Com%1 is %2").arg(n).arg(device));
     }

@@ -36,8 +36,8 @@ public:
 
     // Widgets for the window's layout.
     QWidget *controls() const { return m_controls; }
-    ReceiveWindow *receiveWindow() const { return Text1; }
-    QLabel *transmitActiveLabel() const { return lblxmit; }
+    ReceiveWindow *receiveWindow() const { return m_receiveWindow; }
+    QLabel *transmitActiveLabel() const { return m_transmitActive; }
 
     piclink::SerialPort &port() { return *MSComm1; }
     piclink::Transmitter &transmitter() { return *m_transmitter; }
@@ -71,11 +71,11 @@ private:
     bool m_lossReported = false;
 
     QWidget *m_controls = nullptr;
-    std::array<QRadioButton *, 2> Option1{};
-    QPushButton *cmdDevices = nullptr;
-    QListWidget *List1 = nullptr;
-    QPushButton *cmdcomm = nullptr;
-    QLabel *Label2 = nullptr, *comm = nullptr, *lblxmit = nullptr;
-    ReceiveWindow *Text1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    std::array<QRadioButton *, 2> m_portOptions{};
+    QPushButton *m_devices = nullptr;
+    QListWidget *m_settingsList = nullptr;
+    QPushButton *m_openClose = nullptr;
+    QLabel *m_settingsLabel = nullptr, *m_statusLabel = nullptr, *m_transmitActive = nullptr;
+    ReceiveWindow *m_receiveWindow = nullptr;
+    QTimer *m_pollTimer = nullptr;
 };

@@ -19,19 +19,19 @@ SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
     : QWidget(parent), m_transmitter(transmitter)
 {
     setObjectName(QStringLiteral("sendPanel"));
-    sendProgress = named(new QProgressBar, "sendProgress", QStringLiteral("Send progress"));
-    lblSendTime = label("lblSendTime", "");
-    cmdCancelSend = button("cmdCancelSend", "Cancel");
+    m_bar = named(new QProgressBar, "sendProgress", QStringLiteral("Send progress"));
+    m_time = label("lblSendTime", "");
+    m_cancel = button("cmdCancelSend", "Cancel");
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(sendProgress, 1);
-    layout->addWidget(lblSendTime);
-    layout->addWidget(cmdCancelSend);
+    layout->addWidget(m_bar, 1);
+    layout->addWidget(m_time);
+    layout->addWidget(m_cancel);
     hide();
 
     m_repaint.setInterval(kRepaintInterval);
     connect(&m_repaint, &QTimer::timeout, this, &SendProgress::showProgress);
-    connect(cmdCancelSend, &QPushButton::clicked, &m_transmitter, &piclink::Transmitter::cancel);
+    connect(m_cancel, &QPushButton::clicked, &m_transmitter, &piclink::Transmitter::cancel);
     connect(&m_transmitter, &piclink::Transmitter::busyChanged, this, [this](bool busy) {
         if (busy) {
             started();
@@ -52,24 +52,24 @@ void SendProgress::started()
     m_onLine = 0;
     m_total = 0;
     m_clock.start();
-    sendProgress->setRange(0, 1);
-    sendProgress->setValue(0);
-    lblSendTime->clear();
+    m_bar->setRange(0, 1);
+    m_bar->setValue(0);
+    m_time->clear();
     show();
-    cmdCancelSend->setFocus(); // Esc and Space reach Cancel at once
+    m_cancel->setFocus(); // Esc and Space reach Cancel at once
     m_repaint.start();
 }
 
 void SendProgress::showProgress()
 {
-    sendProgress->setRange(0, int(std::max<qsizetype>(m_total, 1)));
-    sendProgress->setValue(int(m_onLine));
+    m_bar->setRange(0, int(std::max<qsizetype>(m_total, 1)));
+    m_bar->setValue(int(m_onLine));
     if (m_onLine > 0 && m_onLine < m_total) {
         const double perChar = double(m_clock.elapsed()) / double(m_onLine);
         const double secondsLeft = perChar * double(m_total - m_onLine) / 1000.0;
-        lblSendTime->setText(QStringLiteral("%1 of %2 sent, %3 s left")
-                                 .arg(m_onLine)
-                                 .arg(m_total)
-                                 .arg(secondsLeft, 0, 'f', 1));
+        m_time->setText(QStringLiteral("%1 of %2 sent, %3 s left")
+                            .arg(m_onLine)
+                            .arg(m_total)
+                            .arg(secondsLeft, 0, 'f', 1));
     }
 }

@@ -19,7 +19,7 @@ class SendProgress : public QWidget
 public:
     explicit SendProgress(piclink::Transmitter &transmitter, QWidget *parent = nullptr);
 
-    QPushButton *cancelButton() const { return cmdCancelSend; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 private:
     void started();
@@ -31,7 +31,7 @@ private:
     qsizetype m_onLine = 0;
     qsizetype m_total = 0;
 
-    QProgressBar *sendProgress = nullptr;
-    QLabel *lblSendTime = nullptr;
-    QPushButton *cmdCancelSend = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QLabel *m_time = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

@@ -27,12 +27,12 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
                              piclink::Transmitter &transmitter, QObject *parent)
     : QObject(parent), m_host(host), m_commdlg(commdlg), m_port(port), m_transmitter(transmitter)
 {
-    Text2 = named(new TypingBox, "Text2", QStringLiteral("Transmit Window"));
-    Command16 = button("Command16", "Send to LCD");
-    Command4 = button("Command4", "Paste and Send ");
-    connect(Text2, &TypingBox::typed, this, &TransmitPanel::characterTyped);
-    connect(Command16, &QPushButton::clicked, this, &TransmitPanel::sendToLcdRequested);
-    connect(Command4, &QPushButton::clicked, this, &TransmitPanel::pasteAndSendRequested);
+    m_transmitWindow = named(new TypingBox, "Text2", QStringLiteral("Transmit Window"));
+    m_send = button("Command16", "Send to LCD");
+    m_pasteAndSend = button("Command4", "Paste and Send ");
+    connect(m_transmitWindow, &TypingBox::typed, this, &TransmitPanel::characterTyped);
+    connect(m_send, &QPushButton::clicked, this, &TransmitPanel::sendToLcdRequested);
+    connect(m_pasteAndSend, &QPushButton::clicked, this, &TransmitPanel::pasteAndSendRequested);
     connect(&m_transmitter, &piclink::Transmitter::finished, this, &TransmitPanel::sendEnded);
     connect(&m_transmitter, &piclink::Transmitter::stalled, this,
             [this] { message(kLineStopped); });
@@ -41,13 +41,13 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
 
 void TransmitPanel::updateControls()
 {
-    Command16->setEnabled(m_sendAllowed);
-    Command4->setEnabled(m_port.isOpen());
+    m_send->setEnabled(m_sendAllowed);
+    m_pasteAndSend->setEnabled(m_port.isOpen());
 }
 
 void TransmitPanel::message(const QString &text)
 {
-    m_host.message(Text2->window(), text);
+    m_host.message(m_transmitWindow->window(), text);
 }
 
 void TransmitPanel::setSendAllowed(bool allowed)
@@ -58,24 +58,24 @@ void TransmitPanel::setSendAllowed(bool allowed)
 
 void TransmitPanel::setSendCaption(const QString &caption)
 {
-    Command16->setText(caption);
+    m_send->setText(caption);
 }
 
 void TransmitPanel::showText(const QString &text)
 {
-    Text2->setText(text);
+    m_transmitWindow->setText(text);
 }
 
 void TransmitPanel::portOpened()
 {
-    Text2->setBackground(kTransmitOpenColor);
+    m_transmitWindow->setBackground(kTransmitOpenColor);
     updateControls();
 }
 
 void TransmitPanel::portClosed()
 {
-    Text2->setBackground(Qt::white);
-    Text2->setText(QString());
+    m_transmitWindow->setBackground(Qt::white);
+    m_transmitWindow->setText(QString());
     updateControls();
 }
 
@@ -106,7 +106,7 @@ void TransmitPanel::sendToLcd(const QString &sendText, const Pacing &pacing)
 void TransmitPanel::pasteAndSend(const std::function<QString()> &waitText,
                                  const std::function<QString()> &delayText)
 {
-    if (!m_host.confirm(Text2->window(),
+    if (!m_host.confirm(m_transmitWindow->window(),
                         QStringLiteral("Are you sure?\n\rAnything in the clipboard will be "
                                        "sent immediately"))) {
         m_host.beep();
@@ -122,7 +122,7 @@ void TransmitPanel::pasteAndSend(const std::function<QString()> &waitText,
     if (!m_port.isOpen())
         return;
     const QString pasted = convert::lowerCased(m_host.clipboardText());
-    Text2->setText(pasted);
+    m_transmitWindow->setText(pasted);
     const QString text = common::trimBlanks(pasted);
     if (text.size() > piclink::kMaxSendLength) {
         message(kCheckSettings);
@@ -141,7 +141,7 @@ void TransmitPanel::sendEnded(const piclink::SendReport &report)
     m_running = Road::None;
     if (road == Road::SendToLcd)
         QGuiApplication::restoreOverrideCursor();
-    reportSendEnd(m_host, Text2->window(), report);
+    reportSendEnd(m_host, m_transmitWindow->window(), report);
     // Send to LCD beeps at its end; Paste and Send only when it did not complete.
     if (road == Road::SendToLcd || report.end != piclink::SendEnd::Completed)
         m_host.beep();
@@ -152,7 +152,7 @@ void TransmitPanel::sendEnded(const piclink::SendReport &report)
 
 void TransmitPanel::openTransmitFile()
 {
-    const QString path = m_commdlg.showOpen(Text2->window());
+    const QString path = m_commdlg.showOpen(m_transmitWindow->window());
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -169,5 +169,6 @@ void TransmitPanel::openTransmitFile()
         message(QStringLiteral("File Open Error - ") + file.errorString());
         return;
     }
-    Text2->setText(Text2->text() + piclink::readFields(content).join(QString()));
+    m_transmitWindow->setText(m_transmitWindow->text() +
+                              piclink::readFields(content).join(QString()));
 }

@@ -27,9 +27,9 @@ public:
                   piclink::Transmitter &transmitter, QObject *parent = nullptr);
 
     // Widgets for the window's layout.
-    TypingBox *transmitWindow() const { return Text2; }
-    QPushButton *sendButton() const { return Command16; }
-    QPushButton *pasteButton() const { return Command4; }
+    TypingBox *transmitWindow() const { return m_transmitWindow; }
+    QPushButton *sendButton() const { return m_send; }
+    QPushButton *pasteButton() const { return m_pasteAndSend; }
 
     // Whether "Send to LCD" may be pressed (while no send runs): Reformat allows it,
     // the EEPROM display mode forbids it, the end of every send allows it again.
@@ -73,6 +73,6 @@ private:
     bool m_sendAllowed = false;
     Road m_running = Road::None;
 
-    TypingBox *Text2 = nullptr;
-    QPushButton *Command16 = nullptr, *Command4 = nullptr;
+    TypingBox *m_transmitWindow = nullptr;
+    QPushButton *m_send = nullptr, *m_pasteAndSend = nullptr;
 };

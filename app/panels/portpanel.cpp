@@ -39,8 +39,8 @@ QString openFailureDetail(const QString &reason)
 }
 
 PortPanel::PortPanel(Host &host, QObject *parent)
-    : QObject(parent), m_host(host), MSComm1(host.createSerialPort()),
-      m_transmitter(std::make_unique<piclink::Transmitter>(*MSComm1))
+    : QObject(parent), m_host(host), m_serialPort(host.createSerialPort()),
+      m_transmitter(std::make_unique<piclink::Transmitter>(*m_serialPort))
 {
     m_controls = named(new QWidget, "Frame3");
     m_portOptions[0] =
@@ -102,7 +102,7 @@ PortPanel::~PortPanel()
 
 bool PortPanel::isOpen() const
 {
-    return MSComm1->isOpen();
+    return m_serialPort->isOpen();
 }
 
 void PortPanel::setCommLook(const QString &caption, const QColor &background)
@@ -118,13 +118,13 @@ void PortPanel::showLineBusy(bool busy)
 {
     if (busy)
         setCommLook(QStringLiteral("Busy"), kBusyColor);
-    else if (MSComm1->isOpen())
+    else if (m_serialPort->isOpen())
         setCommLook(QStringLiteral("ON"), kOpenColor);
 }
 
 void PortPanel::portButtonClicked()
 {
-    if (MSComm1->isOpen())
+    if (m_serialPort->isOpen())
         closePort();
     else
         openPort();
@@ -136,10 +136,10 @@ void PortPanel::openPort()
     const int number = m_portOptions[0]->isChecked() ? 1 : 2;
     common::Status status;
     if (QListWidgetItem *item = m_settingsList->currentItem())
-        status = MSComm1->setSettings(item->text());
+        status = m_serialPort->setSettings(item->text());
     if (status.ok()) {
-        MSComm1->setPort(number);
-        status = MSComm1->open();
+        m_serialPort->setPort(number);
+        status = m_serialPort->open();
     }
     if (!status.ok()) {
         m_host.message(m_controls->window(), QStringLiteral("Error opening Comm:%1").arg(number),
@@ -159,9 +159,9 @@ void PortPanel::openPort()
 void PortPanel::closePort()
 {
     m_transmitter->cancel();
-    if (const common::Status s = MSComm1->close(); !s.ok()) {
+    if (const common::Status s = m_serialPort->close(); !s.ok()) {
         m_host.message(m_controls->window(),
-                       QStringLiteral("Error opening Comm:%1").arg(MSComm1->getPort()), s.error());
+                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()), s.error());
         return;
     }
     m_pollTimer->stop();
@@ -178,8 +178,8 @@ void PortPanel::closePort()
 void PortPanel::closeForExit()
 {
     m_transmitter->cancel();
-    if (MSComm1->isOpen())
-        (void)MSComm1->close();
+    if (m_serialPort->isOpen())
+        (void)m_serialPort->close();
     m_pollTimer->stop();
 }
 
@@ -188,21 +188,21 @@ void PortPanel::settingsChosen(int row)
     QListWidgetItem *item = m_settingsList->item(row);
     if (!item)
         return;
-    if (const common::Status s = MSComm1->setSettings(item->text()); !s.ok())
+    if (const common::Status s = m_serialPort->setSettings(item->text()); !s.ok())
         m_host.message(m_controls->window(), s.error());
-    m_settingsLabel->setText(MSComm1->getSettings()); // what the port really runs
+    m_settingsLabel->setText(m_serialPort->getSettings()); // what the port really runs
 }
 
 void PortPanel::poll()
 {
     QString received;
-    const common::Status fault = MSComm1->readInput(received);
+    const common::Status fault = m_serialPort->readInput(received);
     if (!received.isEmpty()) {
         if (m_receiveWindow->textIs(kWaiting))
             m_receiveWindow->setText(QString());
         m_receiveWindow->appendReceived(piclink::newestForWindow(received));
     }
-    if (!fault.ok() && MSComm1->isOpen())
+    if (!fault.ok() && m_serialPort->isOpen())
         deviceLost(fault.error());
 }
 
@@ -217,7 +217,7 @@ void PortPanel::deviceLost(const QString &why)
 
 void PortPanel::sendEnded(const piclink::SendReport &report)
 {
-    if (report.end == piclink::SendEnd::DeviceLost && MSComm1->isOpen())
+    if (report.end == piclink::SendEnd::DeviceLost && m_serialPort->isOpen())
         reportLoss(report.error, true);
 }
 

@@ -39,7 +39,7 @@ public:
     ReceiveWindow *receiveWindow() const { return m_receiveWindow; }
     QLabel *transmitActiveLabel() const { return m_transmitActive; }
 
-    piclink::SerialPort &port() { return *MSComm1; }
+    piclink::SerialPort &port() { return *m_serialPort; }
     piclink::Transmitter &transmitter() { return *m_transmitter; }
     bool isOpen() const;
 
@@ -66,7 +66,7 @@ private:
     void setCommLook(const QString &caption, const QColor &background);
 
     Host &m_host;
-    std::unique_ptr<piclink::SerialPort> MSComm1;
+    std::unique_ptr<piclink::SerialPort> m_serialPort;
     std::unique_ptr<piclink::Transmitter> m_transmitter;
     bool m_lossReported = false;
 

@@ -26,12 +26,25 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
+
+namespace {
+// A column that asks for no more room than it needs, so that the canvas gets the rest.
+class CompactColumn : public QWidget
+{
+public:
+    QSize sizeHint() const override { return minimumSizeHint(); }
+};
+} // namespace
 
 MainWindow::MainWindow(Host &host, QWidget *parent)
     : QMainWindow(parent), m_host(host), m_commdlg(host)
@@ -49,7 +62,9 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     m_progress = new SendProgress(m_port->transmitter());
     buildLayout();
     buildMenus();
+    buildStatusBar();
     connectWorkFlow();
+    resize(startSize());
 }
 
 MainWindow::~MainWindow() = default;
@@ -60,28 +75,28 @@ void MainWindow::buildLayout()
     central->setObjectName(QStringLiteral("Main"));
     setCentralWidget(central);
 
-    // "Output Format": the format texts, the wait text, the EEPROM display button and
-    // the EEPROM modes.
+    // "Output Format": the format texts; below them the wait text, the EEPROM display
+    // button and the EEPROM modes side by side.
     auto *frame4 = group("Frame4", QStringLiteral("Output Format"));
     auto *formatLayout = new QGridLayout(frame4);
-    formatLayout->addWidget(m_format, 0, 0, 2, 2);
-    formatLayout->addWidget(m_pic->waitColumn(), 2, 0);
-    formatLayout->addWidget(m_eeprom->displayColumn(), 2, 1);
-    formatLayout->addWidget(m_eeprom->modesFrame(), 3, 0, 1, 2);
-    auto *frame2 = named(new QWidget, "Frame2", QStringLiteral("I/O Settings"));
+    formatLayout->addWidget(m_format, 0, 0, 1, 3);
+    formatLayout->addWidget(m_pic->waitColumn(), 1, 0, Qt::AlignTop);
+    formatLayout->addWidget(m_eeprom->displayColumn(), 1, 1, Qt::AlignTop);
+    formatLayout->addWidget(m_eeprom->modesFrame(), 1, 2);
+    formatLayout->setColumnStretch(0, 1);
+    formatLayout->setColumnStretch(2, 2);
+    auto *frame2 = named(new CompactColumn, "Frame2", QStringLiteral("I/O Settings"));
     auto *settingsLayout = new QGridLayout(frame2);
     settingsLayout->setContentsMargins(0, 0, 0, 0);
     settingsLayout->addWidget(frame4, 0, 0, 1, 2);
     settingsLayout->addWidget(m_pic, 1, 0);
     settingsLayout->addWidget(m_matrix, 1, 1);
+    settingsLayout->setRowStretch(2, 1);
 
-    auto *right = new QVBoxLayout;
-    right->addWidget(m_port->controls());
-    right->addWidget(frame2);
-    right->addStretch(1);
+    // The canvas takes the width the settings leave.
     auto *top = new QHBoxLayout;
     top->addWidget(m_canvas, 1);
-    top->addLayout(right);
+    top->addWidget(frame2);
 
     // The three text windows side by side.
     TextBox *output = m_output->outputWindow();
@@ -109,7 +124,8 @@ void MainWindow::buildLayout()
     texts->addLayout(transmitColumn, 1);
     texts->addLayout(receiveColumn, 1);
 
-    // The foot: the output window's buttons, Reformat and Send, Paste and Send.
+    // The foot: the output window's buttons, Reformat and Send, Paste and Send; the
+    // port controls at the right, under the receive window.
     m_sendFrame = group("Frame7", QStringLiteral("Directly load LCD"));
     auto *sendButtons = new QHBoxLayout(m_sendFrame);
     sendButtons->addWidget(m_output->reformatButton());
@@ -120,13 +136,17 @@ void MainWindow::buildLayout()
     footLayout->addWidget(m_output->buttonsFrame());
     footLayout->addWidget(m_sendFrame);
     footLayout->addWidget(m_transmit->pasteButton());
-    footLayout->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(foot, 0, Qt::AlignBottom);
+    bottom->addStretch(1);
+    bottom->addWidget(m_port->controls());
 
+    // More height goes to the canvas and the text windows, most of it to the canvas.
     auto *page = new QVBoxLayout(central);
-    page->addLayout(top);
+    page->addLayout(top, 3);
     page->addLayout(texts, 1);
     page->addWidget(m_progress);
-    page->addWidget(foot);
+    page->addLayout(bottom);
 
     // Everything but the receive window, the progress and the menus.
     m_lockedWhileSending = {m_canvas, m_port->controls(), frame2, output, transmit, foot};
@@ -145,6 +165,36 @@ void MainWindow::buildMenus()
             &TransmitPanel::openTransmitFile);
     connect(action("mnuAbout", "&About"), &QAction::triggered, this, &MainWindow::aboutClicked);
     connect(action("mnuHelp", "&Help"), &QAction::triggered, this, &MainWindow::helpClicked);
+    // The menus of the canvas stand after the four commands.
+    auto *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->addActions(m_canvas->editActions());
+    auto *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const QList<QAction *> viewActions = m_canvas->viewActions();
+    view->addAction(viewActions.first()); // Pixel Grid
+    view->addSeparator();
+    view->addActions(viewActions.mid(1));
+}
+
+void MainWindow::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    const QList<QWidget *> widgets = m_canvas->statusWidgets();
+    statusBar()->addWidget(widgets.first()); // the pointer's pixel, at the left
+    for (QWidget *w : widgets.mid(1))
+        statusBar()->addPermanentWidget(w);
+}
+
+// As large as the window likes to be, within the screen's free area, and never below
+// the size at which every control shows whole.
+QSize MainWindow::startSize() const
+{
+    // Room for the window's frame and title bar, which the window system adds outside.
+    constexpr QSize kFrameAllowance(16, 48);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() - kFrameAllowance : sizeHint();
+    return sizeHint().boundedTo(room).expandedTo(minimumSizeHint());
 }
 
 // The work flow between the panels: each rule names what happens and who follows.

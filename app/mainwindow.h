@@ -56,6 +56,8 @@ protected:
 private:
     void buildLayout();
     void buildMenus();
+    void buildStatusBar();
+    QSize startSize() const;
     void connectWorkFlow();
     void convert();
     void eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to);

@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace canvas {
 
@@ -49,20 +51,99 @@ QVector<QPoint> discOffsets(int w)
     return offsets;
 }
 
-QRect LcdCanvas::plotDot(QPointF p)
+void LcdCanvas::stamp(const QVector<QPoint> &disc, int cx, int cy, QRect &changed)
 {
-    m_position = p;
-    const int cx = static_cast<int>(std::floor(p.x()));
-    const int cy = static_cast<int>(std::floor(p.y()));
-    QRect changed;
     const QRgb argb = 0xFF000000 | m_penColor;
-    for (const QPoint &o : discOffsets(m_penWidth)) {
+    for (const QPoint &o : disc) {
         const int x = cx + o.x();
         const int y = cy + o.y();
         if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
             continue;
         reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = argb;
         changed |= QRect(x, y, 1, 1);
+    }
+}
+
+QRect LcdCanvas::plotDot(QPointF p)
+{
+    m_position = p;
+    QRect changed;
+    stamp(discOffsets(m_penWidth), int(std::floor(p.x())), int(std::floor(p.y())), changed);
+    return changed;
+}
+
+namespace {
+// Cuts the segment a-b down to its part inside r (Liang-Barsky); false when none is.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    // Ends inside stay exactly as given, so their pixels are the pointer's own.
+    const QPointF start = a;
+    if (t0 > 0)
+        a = start + t0 * QPointF(dx, dy);
+    if (t1 < 1)
+        b = start + t1 * QPointF(dx, dy);
+    return true;
+}
+} // namespace
+
+QRect LcdCanvas::plotLineTo(QPointF p)
+{
+    QPointF from = m_position;
+    QPointF to = p;
+    m_position = p;
+    QRect changed;
+    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
+        !std::isfinite(to.y()))
+        return changed;
+    // Only the part of the line whose dots can reach the grid is walked, so a pointer far
+    // outside the canvas costs nothing.
+    const double margin = m_penWidth + 1;
+    const QRectF reach(-margin, -margin, m_image.width() + 2 * margin,
+                       m_image.height() + 2 * margin);
+    if (!clipSegment(from, to, reach))
+        return changed;
+    int x = int(std::floor(from.x()));
+    int y = int(std::floor(from.y()));
+    const int x1 = int(std::floor(to.x()));
+    const int y1 = int(std::floor(to.y()));
+    // Bresenham's line from pixel to pixel: each step moves to one of the eight
+    // neighbours, so the dots touch.
+    const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
+    int error = dx + dy;
+    const QVector<QPoint> disc = discOffsets(m_penWidth);
+    for (;;) {
+        stamp(disc, x, y, changed);
+        if (x == x1 && y == y1)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
     }
     return changed;
 }
@@ -131,6 +212,12 @@ void LcdCanvas::loadPicture(const QImage &picture)
     rgb.setDotsPerMeterX(fresh.dotsPerMeterX());
     rgb.setDotsPerMeterY(fresh.dotsPerMeterY());
     m_image = rgb;
+}
+
+void LcdCanvas::restore(const QImage &image, QPointF position)
+{
+    m_image = image;
+    m_position = position;
 }
 
 void LcdCanvas::resize(int width, int height)

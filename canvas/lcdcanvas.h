@@ -46,6 +46,12 @@ public:
     // p becomes the current position. Returns the pixels that changed (may be empty).
     QRect plotDot(QPointF p);
 
+    // Joins the current position to p with a line of dots: a disc of pen width on every
+    // pixel of the straight line from the pixel of the current position to the pixel of
+    // p, both ends included, so that consecutive pointer positions leave a connected
+    // stroke. p becomes the current position. Returns the pixels that changed.
+    QRect plotLineTo(QPointF p);
+
     // Draws text with its top-left corner at the current position, in the canvas font
     // and pen colour, without smoothing: every pixel is the pen colour or unchanged.
     // Then moves the position to x = 0, one line lower. Returns the changed area.
@@ -60,11 +66,16 @@ public:
     // The picture becomes the whole canvas, at its own size.
     void loadPicture(const QImage &picture);
 
+    // Puts back a picture and position read from this canvas earlier (undo and redo).
+    void restore(const QImage &image, QPointF position);
+
     // Changes the grid to width x height, keeping the pixels inside the new grid;
     // new pixels are white.
     void resize(int width, int height);
 
 private:
+    void stamp(const QVector<QPoint> &disc, int cx, int cy, QRect &changed);
+
     QImage m_image;
     QRgb m_penColor = kBlack;
     int m_penWidth = 1;

@@ -51,16 +51,31 @@ QVector<QPoint> discOffsets(int w)
     return offsets;
 }
 
-void LcdCanvas::stamp(const QVector<QPoint> &disc, int cx, int cy, QRect &changed)
+// The disc as rows of pixels, each row one run from its left to its right offset.
+std::vector<LcdCanvas::DiscRow> LcdCanvas::discRows(int w)
+{
+    std::vector<DiscRow> rows;
+    for (const QPoint &o : discOffsets(w)) {
+        if (rows.empty() || rows.back().dy != o.y())
+            rows.push_back({o.y(), o.x(), o.x()});
+        rows.back().left = std::min(rows.back().left, o.x());
+        rows.back().right = std::max(rows.back().right, o.x());
+    }
+    return rows;
+}
+
+void LcdCanvas::stamp(const std::vector<DiscRow> &disc, int cx, int cy, QRect &changed)
 {
     const QRgb argb = 0xFF000000 | m_penColor;
-    for (const QPoint &o : disc) {
-        const int x = cx + o.x();
-        const int y = cy + o.y();
-        if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+    for (const DiscRow &row : disc) {
+        const int y = cy + row.dy;
+        const int left = std::max(0, cx + row.left);
+        const int right = std::min(m_image.width() - 1, cx + row.right);
+        if (y < 0 || y >= m_image.height() || left > right)
             continue;
-        reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = argb;
-        changed |= QRect(x, y, 1, 1);
+        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        std::fill(line + left, line + right + 1, argb);
+        changed |= QRect(left, y, right - left + 1, 1);
     }
 }
 
@@ -68,7 +83,7 @@ QRect LcdCanvas::plotDot(QPointF p)
 {
     m_position = p;
     QRect changed;
-    stamp(discOffsets(m_penWidth), int(std::floor(p.x())), int(std::floor(p.y())), changed);
+    stamp(discRows(m_penWidth), int(std::floor(p.x())), int(std::floor(p.y())), changed);
     return changed;
 }
 
@@ -130,7 +145,7 @@ QRect LcdCanvas::plotLineTo(QPointF p)
     const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
     int error = dx + dy;
-    const QVector<QPoint> disc = discOffsets(m_penWidth);
+    const std::vector<DiscRow> disc = discRows(m_penWidth);
     for (;;) {
         stamp(disc, x, y, changed);
         if (x == x1 && y == y1)

@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+#include <QVector>
+
+#include <vector>
 
 namespace canvas {
 
@@ -74,7 +77,12 @@ public:
     void resize(int width, int height);
 
 private:
-    void stamp(const QVector<QPoint> &disc, int cx, int cy, QRect &changed);
+    struct DiscRow
+    {
+        int dy, left, right;
+    };
+    static std::vector<DiscRow> discRows(int w);
+    void stamp(const std::vector<DiscRow> &disc, int cx, int cy, QRect &changed);
 
     QImage m_image;
     QRgb m_penColor = kBlack;

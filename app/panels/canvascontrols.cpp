@@ -24,6 +24,7 @@ void CanvasPanel::buildControls()
     m_importRoutes = new ImportRoutes(
         m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
     m_pointerStatus = named(new QLabel(this), "statusPosition", QStringLiteral("Pointer Position"));
+    fitToWidestText(m_pointerStatus, QStringLiteral("Pixel 255, 127"));
 
     auto *sizes = new QGridLayout;
     sizes->addWidget(label("Label10", "LCD Size"), 0, 0, 1, 2);
@@ -80,9 +81,7 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
     m_loadInverted->setChecked(true);
     m_position = label("lblxy", "X,Y Position");
     // As wide as the longest position, so that the row never moves while drawing.
-    m_position->setFixedWidth(
-        m_position->fontMetrics().horizontalAdvance(QStringLiteral("X:-8888 Y:-8888")) +
-        2 * m_position->margin());
+    fitToWidestText(m_position, QStringLiteral("X:-8888 Y:-8888"));
     QSizePolicy keepSpace = m_position->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true); // the tool row stays put while it shows and hides
     m_position->setSizePolicy(keepSpace);

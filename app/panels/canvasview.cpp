@@ -4,15 +4,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-// Light on white pixels, dark on black ones: the grid shows over both.
-const QColor kGridColour(128, 128, 128, 96);
-} // namespace
 
 CanvasView::CanvasView(const canvas::LcdCanvas &canvas, QWidget *parent)
     : QWidget(parent), m_canvas(canvas)
@@ -53,47 +47,30 @@ QRect CanvasView::toWidget(const QRect &canvasRect) const
 
 void CanvasView::refresh(const QRect &canvasRect)
 {
-    // One screen pixel around it: the grid lines on the block's edges belong to it too.
-    if (canvasRect.isValid())
-        update(toWidget(canvasRect).adjusted(-1, -1, 1, 1));
+    if (!canvasRect.isValid())
+        return;
+    // One rectangle around everything changed since the last paint: the many small
+    // changes of a stroke would make a region of many pieces, slow to keep.
+    m_unpainted |= toWidget(canvasRect);
+    update(m_unpainted);
 }
 
-void CanvasView::paintEvent(QPaintEvent *event)
+void CanvasView::paintEvent(QPaintEvent *)
 {
+    m_unpainted = QRect();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QImage &image = m_canvas.image();
-    const QRect picture = toWidget(image.rect());
-    // The whole picture is given each time and the paint clipped to the exposed part, so
-    // every block falls on the same screen pixels however little is repainted.
-    painter.drawImage(picture, image);
-    const QRect exposed = event->rect();
-    // A loaded picture smaller than the box leaves white canvas background beside it.
-    if (!picture.contains(exposed)) {
-        const QRegion outside = QRegion(exposed) - QRegion(picture);
-        for (const QRect &r : outside)
-            painter.fillRect(r, Qt::white);
-    }
-    if (gridDrawn())
-        paintGrid(painter, exposed);
-}
-
-void CanvasView::paintGrid(QPainter &painter, const QRect &exposed) const
-{
-    const int k = m_pixelSize;
-    // Lines between the pixels of the box: on the first screen pixel of every block but
-    // those of the outer edge.
-    const int firstColumn = std::max(1, exposed.left() / k);
-    const int lastColumn = std::min(width() / k - 1, exposed.right() / k);
-    const int firstRow = std::max(1, exposed.top() / k);
-    const int lastRow = std::min(height() / k - 1, exposed.bottom() / k);
-    QVarLengthArray<QLine, 512> lines;
-    for (int column = firstColumn; column <= lastColumn; ++column)
-        lines.append(QLine(column * k, exposed.top(), column * k, exposed.bottom()));
-    for (int row = firstRow; row <= lastRow; ++row)
-        lines.append(QLine(exposed.left(), row * k, exposed.right(), row * k));
-    painter.setPen(QPen(kGridColour, 0));
-    painter.drawLines(lines.constData(), int(lines.size()));
+    // Screen pixels per device-independent pixel of whatever is painted on: the screen
+    // the box is on, or a picture of it at another scale.
+    const qreal scale = painter.deviceTransform().m11() > 0 ? painter.deviceTransform().m11() : 1;
+    const CanvasBlocks::Look look{size(), m_pixelSize, scale, gridDrawn()};
+    const QImage &blocks = m_blocks.blocksOf(m_canvas.image(), look);
+    const QRectF covered(QPointF(0, 0), QSizeF(blocks.size()) / scale);
+    if (!covered.contains(rect())) // a box that is no whole number of blocks
+        painter.fillRect(rect(), Qt::white);
+    // Screen pixel for screen pixel, the quickest copy there is; the paint is clipped to
+    // the exposed part.
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    painter.drawImage(QPoint(0, 0), blocks);
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)

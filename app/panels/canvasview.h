@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/panels/canvasblocks.h"
+
 #include <QPointF>
 #include <QWidget>
 
@@ -49,9 +51,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    void paintGrid(QPainter &painter, const QRect &exposed) const;
-
     const canvas::LcdCanvas &m_canvas;
+    CanvasBlocks m_blocks;
+    QRect m_unpainted; // what refresh asked to repaint since the last paint
     int m_pixelSize = 2;
     bool m_gridShown = true;
 };

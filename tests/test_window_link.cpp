@@ -321,14 +321,14 @@ TEST_F(LinkWindowTest, DevicesDialogChoosesTheDeviceOfEachPort)
 {
     host.ports.setDevice(1, QString());
     host.listedPorts = {{pty.slavePath(), QStringLiteral("test terminal")}};
-    QTimer::singleShot(0, [&] {
-        auto *dialog = window->findChild<QDialog *>(QStringLiteral("frmDevices"));
-        ASSERT_NE(dialog, nullptr);
-        auto *com1 = dialog->findChild<QComboBox *>(QStringLiteral("cboCom1"));
-        auto *com2 = dialog->findChild<QComboBox *>(QStringLiteral("cboCom2"));
+    host.dialogScripts.enqueue([](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("frmDevices"));
+        auto *com1 = dialog.findChild<QComboBox *>(QStringLiteral("cboCom1"));
+        auto *com2 = dialog.findChild<QComboBox *>(QStringLiteral("cboCom2"));
+        ASSERT_TRUE(com1 && com2);
         com1->setCurrentIndex(0);
         com2->setEditText(QStringLiteral("/dev/ttyTyped0"));
-        dialog->accept();
+        dialog.accept();
     });
     click("cmdDevices");
     EXPECT_EQ(host.ports.device(1), pty.slavePath());

@@ -110,7 +110,7 @@ void PreviewWindow::savePngClicked()
     if (!picture.save(&buffer, "PNG"))
         why = QStringLiteral("the picture could not be written as PNG");
     else
-        why = common::writeFileAtomically(path, png);
+        why = common::writeFileAtomically(path, png).error();
     if (!why.isEmpty())
         m_host.message(this, QStringLiteral("File Save Error - ") + why);
 }

@@ -94,7 +94,9 @@ Status replaceRegularFile(const QString &target, const QByteArray &content)
         return Status::failure(systemError(errno));
     int error = 0;
     // The new file takes the old one's permissions, or those a new file would get.
-    struct stat old {};
+    struct stat old
+    {
+    };
     mode_t mode = 0;
     if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
@@ -123,8 +125,7 @@ Status replaceRegularFile(const QString &target, const QByteArray &content)
         return Status::failure(systemError(error));
     }
     // The new name is durable once its folder is.
-    if (const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dirFd >= 0) {
+    if (const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
@@ -139,7 +140,9 @@ Status writeFileAtomically(const QString &path, const QByteArray &content)
         return Status::failure(QStringLiteral("no file name was given"));
     if (const int fd = ownStream(path); fd >= 0)
         return writeStream(fd, content);
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))

@@ -241,7 +241,7 @@ void PortPanel::reportLoss(const QString &why, bool duringSend)
 void PortPanel::devicesClicked()
 {
     DevicesDialog dialog(m_host.availablePorts(), m_host.portMap(), m_controls->window());
-    if (dialog.exec() == QDialog::Accepted) {
+    if (m_host.runDialog(dialog)) {
         m_host.portMap().setDevice(1, dialog.device(1));
         m_host.portMap().setDevice(2, dialog.device(2));
         updatePortToolTips();

@@ -120,22 +120,28 @@ void BM_StrokeAcross256x128(benchmark::State &state)
                        .toStdString());
 }
 
-// One undo and one redo of a stroke over a drawn canvas, timed each on its own.
+// One undo and one redo of a stroke over a drawn canvas, timed each on its own;
+// range(0): 1 to include the repaint that follows each.
 void BM_UndoOrRedo256x128(benchmark::State &state)
 {
     Editor editor(5);
     for (int row = 0; row < kHeight; row += 8)
         editor.stroke(row);
+    const bool repaint = state.range(0) != 0;
     QAction *undo = editor.window.findChild<QAction *>(QStringLiteral("actUndo"));
     QAction *redo = editor.window.findChild<QAction *>(QStringLiteral("actRedo"));
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        undo->trigger();
-        redo->trigger();
+        for (QAction *step : {undo, redo}) {
+            step->trigger();
+            if (repaint)
+                QCoreApplication::processEvents();
+        }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 2e9); // one of the two
     }
-    state.SetLabel("with 16 strokes on the canvas");
+    state.SetLabel(repaint ? "16 strokes on the canvas, with the repaint"
+                           : "16 strokes on the canvas");
 }
 
 BENCHMARK(BM_RepaintWholeCanvas)
@@ -151,7 +157,7 @@ BENCHMARK(BM_StrokeAcross256x128)
     ->Args({5, 0})
     ->Args({0, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOrRedo256x128)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoOrRedo256x128)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv)

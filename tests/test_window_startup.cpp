@@ -245,6 +245,8 @@ TEST_F(StartupTest, EveryControlHasAnAccessibleName)
         {"Text3", "Text Output Window"}, {"Text2", "Transmit Window"},
         {"Text1", "Receive Window"},     {"Command4", "Paste and Send"},
         {"Command9", "Convert"},         {"cmdcomm", "Open"},
+        {"PictureArea", "Canvas Area"},  {"statusPosition", "Pointer Position"},
+        {"statusZoom", "Zoom"},
     };
     for (const Name &n : names)
         EXPECT_EQ(find(n.control)->accessibleName(), QString::fromLatin1(n.accessible))

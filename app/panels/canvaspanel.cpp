@@ -5,7 +5,6 @@
 #include "app/import/importroutes.h"
 #include "app/panels/canvasarea.h"
 #include "app/panels/canvasview.h"
-#include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
@@ -15,13 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 

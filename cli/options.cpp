@@ -35,21 +35,16 @@ private:
     QString m_what;
 };
 
-// The `name` of every entry of a table, in the table's order.
+// The names of a table of choices, as the command line takes them.
 template <typename Table> QStringList namesOf(const Table &table)
 {
-    QStringList names;
-    for (const auto &entry : table)
-        names << QString::fromLatin1(entry.name);
-    return names;
+    using Entry = std::decay_t<decltype(*std::begin(table))>;
+    return common::textsOf(table, &Entry::name);
 }
 
 QStringList sizeLabels()
 {
-    QStringList labels;
-    for (const common::LcdGeometry &size : common::kLcdSizes)
-        labels << QString::fromLatin1(size.label);
-    return labels;
+    return common::textsOf(common::kLcdSizes, &common::LcdGeometry::label);
 }
 
 // How the help offers the values of a table: "a, b or c (default b)".

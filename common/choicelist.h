@@ -12,4 +12,15 @@ QString choiceList(const QStringList &choices);
 // Each number in decimal digits, in the same order.
 QStringList numberTexts(const QList<int> &numbers);
 
+// One text of every entry of a table, in the table's order: textsOf(kFitChoices,
+// &FitChoice::caption) gives the captions of the fits.
+template <typename Table, typename Entry>
+QStringList textsOf(const Table &table, const char *const Entry::*text)
+{
+    QStringList texts;
+    for (const Entry &entry : table)
+        texts << QString::fromLatin1(entry.*text);
+    return texts;
+}
+
 } // namespace common

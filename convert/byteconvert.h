@@ -18,15 +18,28 @@ public:
     static constexpr int kPages = 256;
 
     ByteMatrix() : m_cells(kColumns * kPages, -1) {}
-    void clear() { m_cells.fill(-1); }
+    // Every Convert empties the matrix; one that holds nothing (after a horizontal
+    // conversion) is not written again.
+    void clear()
+    {
+        if (!m_written)
+            return;
+        m_cells.fill(-1);
+        m_written = false;
+    }
     bool isEmpty(int column, int page) const { return m_cells[index(column, page)] < 0; }
     int value(int column, int page) const { return m_cells[index(column, page)]; }
     QString text(int column, int page) const;
-    void set(int column, int page, int byte) { m_cells[index(column, page)] = short(byte); }
+    void set(int column, int page, int byte)
+    {
+        m_cells[index(column, page)] = short(byte);
+        m_written = true;
+    }
 
 private:
     static qsizetype index(int column, int page) { return qsizetype(column) * kPages + page; }
-    QList<short> m_cells; // shared on copy: a snapshot of the workspace costs nothing
+    QList<short> m_cells;   // shared on copy: a snapshot of the workspace costs nothing
+    bool m_written = false; // a cell was set since the matrix was last empty
 };
 
 // The texts around each byte and around the whole result.

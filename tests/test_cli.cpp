@@ -4,12 +4,12 @@
 #include "bmpbuilder.h"
 #include "canvas/sizetable.h"
 #include "clirun.h"
+#include "encodedpicture.h"
 #include "picture/importchoices.h"
 #include "pngclaiming.h"
 #include "qtprint.h"
 #include "windowfixture.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -195,16 +195,6 @@ struct DecodeCase
     bool decodes;
 };
 
-// The bytes of a picture in a format.
-QByteArray encodedAs(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 class PictureRoadsTest : public WindowTest
 {
 protected:
@@ -230,7 +220,7 @@ TEST_F(PictureRoadsTest, LoadImportAndTheCommandLineGiveOneAnswer)
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
             photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    const QByteArray jpeg = encodedAs(photo, "jpeg");
+    const QByteArray jpeg = encoded(photo, "jpeg");
     QImage wide(10000, 8, QImage::Format_RGB32);
     wide.fill(Qt::white);
     for (int x = 0; x < wide.width(); x += 3)
@@ -238,7 +228,7 @@ TEST_F(PictureRoadsTest, LoadImportAndTheCommandLineGiveOneAnswer)
     const DecodeCase cases[] = {
         {"a JPEG cut short", "cut.jpg", jpeg.left(jpeg.size() * 3 / 5), false},
         {"a whole JPEG", "whole.jpg", jpeg, true},
-        {"a PNG of 10000 x 8", "wide.png", encodedAs(wide, "png"), true},
+        {"a PNG of 10000 x 8", "wide.png", encoded(wide, "png"), true},
         {"a PNG that claims 16385 x 8", "wider.png", pngClaiming(16385, 8), false},
         {"a one-bit BMP of the LCD size cut short", "cut.bmp", patternBmp(240, 64).left(100),
          false},

@@ -1,10 +1,10 @@
 // Decoding pictures of every kind, with the guard against bad and oversized input.
+#include "encodedpicture.h"
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
 #include "pngclaiming.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -40,15 +40,6 @@ bool pluginReady(const char *needs, const char *label)
     else
         ::testing::Test::RecordProperty(label, "left out: no image plugin");
     return false;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 // Black left half, white right half.

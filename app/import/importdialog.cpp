@@ -2,6 +2,7 @@
 
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
+#include "common/choicelist.h"
 #include "picture/importchoices.h"
 #include "picture/onebit.h"
 
@@ -31,15 +32,6 @@ QLabel *caption(const char *name, const char *text, QWidget *buddy)
     QLabel *l = label(name, text);
     l->setBuddy(buddy);
     return l;
-}
-
-// The captions of a table of choices, in its order: the combo box's items.
-template <typename Table> QStringList captionsOf(const Table &table)
-{
-    QStringList captions;
-    for (const auto &choice : table)
-        captions << QString::fromLatin1(choice.caption);
-    return captions;
 }
 
 // The table's entry of the combo box's chosen item.
@@ -85,7 +77,7 @@ void ImportDialog::buildControls()
     m_status->hide();
 
     m_fit = named(new QComboBox, "cboFit", QStringLiteral("Fit"));
-    m_fit->addItems(captionsOf(picture::kFitChoices));
+    m_fit->addItems(common::textsOf(picture::kFitChoices, &picture::FitChoice::caption));
     m_threshold = named(new QSpinBox, "spnThreshold", QStringLiteral("Threshold"));
     m_threshold->setRange(0, 255);
     m_threshold->setToolTip(QStringLiteral("Without dither a pixel is black when its grey level is "
@@ -98,7 +90,7 @@ void ImportDialog::buildControls()
     m_auto->setToolTip(QStringLiteral("Chooses the threshold that best splits dark from light"));
     m_auto->setChecked(true);
     m_dither = named(new QComboBox, "cboDither", QStringLiteral("Dither"));
-    m_dither->addItems(captionsOf(picture::kDitherChoices));
+    m_dither->addItems(common::textsOf(picture::kDitherChoices, &picture::DitherChoice::caption));
     m_invert = named(new QCheckBox(QStringLiteral("&Invert")), "chkImportInvert",
                      QStringLiteral("Invert"));
     m_buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel),

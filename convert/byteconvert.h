@@ -17,29 +17,27 @@ public:
     static constexpr int kColumns = 256;
     static constexpr int kPages = 256;
 
-    ByteMatrix() : m_cells(kColumns * kPages, -1) {}
-    // Every Convert empties the matrix; one that holds nothing (after a horizontal
-    // conversion) is not written again.
-    void clear()
+    // All cells empty; the cells are made at the first set(), so an empty matrix (a
+    // fresh workspace snapshot, say) costs nothing.
+    ByteMatrix() = default;
+    void clear() { m_cells.clear(); }
+    bool isEmpty(int column, int page) const { return value(column, page) < 0; }
+    // The byte, or -1 for an empty cell.
+    int value(int column, int page) const
     {
-        if (!m_written)
-            return;
-        m_cells.fill(-1);
-        m_written = false;
+        return m_cells.isEmpty() ? -1 : m_cells[index(column, page)];
     }
-    bool isEmpty(int column, int page) const { return m_cells[index(column, page)] < 0; }
-    int value(int column, int page) const { return m_cells[index(column, page)]; }
     QString text(int column, int page) const;
     void set(int column, int page, int byte)
     {
+        if (m_cells.isEmpty())
+            m_cells.fill(-1, qsizetype(kColumns) * kPages);
         m_cells[index(column, page)] = short(byte);
-        m_written = true;
     }
 
 private:
     static qsizetype index(int column, int page) { return qsizetype(column) * kPages + page; }
-    QList<short> m_cells;   // shared on copy: a snapshot of the workspace costs nothing
-    bool m_written = false; // a cell was set since the matrix was last empty
+    QList<short> m_cells; // shared on copy: a snapshot of the workspace costs nothing
 };
 
 // The texts around each byte and around the whole result.

@@ -164,13 +164,14 @@ TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
             EXPECT_EQ(window->lcdCanvas().image(), drawn) << i;
             const QString text = find<TextBox>("Text3")->text();
             ASSERT_EQ(text.size(), 2 * (w / 8) * h) << i;
+            const QList<QStringList> pixelRows = ws().pixelRows;
             const int stride = canvas::bmpRowStride(w);
             for (int r = 0; r < h; ++r)
                 for (int c = 0; c < w / 8; ++c) {
                     int b = uchar(file[62 + (h - 1 - r) * stride + c]);
                     if (invert)
                         b = 255 - b;
-                    ASSERT_EQ(ws().pixelRows[r][c], QStringLiteral("%1").arg(b, 2, 16, QChar(u'0')))
+                    ASSERT_EQ(pixelRows[r][c], QStringLiteral("%1").arg(b, 2, 16, QChar(u'0')))
                         << i << " " << r << "," << c;
                 }
             for (QRadioButton *option : window->findChildren<QRadioButton *>()) {

@@ -127,14 +127,12 @@ TEST_F(StartupTest, TitleCaptionsAndEnabledStates)
     };
     for (const Control &c : controls) {
         QWidget *w = find(c.name);
-        ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(captionOf(w), QString::fromLatin1(c.caption)) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
     }
     for (int i = 0; i < 7; ++i) {
         auto *option =
             find<QRadioButton>(QStringLiteral("optgrf_%1").arg(i).toLatin1().constData());
-        ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->isChecked(), i == 0) << i;
         EXPECT_TRUE(option->isEnabled());
     }

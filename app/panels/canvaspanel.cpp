@@ -363,6 +363,6 @@ void CanvasPanel::fsave()
     const QString path = m_commdlg.showSave(window());
     if (path.isEmpty())
         return;
-    if (const QString why = common::writeFileAtomically(path, file); !why.isEmpty())
-        message(QStringLiteral("File Save Error - ") + why);
+    if (const common::Status s = common::writeFileAtomically(path, file); !s.ok())
+        message(QStringLiteral("File Save Error - ") + s.error());
 }

@@ -134,9 +134,9 @@ void OutputPanel::saveClicked()
     const QString path = m_commdlg.showSave(m_window->window());
     if (path.isEmpty())
         return;
-    if (const QString why = common::writeFileAtomically(path, m_window->text().toUtf8());
-        !why.isEmpty())
-        message(QStringLiteral("File Save Error - ") + why);
+    if (const common::Status written = common::writeFileAtomically(path, m_window->text().toUtf8());
+        !written.ok())
+        message(QStringLiteral("File Save Error - ") + written.error());
 }
 
 void OutputPanel::clearClicked()

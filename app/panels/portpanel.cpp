@@ -161,7 +161,8 @@ void PortPanel::closePort()
     m_transmitter->cancel();
     if (const common::Status s = m_serialPort->close(); !s.ok()) {
         m_host.message(m_controls->window(),
-                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()), s.error());
+                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()),
+                       s.error());
         return;
     }
     m_pollTimer->stop();
@@ -240,7 +241,7 @@ void PortPanel::reportLoss(const QString &why, bool duringSend)
 void PortPanel::devicesClicked()
 {
     DevicesDialog dialog(m_host.availablePorts(), m_host.portMap(), m_controls->window());
-    if (dialog.exec() == QDialog::Accepted) {
+    if (m_host.runDialog(dialog)) {
         m_host.portMap().setDevice(1, dialog.device(1));
         m_host.portMap().setDevice(2, dialog.device(2));
         updatePortToolTips();

@@ -120,7 +120,9 @@ protected:
         return waitFor([this] { return !window->isSending(); }, ms);
     }
 
-    Workspace ws() const { return window->workspace(); }
+    // A snapshot of the workspace fields; const, so that reading a table of it never
+    // makes a copy of the table.
+    const Workspace ws() const { return window->workspace(); }
 
     ScriptedHost host;
     std::unique_ptr<MainWindow> window;

@@ -5,6 +5,7 @@
 #include "common/characters.h"
 #include "convert/byteconvert.h"
 #include "link/picprotocol.h"
+#include "link/transmitdelay.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -33,7 +34,8 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
         listBox("List2", numbers(piclink::kPicBuffers), "PIC Buffer", 4, QStringLiteral("128"));
     m_delays =
         listBox("List3", numbers(piclink::kPicDelays), "PIC Delay(ms)", 4, QStringLiteral("100"));
-    m_transmitDelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
+    m_transmitDelay = lineEdit("xmitdelay", "", "Xmit Delay(ms)");
+    m_transmitDelay->setText(piclink::defaultTransmitDelayText(false));
     m_apply = button("cmdApply", "Apply");
     auto *bufferLabel = label("Label7", "PIC Buffer");
     bufferLabel->setBuddy(m_buffers);

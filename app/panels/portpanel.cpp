@@ -79,7 +79,8 @@ PortPanel::PortPanel(Host &host, QObject *parent)
     connect(m_devices, &QPushButton::clicked, this, &PortPanel::devicesClicked);
     connect(m_settingsList, &QListWidget::currentRowChanged, this, &PortPanel::settingsChosen);
     connect(m_pollTimer, &QTimer::timeout, this, &PortPanel::poll);
-    connect(m_transmitter.get(), &piclink::Transmitter::finished, this, &PortPanel::sendEnded);
+    connect(m_transmitter.get(), &piclink::Transmitter::deviceLost, this,
+            &PortPanel::lostDuringSend);
 
     setCommLook(QStringLiteral("OFF"), kClosedColor);
     for (QRadioButton *option : m_portOptions)
@@ -161,7 +162,8 @@ void PortPanel::closePort()
     m_transmitter->cancel();
     if (const common::Status s = m_serialPort->close(); !s.ok()) {
         m_host.message(m_controls->window(),
-                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()), s.error());
+                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()),
+                       s.error());
         return;
     }
     m_pollTimer->stop();
@@ -215,10 +217,10 @@ void PortPanel::deviceLost(const QString &why)
     reportLoss(why, false);
 }
 
-void PortPanel::sendEnded(const piclink::SendReport &report)
+void PortPanel::lostDuringSend(const QString &why)
 {
-    if (report.end == piclink::SendEnd::DeviceLost && m_serialPort->isOpen())
-        reportLoss(report.error, true);
+    if (m_serialPort->isOpen())
+        reportLoss(why, true);
 }
 
 void PortPanel::reportLoss(const QString &why, bool duringSend)

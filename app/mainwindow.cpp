@@ -211,7 +211,7 @@ void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
                                     : QStringLiteral("Send to LCD"));
     setGroupTitle(m_sendFrame, load ? QStringLiteral("Directly load  I2C Eeprom")
                                     : QStringLiteral("Directly load LCD"));
-    m_pic->setTransmitDelayText(load ? QStringLiteral("200") : QStringLiteral("20"));
+    m_pic->setTransmitDelayText(piclink::defaultTransmitDelayText(load));
     if (to == Mode::Display)
         m_transmit->setSendAllowed(false);
     else if (from == Mode::Display)
@@ -297,6 +297,11 @@ float MainWindow::boxHeight() const
 float MainWindow::boxWidth() const
 {
     return m_canvas->boxWidth();
+}
+
+piclink::Transmitter &MainWindow::transmitter()
+{
+    return m_port->transmitter();
 }
 
 bool MainWindow::isSending() const

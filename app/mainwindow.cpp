@@ -150,7 +150,7 @@ void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
                                     : QStringLiteral("Send to LCD"));
     setGroupTitle(m_sendFrame, load ? QStringLiteral("Directly load  I2C Eeprom")
                                     : QStringLiteral("Directly load LCD"));
-    m_pic->setTransmitDelayText(load ? QStringLiteral("200") : QStringLiteral("20"));
+    m_pic->setTransmitDelayText(piclink::defaultTransmitDelayText(load));
     if (to == Mode::Display)
         m_transmit->setSendAllowed(false);
     else if (from == Mode::Display)
@@ -191,7 +191,7 @@ void MainWindow::convert()
     m_eeprom->lockLoadBox();
     const canvas::LcdCanvas &canvas = m_canvas->lcdCanvas();
     m_output->convert({canvas.image(), m_canvas->pixelRows(), m_canvas->lcdWidth(),
-                       m_canvas->lcdHeight(), m_matrix->matrixMode()});
+                       m_canvas->lcdHeight(), m_matrix->horizontal()});
 }
 
 Workspace MainWindow::workspace() const
@@ -236,6 +236,11 @@ float MainWindow::boxHeight() const
 float MainWindow::boxWidth() const
 {
     return m_canvas->boxWidth();
+}
+
+piclink::Transmitter &MainWindow::transmitter()
+{
+    return m_port->transmitter();
 }
 
 bool MainWindow::isSending() const

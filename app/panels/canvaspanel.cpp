@@ -9,6 +9,7 @@
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
 #include "common/filewrite.h"
+#include "picture/picturedecode.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -234,13 +235,15 @@ void CanvasPanel::fload()
         updateControls();
         return;
     }
-    const canvas::DecodedPicture picture = canvas::decodePictureFile(path);
-    if (!picture.error.isEmpty()) {
-        message(QStringLiteral("Error: ") + picture.error);
+    // The picture as the file holds it, through the same guard as Import.
+    const picture::DecodedPicture decoded =
+        picture::decodePicture(path, {m_lcdWidth, m_lcdHeight}, picture::Fit::Original);
+    if (!decoded.error.isEmpty()) {
+        message(QStringLiteral("Error: ") + decoded.error);
         emit loadTextChanged(QString());
         return;
     }
-    m_canvas.loadPicture(picture.image);
+    m_canvas.loadPicture(decoded.image);
     m_view->update();
 
     const canvas::RawRows raw =

@@ -81,16 +81,12 @@ void OutputPanel::conversionFailed(const QString &why)
     updateControls();
 }
 
-void OutputPanel::convert(const Source &source)
+void OutputPanel::convert(const convert::ConvertSource &source)
 {
-    m_byteMatrix.clear();
-    m_convertedMatrix = source.matrixMode;
+    m_convertedHorizontal = source.horizontal;
     std::optional<BusyPointer> busy(std::in_place);
     const convert::OutputFormat fmt = m_format.format();
-    const convert::ConvertResult bytes =
-        source.matrixMode == 0
-            ? convert::verticalBytes(source.canvas, source.width, source.height, fmt, m_byteMatrix)
-            : convert::horizontalBytes(source.pixelRows, source.width, source.height, fmt);
+    const convert::ConvertResult bytes = convert::convertBytes(source, fmt, m_byteMatrix);
     if (!bytes.error.isEmpty()) {
         m_window->setText(bytes.body);
         m_outText = bytes.body;

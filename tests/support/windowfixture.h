@@ -113,10 +113,13 @@ protected:
         }
         return true;
     }
-    // Runs the event loop until no send holds the line.
+    // Runs the event loop until no send holds the line and the send's end has been
+    // dealt with: its completion comes from the event loop just after the line is free.
     bool waitUntilIdle(int ms = 30000)
     {
-        return waitFor([this] { return !window->isSending(); }, ms);
+        const bool idle = waitFor([this] { return !window->isSending(); }, ms);
+        QCoreApplication::sendPostedEvents();
+        return idle;
     }
 
     // A snapshot of the workspace fields; const, so that reading a table of it never

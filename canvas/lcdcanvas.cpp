@@ -18,7 +18,16 @@ QImage whiteImage(int width, int height)
 }
 } // namespace
 
-LcdCanvas::LcdCanvas(int width, int height) : m_image(whiteImage(width, height)) {}
+LcdCanvas::LcdCanvas(int width, int height)
+    : m_image(whiteImage(width, height)), m_disc(discRows(m_penWidth))
+{
+}
+
+void LcdCanvas::setPenWidth(int width)
+{
+    m_penWidth = width < 1 ? 1 : width;
+    m_disc = discRows(m_penWidth);
+}
 
 qint64 LcdCanvas::colorAt(int x, int y) const
 {
@@ -64,10 +73,10 @@ std::vector<LcdCanvas::DiscRow> LcdCanvas::discRows(int w)
     return rows;
 }
 
-void LcdCanvas::stamp(const std::vector<DiscRow> &disc, int cx, int cy, QRect &changed)
+void LcdCanvas::stamp(int cx, int cy, QRect &changed)
 {
     const QRgb argb = 0xFF000000 | m_penColor;
-    for (const DiscRow &row : disc) {
+    for (const DiscRow &row : m_disc) {
         const int y = cy + row.dy;
         const int left = std::max(0, cx + row.left);
         const int right = std::min(m_image.width() - 1, cx + row.right);
@@ -83,7 +92,7 @@ QRect LcdCanvas::plotDot(QPointF p)
 {
     m_position = p;
     QRect changed;
-    stamp(discRows(m_penWidth), int(std::floor(p.x())), int(std::floor(p.y())), changed);
+    stamp(int(std::floor(p.x())), int(std::floor(p.y())), changed);
     return changed;
 }
 
@@ -145,9 +154,8 @@ QRect LcdCanvas::plotLineTo(QPointF p)
     const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
     int error = dx + dy;
-    const std::vector<DiscRow> disc = discRows(m_penWidth);
     for (;;) {
-        stamp(disc, x, y, changed);
+        stamp(x, y, changed);
         if (x == x1 && y == y1)
             break;
         const int twice = 2 * error;

@@ -37,7 +37,7 @@ public:
     QRgb penColor() const { return m_penColor; }
     void setPenColor(QRgb color) { m_penColor = color & 0xFFFFFF; }
     int penWidth() const { return m_penWidth; }
-    void setPenWidth(int width) { m_penWidth = width < 1 ? 1 : width; }
+    void setPenWidth(int width);
 
     QPointF position() const { return m_position; }
     void setPosition(QPointF p) { m_position = p; }
@@ -82,11 +82,13 @@ private:
         int dy, left, right;
     };
     static std::vector<DiscRow> discRows(int w);
-    void stamp(const std::vector<DiscRow> &disc, int cx, int cy, QRect &changed);
+    // The dot of the pen at pixel (cx, cy).
+    void stamp(int cx, int cy, QRect &changed);
 
     QImage m_image;
     QRgb m_penColor = kBlack;
     int m_penWidth = 1;
+    std::vector<DiscRow> m_disc; // the dot of the pen width
     QPointF m_position;
     QFont m_font;
 };

@@ -152,8 +152,8 @@ void parseEeprom(std::string output, std::vector<uint8_t> &eeprom)
 
 } // namespace
 
-SimResult simulate(const Build &build, const Stream &stream, const std::string &workDir,
-                   int timeoutSeconds)
+SimResult simulate(const Build &build, const Stream &stream, int lineBaud,
+                   const std::string &workDir, int timeoutSeconds)
 {
     SimResult result;
     result.cyclesPerSecond = build.clockMhz * 1e6 / 4;
@@ -217,7 +217,7 @@ SimResult simulate(const Build &build, const Stream &stream, const std::string &
 
     // The line: the file stimulus skips its first entry, and levels are volts.
     result.streamStart = uint64_t(kStreamStartSeconds * result.cyclesPerSecond);
-    Line line = lineFor(stream, build.baud, result.cyclesPerSecond, result.streamStart);
+    Line line = lineFor(stream, lineBaud, result.cyclesPerSecond, result.streamStart);
     result.streamEnd = line.end;
     result.received = std::move(line.received);
     const std::vector<Edge> &edges = line.edges;

@@ -51,11 +51,11 @@ struct SimResult
     double wallSeconds = 0;
 };
 
-// Assembles the firmware, runs it in gpsim with the stream on its RX pin, and reads the
-// pins and the EEPROM back. The work files go to `workDir` when given (kept), else to a
-// temporary folder that is removed. gpsim gets `timeoutSeconds` of wall time.
-SimResult simulate(const Build &build, const Stream &stream, const std::string &workDir,
-                   int timeoutSeconds);
+// Assembles the firmware, runs it in gpsim with the stream on its RX pin at `lineBaud`,
+// and reads the pins and the EEPROM back. The work files go to `workDir` when given (kept), else to
+// a temporary folder that is removed. gpsim gets `timeoutSeconds` of wall time.
+SimResult simulate(const Build &build, const Stream &stream, int lineBaud,
+                   const std::string &workDir, int timeoutSeconds);
 
 // The simulated seconds after the stream's end that the firmware gets to answer: more
 // than its silence timeout, so that a stream that stops short is answered too.

@@ -379,7 +379,7 @@ Outcome run(const Options &o, const Stream &stream)
         !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
 
     Outcome out;
-    out.sim = simulate(build, stream, o.keep, o.timeout);
+    out.sim = simulate(build, stream, o.baud, o.keep, o.timeout);
     if (!out.sim.ran) {
         out.status = kExitNoSimulation;
         return out;

@@ -93,6 +93,10 @@ KS_OK           equ     1
 KS_OK           equ     0
   endif
 
+  if (WAITCHR >= '0' && WAITCHR <= '9') || (WAITCHR >= 'A' && WAITCHR <= 'F') || (WAITCHR >= 'a' && WAITCHR <= 'f') || WAITCHR == '*' || WAITCHR <= ' ' || WAITCHR > '~'
+        error   "WAITCHR must be a visible character other than a hex digit or *"
+  endif
+
 ; Whether mode 0 means the KS0108.
   if HMODE != '0'
 MODE0_KS        equ     KS_OK

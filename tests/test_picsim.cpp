@@ -31,6 +31,7 @@ enum class Change
     DropLast,     // the last character of the text missing
     DigitNotHex,  // one digit made into a letter that is no hex digit
     DigitChanged, // one digit made into another hex digit
+    Stops,        // the line goes quiet inside a chunk, without the closing space
 };
 
 enum class Expect
@@ -41,6 +42,7 @@ enum class Expect
     NotHex,    // the firmware names the character
     OneNibble, // OK, and the LCD shows the source but for the four pixels of that digit
     Framing,   // the firmware listens at another speed
+    Silence,   // the firmware gives up on a command that stopped
 };
 
 struct SimCase
@@ -184,6 +186,9 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
     case Change::DigitNotHex:
         text[digit] = u'g';
         break;
+    case Change::Stops:
+        text.truncate(digit);
+        break;
     case Change::DigitChanged:
         before = text[digit];
         text[digit] = QChar(QLatin1Char(
@@ -193,6 +198,8 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
     }
 
     std::vector<SendText> sends = {{text, QStringLiteral("]"), c.xmitDelay, 0}};
+    if (c.change == Change::Stops)
+        sends.front().tail.clear();
     if (c.eeprom >= 0) {
         const piclink::Result<QString> command =
             piclink::displayCommand(!c.vertical, c.width, c.height, QString::number(c.eeprom));
@@ -204,9 +211,9 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
     // What the far end read is what was written, and the sender paused before every
     // wait character at least the transmit delay after the line had gone quiet.
     EXPECT_EQ(capture.farEnd, capture.written());
-    QByteArray expectedLine = (text + u' ').toLatin1();
-    for (std::size_t i = 1; i < sends.size(); ++i)
-        expectedLine += (sends[i].text + u' ').toLatin1();
+    QByteArray expectedLine;
+    for (const SendText &t : sends)
+        expectedLine += (t.text + t.tail).toLatin1();
     ASSERT_EQ(capture.written(), expectedLine);
     int pauses = 0;
     for (const SentRun &r : capture.runs) {
@@ -294,6 +301,13 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
             QStringList{QStringLiteral("ERR character %1 'g' is not a hex digit").arg(digit + 1)})
             << shown;
         break;
+    case Expect::Silence:
+        EXPECT_EQ(s.exitCode, 1) << shown;
+        EXPECT_EQ(
+            s.answers,
+            QStringList{QStringLiteral("ERR nothing came after character %1").arg(text.size())})
+            << shown;
+        break;
     case Expect::Framing:
         EXPECT_EQ(s.exitCode, 1) << shown;
         EXPECT_EQ(s.answers, QStringList{QStringLiteral("ERR framing error: check the speed")})
@@ -327,6 +341,7 @@ const SimCase kCases[] = {
     {"digit_not_hex", 128, 32, true, 32, 10, 15, 4, 19200, -1, Change::DigitNotHex, Expect::NotHex},
     {"digit_changed", 128, 64, true, 32, 10, 15, 4, 19200, -1, Change::DigitChanged,
      Expect::OneNibble},
+    {"stream_stops", 128, 32, false, 32, 10, 15, 4, 19200, -1, Change::Stops, Expect::Silence},
     {"speed_mismatch", 128, 32, false, 128, 10, 15, 4, 19200, -1, Change::None, Expect::Framing,
      9600},
 };

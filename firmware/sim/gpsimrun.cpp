@@ -152,13 +152,14 @@ void parseEeprom(std::string output, std::vector<uint8_t> &eeprom)
 
 } // namespace
 
-SimResult simulate(const Build &build, const Stream &stream, int lineBaud,
-                   const std::string &workDir, int timeoutSeconds)
+SimResult simulate(const Build &build, const Stream &stream, const SimOptions &options)
 {
+    const int lineBaud = options.lineBaud;
+    const int timeoutSeconds = options.timeoutSeconds;
     SimResult result;
     result.cyclesPerSecond = build.clockMhz * 1e6 / 4;
 
-    std::string dir = workDir;
+    std::string dir = options.workDir;
     bool temporary = false;
     if (dir.empty()) {
         const char *tmp = std::getenv("TMPDIR");
@@ -255,10 +256,8 @@ SimResult simulate(const Build &build, const Stream &stream, int lineBaud,
                   "rx.file = st.txt\n"
                   "log on lg.log\n"
                   "log w lata\n"
-                  "log w latb\n"
-                  "log w latd\n"
-                  "log w late\n"
-                  "log w txreg\n"
+               << (options.logBus ? "log w latb\nlog w latd\nlog w late\n" : "")
+               << "log w txreg\n"
                   "log r rcreg\n"
                   // to the stream's end, then until the firmware has nothing left to do
                   "break c "

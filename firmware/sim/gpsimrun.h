@@ -20,6 +20,14 @@ struct Build
     bool mode0Ks0108 = false;
 };
 
+struct SimOptions
+{
+    int lineBaud = 19200;
+    std::string workDir; // kept when given, else a temporary folder
+    int timeoutSeconds = 120;
+    bool logBus = true; // the LCD's lines; without them only answers and the busy LED
+};
+
 // A write to one of the registers that drive the pins the firmware uses.
 enum class Reg
 {
@@ -51,11 +59,9 @@ struct SimResult
     double wallSeconds = 0;
 };
 
-// Assembles the firmware, runs it in gpsim with the stream on its RX pin at `lineBaud`,
-// and reads the pins and the EEPROM back. The work files go to `workDir` when given (kept), else to
-// a temporary folder that is removed. gpsim gets `timeoutSeconds` of wall time.
-SimResult simulate(const Build &build, const Stream &stream, int lineBaud,
-                   const std::string &workDir, int timeoutSeconds);
+// Assembles the firmware, runs it in gpsim with the stream on its RX pin, and reads the
+// pins and the EEPROM back.
+SimResult simulate(const Build &build, const Stream &stream, const SimOptions &options);
 
 // The simulated seconds after the stream's end that the firmware gets to answer: more
 // than its silence timeout, so that a stream that stops short is answered too.

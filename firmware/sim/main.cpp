@@ -366,7 +366,7 @@ std::string fifoNote(const SimResult &s)
     return {};
 }
 
-Outcome run(const Options &o, const Stream &stream)
+Outcome run(const Options &o, const Stream &stream, bool logBus = true)
 {
     Build build;
     build.source = o.firmware;
@@ -379,7 +379,7 @@ Outcome run(const Options &o, const Stream &stream)
         !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
 
     Outcome out;
-    out.sim = simulate(build, stream, o.baud, o.keep, o.timeout);
+    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus});
     if (!out.sim.ran) {
         out.status = kExitNoSimulation;
         return out;
@@ -447,7 +447,7 @@ void printAnswers(const Outcome &out)
         std::printf("LCD: %s\n", f.c_str());
     if (!out.why.empty())
         std::printf("picsim: %s\n", out.why.c_str());
-    if (!out.fifoNote.empty())
+    if (!out.fifoNote.empty() && out.answer.errors > 0)
         std::printf("picsim: %s\n", out.fifoNote.c_str());
 }
 
@@ -558,11 +558,12 @@ int main(int argc, char **argv)
     if (o.shortestDelay) {
         // Longer pauses never hurt, so the delays that work are those from some shortest
         // one up: halve the span between one that fails and one that works.
+        // The trials leave the LCD's lines out of the log, which halves their time.
         double works = std::max(*o.xmitDelay, kDelayStepMs);
-        Outcome best = run(o, streamFor(o, text, works));
+        Outcome best = run(o, streamFor(o, text, works), false);
         while (best.status == kExitFirmwareError && works < 10000) {
             works *= 2;
-            best = run(o, streamFor(o, text, works));
+            best = run(o, streamFor(o, text, works), false);
         }
         if (best.status != kExitOk) {
             printAnswers(best);
@@ -573,21 +574,20 @@ int main(int argc, char **argv)
         double fails = 0;
         while (works - fails > kDelayStepMs * 1.5) {
             const double middle = std::round((works + fails) / 2 / kDelayStepMs) * kDelayStepMs;
-            Outcome trial = run(o, streamFor(o, text, middle));
+            Outcome trial = run(o, streamFor(o, text, middle), false);
             if (trial.status == kExitNoSimulation) {
                 std::fprintf(stderr, "tavrel-picsim: %s\n", trial.sim.error.c_str());
                 return trial.status;
             }
             if (trial.status == kExitOk) {
                 works = middle;
-                best = std::move(trial);
             } else {
                 fails = middle;
             }
         }
         std::printf("shortest transmit delay: %.1f ms\n", works);
         stream = streamFor(o, text, works);
-        out = std::move(best);
+        out = run(o, stream);
     } else {
         out = run(o, stream);
     }

@@ -92,8 +92,8 @@ SendCapture sendOverPty(const std::vector<SendText> &texts, int baud, int limitM
         while (idle.elapsed() < t.afterMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const int delay = t.delayMs;
-        if (!transmitter.start({t.text, t.wait, QStringLiteral(" "),
-                                [delay] { return std::optional<int>(delay); }})) {
+        if (!transmitter.start(
+                {t.text, t.wait, t.tail, [delay] { return std::optional<int>(delay); }})) {
             capture.error = QStringLiteral("the send did not start");
             capture.completed = false;
             break;

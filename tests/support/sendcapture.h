@@ -24,14 +24,15 @@ struct SendCapture
 };
 
 // A text for the sender: paced by `delayMs` before every wait character, or without
-// pauses (a display command); the closing space goes after it. `afterMs` is how long
-// after the send before it this one starts, as when a person clicks the next button.
+// pauses (a display command); `tail` (the closing space) goes after it. `afterMs` is how
+// long after the send before it this one starts, as when a person clicks the next button.
 struct SendText
 {
     QString text;
     QString wait;
     int delayMs = 0;
     int afterMs = 0;
+    QString tail = QStringLiteral(" ");
 };
 
 // Sends the texts one after the other through the program's Transmitter on a serial

@@ -16,7 +16,7 @@
 
         LIST    P=18F4620, R=DEC
         #include <p18f4620.inc>
-        errorlevel -302
+        errorlevel -302, -1301         ; every register is in the access bank
 
 ; ---------------------------------------------------------------------------------
 ; Build options (gpasm -DNAME=VALUE)
@@ -182,7 +182,11 @@ CS_NONE         equ     0
         num_l, num_h, numd, p_l, p_h
         i2c_b, i2c_cnt, i2c_ack
         tx_head, tx_tail, tx_c  ; transmit ring
+        ram_end
         ENDC
+  if ram_end > 0x60
+        error   "the variables must stay in the access bank (0x00-0x5F)"
+  endif
 
 ; flags
 QUIET           equ     0       ; an error was told: line faults stay untold until a command
@@ -258,33 +262,10 @@ I2C_HALF        macro                   ; half a clock of 100 kHz
         ORG     0x0000
         goto    start
 
-        ORG     0x0008
-        goto    isr
-
+        ORG     0x0008                  ; no interrupts are used
+        retfie
         ORG     0x0018
         retfie
-
-; ---------------------------------------------------------------------------------
-; Interrupt: the transmit ring feeds TXREG, so that an answer never holds up reading.
-
-isr:
-        btfss   PIE1, TXIE
-        retfie  FAST
-        btfss   PIR1, TXIF
-        retfie  FAST
-        movf    tx_tail, W
-        xorwf   tx_head, W
-        bz      isr_empty
-        lfsr    2, TXRING
-        movf    tx_tail, W
-        movf    PLUSW2, W
-        movwf   TXREG
-        incf    tx_tail, F
-        bcf     tx_tail, 7
-        retfie  FAST
-isr_empty:
-        bcf     PIE1, TXIE
-        retfie  FAST
 
 ; ---------------------------------------------------------------------------------
 ; Start
@@ -328,8 +309,7 @@ start:
         clrf    tx_tail
         clrf    flags
         clrf    PIE1
-        bsf     INTCON, PEIE
-        bsf     INTCON, GIE
+        clrf    INTCON
 
         movlw   5                       ; LCD reset pulse, then time to wake up
         call    delay_ms
@@ -375,6 +355,7 @@ idle_wait:
         bra     idle_overrun
         btfsc   PIR1, RCIF
         bra     idle_got
+        call    tx_pump
         movf    tx_head, W
         xorwf   tx_tail, W
         bnz     idle_wait
@@ -985,6 +966,7 @@ gc_wait:
         goto    err_overrun
         btfsc   PIR1, RCIF
         bra     gc_got
+        call    tx_pump
         btfss   INTCON, TMR0IF
         bra     gc_wait
         btfss   flags, SOFT_TO
@@ -1051,6 +1033,7 @@ hv_bad:
 putc:
         movwf   tx_c
 putc_full:
+        rcall   tx_pump
         incf    tx_head, W
         andlw   TXMASK
         xorwf   tx_tail, W
@@ -1061,7 +1044,26 @@ putc_full:
         movff   tx_c, INDF1
         incf    tx_head, F
         bcf     tx_head, 7
-        bsf     PIE1, TXIE
+        return
+
+; The next character of the ring into TXREG once the transmitter is idle. Every loop
+; that waits for the line calls it, so answers go out while the PIC listens. It feeds
+; one character at a time, on TRMT rather than TXIF, which costs a few microseconds a
+; character: gpsim sets TXIF when a character comes in while TXREG is still full, and
+; a firmware that trusted it would lose its answers there.
+tx_pump:
+        btfss   TXSTA, TRMT
+        return
+        movf    tx_tail, W
+        xorwf   tx_head, W
+        btfsc   STATUS, Z
+        return
+        lfsr    2, TXRING
+        movf    tx_tail, W
+        movf    PLUSW2, W
+        movwf   TXREG
+        incf    tx_tail, F
+        bcf     tx_tail, 7
         return
 
 puts:

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 // A picture that no shift, swap or mirror of rows, columns, pages or chips leaves alone.
@@ -93,6 +95,14 @@ class PicSimTest : public ::testing::TestWithParam<SimCase>
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // A failure leaves the picture, the stream and gpsim's script and logs behind.
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            dir.setAutoRemove(false);
+            std::cerr << "kept in " << dir.path().toStdString() << '\n';
+        }
+    }
 
     // The program's prepared PIC text for the case, from a BMP of the source picture.
     QString picText(const SimCase &c)
@@ -125,14 +135,15 @@ protected:
                             "-m",        c.vertical ? "vertical" : "horizontal",
                             "--baud",    QString::number(c.baud),
                             "--clock",   QString::number(c.clockMhz),
-                            "--timeout", "100"};
+                            "--timeout", "60", // gpsim stops at a cycle break long before
+                            "--keep",    dir.filePath(QStringLiteral("sim"))};
         if (c.picBaud)
             args << "--pic-baud" << QString::number(c.picBaud);
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(picsimProgram(), args << pbm);
         Simulation s;
-        if (!p.waitForFinished(110000)) {
+        if (!p.waitForFinished(70000)) {
             p.kill();
             p.waitForFinished();
             ADD_FAILURE() << "tavrel-picsim did not end";
@@ -151,7 +162,7 @@ protected:
     QTemporaryDir dir;
 };
 
-// The source picture, and where the LCD differs from it.
+// Where the LCD's picture differs from the one `dark` describes.
 QStringList differences(const QImage &lcd, int width, int height,
                         const std::function<bool(int, int)> &dark)
 {
@@ -176,7 +187,6 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
     const int total = c.width * c.height / 8;
     const qsizetype headerLength = text.indexOf(u']');
     const qsizetype digit = changedDigit(text);
-    QChar before;
     switch (c.change) {
     case Change::None:
         break;
@@ -189,11 +199,8 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
     case Change::Stops:
         text.truncate(digit);
         break;
-    case Change::DigitChanged:
-        before = text[digit];
-        text[digit] = QChar(QLatin1Char(
-            "fedcba9876543210"[before.toLatin1() <= '9' ? before.toLatin1() - '0'
-                                                        : before.toLatin1() - 'a' + 10]));
+    case Change::DigitChanged: // every bit of the digit turned over
+        text[digit] = QString::number(15 - QString(text[digit]).toInt(nullptr, 16), 16)[0];
         break;
     }
 

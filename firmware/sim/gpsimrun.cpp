@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,12 +80,23 @@ std::string define(const char *name, long value)
 }
 
 // "0x000000000001EA32 p18f4620 ..." starts every traced instruction; "Wrote: 0x0045
-// to txreg(0x0FAD) was ..." follows for each register it wrote.
-void parseLog(const std::string &path, std::vector<BusEvent> &events)
+// to txreg(0x0FAD) was 0x000A" follows for each register it wrote, "Read: ..." for each
+// it read. Where a run stops, gpsim traces the last instruction once more, also when
+// its register is not logged: such repeats are dropped, and so are registers that are
+// not asked for.
+void parseLog(const std::string &path, bool bus, std::vector<BusEvent> &events)
 {
     std::ifstream in(path);
     std::string line;
     uint64_t cycle = 0;
+    struct Write
+    {
+        unsigned long value, before;
+        uint64_t cycle;
+    };
+    std::map<Reg, Write> lastWrite;
+    uint64_t lastReadAt = 0;
+    bool anyRead = false;
     while (std::getline(in, line)) {
         // after a stop the first line has a source line number glued in front: "205: 0x..."
         std::size_t from = line.find_first_not_of("0123456789");
@@ -97,9 +109,15 @@ void parseLog(const std::string &path, std::vector<BusEvent> &events)
             continue;
         }
         if (const std::size_t read = line.find("Read: 0x"); read != std::string::npos) {
-            if (line.find(" from rcreg(", read) != std::string::npos)
-                events.push_back({cycle, Reg::RcRead,
-                                  uint8_t(std::strtoul(line.c_str() + read + 8, nullptr, 16))});
+            if (line.find(" from rcreg(", read) == std::string::npos)
+                continue;
+            // the firmware never reads RCREG twice within two cycles
+            if (anyRead && cycle <= lastReadAt + 1)
+                continue;
+            anyRead = true;
+            lastReadAt = cycle;
+            events.push_back(
+                {cycle, Reg::RcRead, uint8_t(std::strtoul(line.c_str() + read + 8, nullptr, 16))});
             continue;
         }
         const std::size_t at = line.find("Wrote: 0x");
@@ -111,19 +129,28 @@ void parseLog(const std::string &path, std::vector<BusEvent> &events)
         if (std::strncmp(end, " to ", 4) != 0)
             continue;
         const std::string name(end + 4, std::strcspn(end + 4, "("));
+        const char *was = std::strstr(end, " was 0x");
+        const unsigned long before = was ? std::strtoul(was + 7, nullptr, 16) : value;
         Reg reg;
         if (name == "lata")
             reg = Reg::LatA;
-        else if (name == "latb")
+        else if (name == "latb" && bus)
             reg = Reg::LatB;
-        else if (name == "latd")
+        else if (name == "latd" && bus)
             reg = Reg::LatD;
-        else if (name == "late")
+        else if (name == "late" && bus)
             reg = Reg::LatE;
         else if (name == "txreg")
             reg = Reg::TxReg;
         else
             continue;
+        // After a write the register holds its value, so the next real one says "was"
+        // that; a write that changes nothing is a repeat only right after the first.
+        const auto last = lastWrite.find(reg);
+        if (last != lastWrite.end() && last->second.value == value &&
+            last->second.before == before && (value != before || cycle <= last->second.cycle + 1))
+            continue;
+        lastWrite[reg] = {value, before, cycle};
         events.push_back({cycle, reg, uint8_t(value)});
     }
 }
@@ -294,7 +321,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
         result.error = "gpsim failed (exit " + std::to_string(status) + "):" + lastLines(output, 8);
         return result;
     }
-    parseLog(dir + "/lg.log", result.events);
+    parseLog(dir + "/lg.log", options.logBus, result.events);
     parseEeprom(output, result.eeprom);
     result.finalCycle = result.events.empty() ? 0 : result.events.back().cycle;
     // "cycles" prints the cycle counter where the run stopped

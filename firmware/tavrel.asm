@@ -6,7 +6,7 @@
 ; per picture or command: "OK ..." or "ERR ...".
 ;
 ; Build (see README.md for every option):
-;   gpasm -p18f4620 -DLCD_W=240 -DLCD_H=64 tavrel.asm
+;   gpasm -DLCD_W=240 -DLCD_H=64 tavrel.asm
 ;
 ; The stream: "*", mode, buffer (2 hex digits), start address (4), "0", PIC delay
 ; (1 or 2 hex digits), then for every chunk the wait character and `buffer` hex

@@ -182,7 +182,8 @@ TEST(PictureGrey, LinearLightLumaOfColoursAndAlphaOverWhite)
         {qRgb(1, 1, 1), 1},         // also next to black
         {qRgba(0, 0, 0, 0), 255},   // transparent is white
         {qRgba(0, 0, 0, 255), 0},   // opaque black stays black
-        {qRgba(0, 0, 0, 128), 188}, // half-transparent black: half the light
+        {qRgba(0, 0, 0, 128), 127}, // half-transparent black over white in sRGB values,
+        {qRgba(255, 0, 0, 128), 166}, // as picture viewers show it, then in linear light
         {qRgba(255, 0, 0, 0), 255}, // colour under alpha 0 does not count
     };
     for (const Case &c : cases) {
@@ -258,17 +259,30 @@ TEST(PictureThreshold, OtsuLandsBetweenTwoLevels)
     EXPECT_EQ(otsuThreshold(GreyPicture{}), 128);
 }
 
-TEST(PictureDither, HalfLinearGreyIsHalfBlackWithoutLongRuns)
+TEST(PictureDither, HalfToneIsHalfBlackWithoutLongRuns)
 {
-    // sRGB level 188 is 50.3 % of the light.
-    const GreyPicture grey = flatGrey({256, 128}, 188);
-    for (Dither d : kDithering) {
-        const QImage oneBit = toOneBit(grey, {128, d, false});
+    // Level 188 gives 50.3 % of white's light; level 128 is 50.2 % of the screen values,
+    // the scale Atkinson works in with either tone.
+    struct Case
+    {
+        Dither dither;
+        Tone tone;
+        int halfLevel;
+    };
+    const Case cases[] = {
+        {Dither::FloydSteinberg, Tone::Light, 188}, {Dither::FloydSteinberg, Tone::Screen, 128},
+        {Dither::Atkinson, Tone::Light, 128},       {Dither::Atkinson, Tone::Screen, 128},
+        {Dither::Bayer4, Tone::Light, 188},         {Dither::Bayer4, Tone::Screen, 128},
+        {Dither::Bayer8, Tone::Light, 188},         {Dither::Bayer8, Tone::Screen, 128},
+    };
+    for (const Case &c : cases) {
+        const QImage oneBit =
+            toOneBit(flatGrey({256, 128}, c.halfLevel), {128, c.dither, false, c.tone});
         const double share = blackShare(oneBit);
-        EXPECT_GE(share, 0.45) << nameOf(d);
-        EXPECT_LE(share, 0.55) << nameOf(d);
-        if (d == Dither::FloydSteinberg || d == Dither::Atkinson) {
-            EXPECT_LT(longestRunInARow(oneBit), 8) << nameOf(d);
+        EXPECT_GE(share, 0.45) << nameOf(c.dither) << " tone " << int(c.tone);
+        EXPECT_LE(share, 0.55) << nameOf(c.dither) << " tone " << int(c.tone);
+        if (c.dither == Dither::FloydSteinberg || c.dither == Dither::Atkinson) {
+            EXPECT_LT(longestRunInARow(oneBit), 8) << nameOf(c.dither) << " tone " << int(c.tone);
         }
     }
 }

@@ -17,21 +17,26 @@ constexpr double kRedWeight = 0.2126;
 constexpr double kGreenWeight = 0.7152;
 constexpr double kBlueWeight = 0.0722;
 
-// The luminance share of each sRGB level of one channel, in units of 1/65535 of white.
+// Luminance is summed in units of 1/16 of 1/65535 of white's light, so the tables keep
+// a fraction of the 16-bit step and the sums stay whole numbers.
+constexpr int kLumaScale = 16;
+constexpr float kWhiteLuma = 65535.0f * kLumaScale;
+
+// The luminance share of each sRGB level of one channel.
 struct LumaTables
 {
-    std::array<float, 256> red{};
-    std::array<float, 256> green{};
-    std::array<float, 256> blue{};
+    std::array<std::uint32_t, 256> red{};
+    std::array<std::uint32_t, 256> green{};
+    std::array<std::uint32_t, 256> blue{};
 
     LumaTables()
     {
         const auto &linear = srgb::linearFloat();
         for (int level = 0; level < 256; ++level) {
-            const double white = double(linear[level]) * 65535.0;
-            red[level] = float(kRedWeight * white);
-            green[level] = float(kGreenWeight * white);
-            blue[level] = float(kBlueWeight * white);
+            const double white = double(linear[level]) * double(kWhiteLuma);
+            red[level] = std::uint32_t(std::lround(kRedWeight * white));
+            green[level] = std::uint32_t(std::lround(kGreenWeight * white));
+            blue[level] = std::uint32_t(std::lround(kBlueWeight * white));
         }
     }
 };
@@ -48,7 +53,7 @@ inline int overWhite(int channel, int alpha)
     return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
 }
 
-void lumaOfRow(const QRgb *in, int count, float *out)
+void lumaOfRow(const QRgb *in, int count, std::uint32_t *out)
 {
     const LumaTables &t = lumaTables();
     for (int x = 0; x < count; ++x) {
@@ -70,6 +75,9 @@ struct Taps
     std::vector<int> offset;    // where its weights start in `weights`
     std::vector<int> count;     // how many source pixels it takes
     std::vector<float> weights; // summing to 1 for each new pixel
+    // Shrinking, the weight of every source pixel but the first and last of a new pixel:
+    // those it covers whole.
+    float inner = 0;
 };
 
 Taps tapsFor(int from, int to)
@@ -79,6 +87,7 @@ Taps tapsFor(int from, int to)
     taps.offset.reserve(std::size_t(to));
     taps.count.reserve(std::size_t(to));
     const double scale = double(from) / to;
+    taps.inner = float(1 / scale);
     for (int i = 0; i < to; ++i) {
         taps.offset.push_back(int(taps.weights.size()));
         if (scale >= 1) {
@@ -131,8 +140,8 @@ public:
         const QColorSpace space = picture.colorSpace();
         m_otherSpace = space.isValid() && space != QColorSpace(QColorSpace::SRgb);
         const QImage::Format format = picture.format();
-        m_direct = !m_otherSpace &&
-                   (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32);
+        m_direct =
+            !m_otherSpace && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32);
     }
 
     const QRgb *row(int y) // y within the part, rising from 0
@@ -177,8 +186,10 @@ LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
     const Taps down = tapsFor(fromH, size.height());
 
     // Across first, row by row: the rows at the new width, still of the source's height.
+    // The source pixels a new pixel covers whole are summed as whole numbers: the sum
+    // then waits on one addition per pixel, not on a multiplication and an addition.
     std::vector<float> narrowed(std::size_t(toW) * std::size_t(fromH));
-    std::vector<float> luma(static_cast<std::size_t>(fromW));
+    std::vector<std::uint32_t> luma(static_cast<std::size_t>(fromW));
     SrgbRows rows(picture, part);
     for (int y = 0; y < fromH; ++y) {
         lumaOfRow(rows.row(y), fromW, luma.data());
@@ -188,11 +199,16 @@ LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
             continue;
         }
         for (int i = 0; i < toW; ++i) {
-            const float *in = &luma[std::size_t(across.first[std::size_t(i)])];
+            const std::uint32_t *in = &luma[std::size_t(across.first[std::size_t(i)])];
             const float *w = &across.weights[std::size_t(across.offset[std::size_t(i)])];
-            float sum = 0;
-            for (int k = 0; k < across.count[std::size_t(i)]; ++k)
-                sum += in[k] * w[k];
+            const int count = across.count[std::size_t(i)];
+            float sum = w[0] * float(in[0]);
+            if (count > 1) {
+                std::uint64_t whole = 0;
+                for (int k = 1; k < count - 1; ++k)
+                    whole += in[k];
+                sum += w[count - 1] * float(in[count - 1]) + across.inner * float(whole);
+            }
             target[i] = sum;
         }
     }
@@ -212,7 +228,8 @@ LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
         }
         std::uint16_t *target = &out.light[std::size_t(r) * toW];
         for (int x = 0; x < toW; ++x)
-            target[x] = std::uint16_t(std::clamp(sum[std::size_t(x)] + 0.5f, 0.0f, 65535.0f));
+            target[x] = std::uint16_t(
+                std::clamp(sum[std::size_t(x)] / float(kLumaScale) + 0.5f, 0.0f, 65535.0f));
     }
     return out;
 }

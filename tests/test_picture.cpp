@@ -205,8 +205,8 @@ TEST(PictureFit, TurnAndFlipComeBeforeTheFit)
         const ImportResult r = importImage(c.picture, {256, 128}, options);
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         const BlackArea area = blackArea(r.image);
-        EXPECT_EQ(area.box, c.expected) << "fit " << int(c.fit) << " rotation "
-                                        << int(c.rotation) << " flip " << int(c.flip);
+        EXPECT_EQ(area.box, c.expected)
+            << "fit " << int(c.fit) << " rotation " << int(c.rotation) << " flip " << int(c.flip);
         EXPECT_EQ(area.count, c.expected.width() * c.expected.height());
     }
 }
@@ -224,10 +224,14 @@ TEST(PictureFit, FillAndCropKeepsThePartTheCropPositionSays)
         QRect expected;
     };
     const Case cases[] = {
-        {wide, {0.5, 0.5}, {0, 0, 128, 128}}, {wide, {0, 0.5}, {}},
-        {wide, {0.25, 0}, {96, 0, 32, 128}},  {wide, {0.75, 1}, {0, 0, 32, 128}},
-        {wide, {1, 0.5}, {}},                 {wide, {-3, 0.5}, {}}, // clamped to 0
-        {tall, {0.5, 0.25}, {0, 96, 128, 32}}, {tall, {0.9, 0.75}, {0, 0, 128, 32}},
+        {wide, {0.5, 0.5}, {0, 0, 128, 128}},
+        {wide, {0, 0.5}, {}},
+        {wide, {0.25, 0}, {96, 0, 32, 128}},
+        {wide, {0.75, 1}, {0, 0, 32, 128}},
+        {wide, {1, 0.5}, {}},
+        {wide, {-3, 0.5}, {}}, // clamped to 0
+        {tall, {0.5, 0.25}, {0, 96, 128, 32}},
+        {tall, {0.9, 0.75}, {0, 0, 128, 32}},
     };
     for (const Case &c : cases) {
         Placement placement(Fit::FillCrop);
@@ -238,8 +242,8 @@ TEST(PictureFit, FillAndCropKeepsThePartTheCropPositionSays)
         EXPECT_EQ(area.count, c.expected.width() * c.expected.height());
         // The two steps give the same: fit once, then place for each crop position.
         const LightPicture fitted = fitLight(c.picture, {128, 128}, placement);
-        EXPECT_EQ(fitted.size, c.picture.width() > c.picture.height() ? QSize(512, 128)
-                                                                       : QSize(128, 512));
+        EXPECT_EQ(fitted.size,
+                  c.picture.width() > c.picture.height() ? QSize(512, 128) : QSize(128, 512));
         EXPECT_EQ(placeOnLcd(fitted, {128, 128}, placement).levels, grey.levels);
     }
 }
@@ -251,9 +255,9 @@ TEST(PictureGrey, EveryKindOfPictureScalesAlikeInLinearLight)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             checks.setPixel(x, y, (x + y) % 2 ? kWhite : kBlack);
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_Mono,
-                                  QImage::Format_Indexed8, QImage::Format_Grayscale8,
-                                  QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64}) {
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_Mono, QImage::Format_Indexed8,
+          QImage::Format_Grayscale8, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64}) {
         const QImage picture = checks.convertToFormat(format);
         const GreyPicture grey = prepareGrey(picture, {32, 16}, Fit::Stretch);
         const auto [low, high] = std::minmax_element(grey.levels.begin(), grey.levels.end());
@@ -277,16 +281,16 @@ TEST(PictureGrey, LinearLightLumaOfColoursAndAlphaOverWhite)
         int level; // sRGB encoding of the linear-light luma
     };
     const Case cases[] = {
-        {qRgb(255, 0, 0), 127},     // 0.2126
-        {qRgb(0, 255, 0), 220},     // 0.7152
-        {qRgb(0, 0, 255), 76},      // 0.0722
-        {qRgb(188, 188, 188), 188}, // a grey keeps its level
-        {qRgb(1, 1, 1), 1},         // also next to black
-        {qRgba(0, 0, 0, 0), 255},   // transparent is white
-        {qRgba(0, 0, 0, 255), 0},   // opaque black stays black
-        {qRgba(0, 0, 0, 128), 127}, // half-transparent black over white in sRGB values,
+        {qRgb(255, 0, 0), 127},       // 0.2126
+        {qRgb(0, 255, 0), 220},       // 0.7152
+        {qRgb(0, 0, 255), 76},        // 0.0722
+        {qRgb(188, 188, 188), 188},   // a grey keeps its level
+        {qRgb(1, 1, 1), 1},           // also next to black
+        {qRgba(0, 0, 0, 0), 255},     // transparent is white
+        {qRgba(0, 0, 0, 255), 0},     // opaque black stays black
+        {qRgba(0, 0, 0, 128), 127},   // half-transparent black over white in sRGB values,
         {qRgba(255, 0, 0, 128), 166}, // as picture viewers show it, then in linear light
-        {qRgba(255, 0, 0, 0), 255}, // colour under alpha 0 does not count
+        {qRgba(255, 0, 0, 0), 255},   // colour under alpha 0 does not count
     };
     for (const Case &c : cases) {
         QImage image(4, 4, QImage::Format_ARGB32);

@@ -53,8 +53,7 @@ ImportResult importFile(const QImage &picture, Dither dither, Tone tone = Tone::
     options.autoThreshold = true;
     options.oneBit.dither = dither;
     options.oneBit.tone = tone;
-    return importPictureData(encoded(picture, "PNG"), QStringLiteral("picture.png"), kLcd,
-                             options);
+    return importPictureData(encoded(picture, "PNG"), QStringLiteral("picture.png"), kLcd, options);
 }
 
 bool isBlack(const QImage &image, int x, int y)
@@ -272,8 +271,8 @@ TEST(PictureQuality, OneBitLinesShrunkFourTimesStayConnected)
     for (const Segment &s : lines) {
         const Segment onLcd{s.from / 4, s.to / 4};
         const LineOnLcd traced = traceLine(r.image, onLcd);
-        std::printf("quality: line (%d,%d)-(%d,%d): %d pieces\n", s.from.x(), s.from.y(),
-                    s.to.x(), s.to.y(), traced.groups);
+        std::printf("quality: line (%d,%d)-(%d,%d): %d pieces\n", s.from.x(), s.from.y(), s.to.x(),
+                    s.to.y(), traced.groups);
         EXPECT_EQ(traced.groups, 1) << s.from.x() << "," << s.from.y();
         EXPECT_TRUE(traced.reachesBothEnds) << s.from.x() << "," << s.from.y();
     }

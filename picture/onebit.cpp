@@ -222,6 +222,11 @@ Tone toneScaleOf(Dither dither, Tone chosen)
     return dither == Dither::Atkinson ? Tone::Screen : chosen;
 }
 
+bool followsTone(Dither dither)
+{
+    return dither != Dither::None && toneScaleOf(dither, Tone::Light) == Tone::Light;
+}
+
 int otsuThreshold(const GreyPicture &grey)
 {
     std::array<std::int64_t, 256> histogram{};

@@ -56,6 +56,10 @@ struct OneBitOptions
 // works on screen values. A hard threshold compares grey levels and has no tone scale.
 Tone toneScaleOf(Dither dither, Tone chosen);
 
+// Whether the chosen tone changes what the dither gives: for Floyd-Steinberg and the
+// ordered dithers.
+bool followsTone(Dither dither);
+
 // The one-bit picture of the grey picture, the size of the grey picture, as
 // QImage::Format_RGB32 with every pixel exactly 0xFF000000 (black) or 0xFFFFFFFF (white).
 // Dithering works in the tone scale of toneScaleOf(), so with Tone::Light a flat grey comes

@@ -252,7 +252,7 @@ void MainWindow::convert()
     m_eeprom->lockLoadBox();
     const canvas::LcdCanvas &canvas = m_canvas->lcdCanvas();
     m_output->convert({canvas.image(), m_canvas->pixelRows(), m_canvas->lcdWidth(),
-                       m_canvas->lcdHeight(), m_matrix->matrixMode()});
+                       m_canvas->lcdHeight(), m_matrix->horizontal()});
 }
 
 Workspace MainWindow::workspace() const

@@ -4,6 +4,7 @@
 #include "canvas/sizetable.h"
 #include "convert/byteconvert.h"
 #include "convert/reformat.h"
+#include "picture/picturedecode.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -46,34 +47,34 @@ QString finishAndReformat(const QString &body, const convert::OutputFormat &fmt)
         .sendText;
 }
 
-void BM_ConvertAndReformatVertical(benchmark::State &state)
+// Convert as the window and tavrel-convert run it (the matrix emptied, then the bytes of
+// the canvas or of the loaded rows), and Reformat after it.
+void convertAndReformat(benchmark::State &state, bool horizontal)
 {
     const canvas::LcdSize &s = sizeOf(state);
     const QImage image = patternFor(s.width, s.height);
+    QTemporaryDir dir;
+    const QString path = savedPattern(dir, s);
+    QList<QStringList> rows = canvas::emptyPixelRows();
+    canvas::storePixelRows(rows, canvas::readRawRows(path, s.width, s.height, true).rows);
     convert::ByteMatrix matrix;
     const convert::OutputFormat fmt;
     for (auto _ : state) {
-        matrix.clear();
         const convert::ConvertResult r =
-            convert::verticalBytes(image, s.width, s.height, fmt, matrix);
+            convert::convertBytes({image, rows, s.width, s.height, horizontal}, fmt, matrix);
         benchmark::DoNotOptimize(finishAndReformat(r.body, fmt).size());
     }
     state.SetLabel(s.label);
 }
 
+void BM_ConvertAndReformatVertical(benchmark::State &state)
+{
+    convertAndReformat(state, false);
+}
+
 void BM_ConvertAndReformatHorizontal(benchmark::State &state)
 {
-    const canvas::LcdSize &s = sizeOf(state);
-    QTemporaryDir dir;
-    const QString path = savedPattern(dir, s);
-    QList<QStringList> rows = canvas::emptyPixelRows();
-    canvas::storePixelRows(rows, canvas::readRawRows(path, s.width, s.height, true).rows);
-    const convert::OutputFormat fmt;
-    for (auto _ : state) {
-        const convert::ConvertResult r = convert::horizontalBytes(rows, s.width, s.height, fmt);
-        benchmark::DoNotOptimize(finishAndReformat(r.body, fmt).size());
-    }
-    state.SetLabel(s.label);
+    convertAndReformat(state, true);
 }
 
 void BM_SaveBitmap(benchmark::State &state)
@@ -97,10 +98,11 @@ void BM_LoadBitmap(benchmark::State &state)
     const QString path = savedPattern(dir, s);
     QList<QStringList> rows = canvas::emptyPixelRows();
     for (auto _ : state) {
-        const canvas::DecodedPicture picture = canvas::decodePictureFile(path);
+        const picture::DecodedPicture decoded =
+            picture::decodePicture(path, {s.width, s.height}, picture::Fit::Original);
         const canvas::RawRows raw = canvas::readRawRows(path, s.width, s.height, true);
         benchmark::DoNotOptimize(canvas::storePixelRows(rows, raw.rows).size());
-        benchmark::DoNotOptimize(picture.image.width());
+        benchmark::DoNotOptimize(decoded.image.width());
     }
     state.SetLabel(s.label);
 }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -10,11 +9,6 @@
 namespace canvas {
 
 namespace {
-
-// No LCD is larger than this; anything bigger is not a picture for this program and
-// would only make the decoder allocate.
-constexpr int kMaxPictureSide = 8192;
-constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 
 void putLe32(char *p, quint32 v)
 {
@@ -36,49 +30,6 @@ quint16 le16(const QByteArray &b, int at)
 bool nearerToBlack(QRgb c)
 {
     return qRed(c) + qGreen(c) + qBlue(c) < 383; // r + g + b <= 382: closer to 0 than to 255
-}
-
-// Checks the header of a "BM" file against the file's length, so that a file whose
-// pixel data is shorter than promised is refused instead of decoded with holes.
-QString checkBmpHeader(const QByteArray &head, qint64 fileSize)
-{
-    if (head.size() < 26)
-        return QStringLiteral("the bitmap header is truncated");
-    const quint32 offset = le32(head, 10);
-    const quint32 infoSize = le32(head, 14);
-    if (infoSize < 12 || fileSize < 14 + qint64(infoSize))
-        return QStringLiteral("the bitmap header is truncated");
-    qint64 width = 0;
-    qint64 height = 0;
-    int bpp = 0;
-    quint32 compression = 0;
-    if (infoSize == 12) { // OS/2 core header
-        width = le16(head, 18);
-        height = le16(head, 20);
-        bpp = le16(head, 24);
-    } else {
-        if (head.size() < 34)
-            return QStringLiteral("the bitmap header is truncated");
-        width = static_cast<qint32>(le32(head, 18));
-        height = static_cast<qint32>(le32(head, 22));
-        bpp = le16(head, 28);
-        compression = le32(head, 30);
-    }
-    if (width <= 0 || height == 0 || std::llabs(height) > kMaxPictureSide ||
-        width > kMaxPictureSide)
-        return QStringLiteral("the bitmap's width or height (%1 x %2) is not usable")
-            .arg(width)
-            .arg(height);
-    const bool uncompressed = compression == 0 || compression == 3;
-    if (uncompressed && bpp > 0 && bpp <= 32) {
-        const qint64 stride = ((width * bpp + 31) / 32) * 4;
-        const qint64 needed = qint64(offset) + stride * std::llabs(height);
-        if (fileSize < needed)
-            return QStringLiteral("the pixel data is shorter than the header says (%1 of %2 bytes)")
-                .arg(fileSize)
-                .arg(needed);
-    }
-    return {};
 }
 
 int luminance(const uchar *bgr)
@@ -173,43 +124,6 @@ QByteArray encodeOneBitBitmap(const QImage &image)
     p[58] = p[59] = p[60] = char(0xFF);
     file.append(rows);
     return file;
-}
-
-DecodedPicture decodePictureFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {{}, QStringLiteral("%1 is a folder, not a picture file").arg(info.fileName())};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot open %1: %2").arg(info.fileName(), file.errorString())};
-    const qint64 size = file.size();
-    if (size == 0)
-        return {{}, QStringLiteral("%1 is empty").arg(info.fileName())};
-    if (size > kMaxPictureFileBytes)
-        return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
-    const QByteArray head = file.read(64);
-    if (head.startsWith("BM")) {
-        const QString fault = checkBmpHeader(head, size);
-        if (!fault.isEmpty())
-            return {{}, QStringLiteral("cannot decode %1: %2").arg(info.fileName(), fault)};
-    }
-    file.seek(0);
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(64); // megabytes
-    const QSize declared = reader.size();
-    if (declared.isValid() &&
-        (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide))
-        return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
-    QImage image = reader.read();
-    if (image.isNull())
-        return {{},
-                QStringLiteral("cannot decode %1: %2").arg(info.fileName(), reader.errorString())};
-    // A file may hold a larger picture than it declares (an icon holding a PNG).
-    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
-        return {{}, QStringLiteral("%1 is too large for a picture of an LCD").arg(info.fileName())};
-    return {image, {}};
 }
 
 QList<QByteArray> rowsOfPicture(const QImage &picture, int lcdWidth, int lcdHeight, bool invert)

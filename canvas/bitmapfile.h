@@ -26,16 +26,6 @@ QByteArray packOneBitRows(const QImage &image);
 // [black, white], then the packed rows.
 QByteArray encodeOneBitBitmap(const QImage &image);
 
-// The picture of a file, decoded by the file's own header, or an error text. Files
-// that are empty, truncated, not a picture or of an absurd size give an error and
-// never a made-up picture.
-struct DecodedPicture
-{
-    QImage image;
-    QString error;
-};
-DecodedPicture decodePictureFile(const QString &path);
-
 // What a file's header says about it, next to what the raw read assumes.
 struct BitmapKind
 {

@@ -64,7 +64,7 @@ QString outputFileFor(const QString &picture, const QString &output)
 
 QString writeTextFile(const QString &path, const QString &text)
 {
-    return common::writeFileAtomically(path, text.toUtf8());
+    return common::writeFileAtomically(path, text.toUtf8()).error();
 }
 
 int convertAndWrite(const Options &o)

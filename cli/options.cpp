@@ -1,9 +1,12 @@
 #include "options.h"
 
-#include "canvas/sizetable.h"
+#include "common/characters.h"
+#include "common/choicelist.h"
+#include "common/lcdsizes.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
+#include "picture/importchoices.h"
 #include "usagenotes.h"
 
 #include <QCommandLineParser>
@@ -32,21 +35,47 @@ private:
     QString m_what;
 };
 
-QString listed(const QList<int> &values)
+// The names of a table of choices, as the command line takes them.
+template <typename Table> QStringList namesOf(const Table &table)
 {
-    QStringList texts;
-    for (int v : values)
-        texts << QString::number(v);
-    return texts.join(QStringLiteral(", "));
+    using Entry = std::decay_t<decltype(*std::begin(table))>;
+    return common::textsOf(table, &Entry::name);
 }
 
-QString sizeList()
+QStringList sizeLabels()
 {
-    QStringList labels;
-    for (const canvas::LcdSize &s : canvas::kSizes)
-        labels << QString::fromLatin1(s.label);
-    return labels.join(QStringLiteral(", "));
+    return common::textsOf(common::kLcdSizes, &common::LcdGeometry::label);
 }
+
+// How the help offers the values of a table: "a, b or c (default b)".
+QString offered(const QStringList &choices, const QString &byDefault)
+{
+    return QStringLiteral("%1 (default %2)").arg(common::choiceList(choices), byDefault);
+}
+
+QString offeredNumbers(const QList<int> &values, int byDefault)
+{
+    return offered(common::numberTexts(values), QString::number(byDefault));
+}
+
+QString fitHelp()
+{
+    QStringList fits;
+    for (const picture::FitChoice &c : picture::kFitChoices)
+        fits << (c.helpNote ? QStringLiteral("%1 (%2)").arg(QLatin1String(c.name),
+                                                            QLatin1String(c.helpNote))
+                            : QString::fromLatin1(c.name));
+    return QStringLiteral("How a picture of another size reaches the LCD: %1.")
+        .arg(offered(fits, QLatin1String(picture::choiceOf(picture::ImportOptions().fit).name)));
+}
+
+// The one meaning of each byte matrix name.
+struct MatrixChoice
+{
+    bool horizontal;
+    const char *name;
+};
+constexpr MatrixChoice kMatrixChoices[] = {{false, "vertical"}, {true, "horizontal"}};
 
 // A whole decimal number of plain digits within [low, high].
 std::optional<int> wholeNumber(const QString &text, int low, int high)
@@ -68,21 +97,30 @@ std::optional<int> wholeNumber(const QString &text, int low, int high)
     throw UsageError(QStringLiteral("--%1: %2").arg(option, why));
 }
 
-template <typename T>
-T chosen(const QString &option, const QString &value, const QHash<QString, T> &names,
-         const QString &choices)
+[[noreturn]] void refuseChoice(const QString &option, const QString &value,
+                               const QStringList &choices)
 {
-    const auto it = names.find(value);
-    if (it == names.end())
-        refuse(option, QStringLiteral("\"%1\" is not one of %2").arg(value, choices));
-    return *it;
+    refuse(
+        option,
+        QStringLiteral("\"%1\" is not one of %2").arg(value, choices.join(QStringLiteral(", "))));
+}
+
+// The entry of the table that the value names.
+template <typename Table>
+const auto &chosen(const QString &option, const QString &value, const Table &table)
+{
+    for (const auto &entry : table) {
+        if (value == QLatin1String(entry.name))
+            return entry;
+    }
+    refuseChoice(option, value, namesOf(table));
 }
 
 int numberFrom(const QString &option, const QString &value, const QList<int> &allowed)
 {
     const std::optional<int> v = wholeNumber(value, 0, 1'000'000);
     if (!v || !allowed.contains(*v))
-        refuse(option, QStringLiteral("\"%1\" is not one of %2").arg(value, listed(allowed)));
+        refuseChoice(option, value, common::numberTexts(allowed));
     return *v;
 }
 
@@ -93,11 +131,6 @@ QString addressFrom(const QString &option, const QString &value)
                            .arg(value)
                            .arg(kMaxAddress));
     return value;
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 void checkWaitText(const QString &wait, bool sending)
@@ -111,7 +144,7 @@ void checkWaitText(const QString &wait, bool sending)
                    QStringLiteral("\"%1\" holds a character that is not a visible ASCII "
                                   "character")
                        .arg(wait));
-        allHex = allHex && isHexDigit(c);
+        allHex = allHex && common::isHexDigit(c);
     }
     if (allHex)
         refuse(QStringLiteral("wait"),
@@ -128,46 +161,51 @@ struct Parser
     QCommandLineParser p;
     QCommandLineOption help = p.addHelpOption();
     QCommandLineOption version = p.addVersionOption();
-    QCommandLineOption size{{"s", "size"},
-                            "LCD size: 240x64, 128x64, 128x32, 256x128, 240x128, 128x128 or "
-                            "256x64 (default 240x64).",
-                            "WxH"};
+    QCommandLineOption size{
+        {"s", "size"},
+        QStringLiteral("LCD size: %1.")
+            .arg(offered(
+                sizeLabels(),
+                QLatin1String(common::kLcdSizes[std::size_t(ConvertSettings().sizeIndex)].label))),
+        "WxH"};
     QCommandLineOption matrix{{"m", "matrix"},
                               "Byte matrix: vertical (bytes of KS0108) or horizontal (bytes "
                               "of T6963C, SED1330) (default horizontal).",
                               "kind"};
-    QCommandLineOption fit{"fit",
-                           "How a picture of another size reaches the LCD: fit (inside, "
-                           "aspect kept), fill (and crop), stretch, or none (original size "
-                           "from the top left) (default fit).",
-                           "mode"};
+    QCommandLineOption fit{"fit", fitHelp(), "mode"};
     QCommandLineOption threshold{"threshold",
                                  "Grey level 0-256 below which a pixel is black, or auto "
                                  "(the best split of the picture's greys) (default auto).",
                                  "N|auto"};
-    QCommandLineOption dither{"dither",
-                              "Dithering: none, floyd-steinberg, atkinson, bayer4 or bayer8 "
-                              "(default none).",
-                              "kind"};
+    QCommandLineOption dither{
+        "dither",
+        QStringLiteral("Dithering: %1.")
+            .arg(offered(namesOf(picture::kDitherChoices),
+                         QLatin1String(picture::choiceOf(picture::OneBitOptions().dither).name))),
+        "kind"};
     QCommandLineOption invert{"invert", "Swap black and white."};
     QCommandLineOption format{"format", "Text before every byte (default empty).", "T"};
     QCommandLineOption delimiter{"delimiter", "Text after every byte (default empty).", "T"};
     QCommandLineOption header{"header", "Text before all bytes (default empty).", "T"};
     QCommandLineOption footer{"footer", "Text after all bytes (default empty).", "T"};
     QCommandLineOption preset{"preset",
-                              "Ready texts for source code: c, asm, basic or hex (see "
-                              "below).",
+                              QStringLiteral("Ready texts for source code: %1 (see below).")
+                                  .arg(common::choiceList(namesOf(convert::kSourcePresets))),
                               "name"};
     QCommandLineOption perLine{"per-line",
                                "A line break after every N bytes (default 0: one line).", "N"};
     QCommandLineOption pic{"pic", "Write the prepared PIC text: parameter header, then the wait "
                                   "text before every chunk."};
-    QCommandLineOption buffer{"buffer", "PIC buffer: 2, 4, 8, 16, 32, 64 or 128 (default 32).",
-                              "N"};
-    QCommandLineOption picDelay{"pic-delay",
-                                "PIC delay in ms: 5, 10, 15, 20, 25, 30, 35, 40, 45, 50 or 100 "
-                                "(default 10).",
-                                "MS"};
+    QCommandLineOption buffer{
+        "buffer",
+        QStringLiteral("PIC buffer: %1.")
+            .arg(offeredNumbers(piclink::kPicBuffers, ConvertSettings().picBuffer)),
+        "N"};
+    QCommandLineOption picDelay{
+        "pic-delay",
+        QStringLiteral("PIC delay in ms: %1.")
+            .arg(offeredNumbers(piclink::kPicDelays, piclink::HeaderInput().picDelay)),
+        "MS"};
     QCommandLineOption wait{"wait", "Wait text before every chunk (default ]).", "T"};
     QCommandLineOption eeprom{"eeprom",
                               "Load the picture into the EEPROM at start address ADDR "
@@ -175,8 +213,8 @@ struct Parser
                               "ADDR"};
     QCommandLineOption send{"send", "Send the PIC text to the serial device.", "DEVICE"};
     QCommandLineOption baud{"baud",
-                            "Line speed: 19200, 9600, 4800, 2400 or 1200 (default 19200); 8 "
-                            "data bits, no parity, 1 stop bit.",
+                            QStringLiteral("Line speed: %1; 8 data bits, no parity, 1 stop bit.")
+                                .arg(offeredNumbers(piclink::kBaudRates, LineOptions().baud)),
                             "B"};
     QCommandLineOption xmitDelay{"xmit-delay",
                                  "Pause before every wait text in ms (default 20, or 200 with "
@@ -214,34 +252,27 @@ struct Parser
 void readPictureOptions(const Parser &in, ConvertSettings &c)
 {
     const QCommandLineParser &p = in.p;
-    c.sizeIndex = 0;
+    c.sizeIndex = ConvertSettings().sizeIndex;
     if (p.isSet(in.size)) {
         const QString v = p.value(in.size);
         c.sizeIndex = -1;
-        for (int i = 0; i < canvas::kSizeCount; ++i) {
-            if (v.compare(QLatin1String(canvas::kSizes[std::size_t(i)].label),
+        for (int i = 0; i < common::kLcdSizeCount; ++i) {
+            if (v.compare(QLatin1String(common::kLcdSizes[std::size_t(i)].label),
                           Qt::CaseInsensitive) == 0)
                 c.sizeIndex = i;
         }
         if (c.sizeIndex < 0)
-            refuse(QStringLiteral("size"),
-                   QStringLiteral("\"%1\" is not one of %2").arg(v, sizeList()));
+            refuseChoice(QStringLiteral("size"), v, sizeLabels());
     }
     if (p.isSet(in.matrix))
-        c.horizontal = chosen<bool>(QStringLiteral("matrix"), p.value(in.matrix),
-                                    {{"vertical", false}, {"horizontal", true}},
-                                    QStringLiteral("vertical, horizontal"));
+        c.horizontal =
+            chosen(QStringLiteral("matrix"), p.value(in.matrix), kMatrixChoices).horizontal;
 
     c.importAlways =
         p.isSet(in.fit) || p.isSet(in.threshold) || p.isSet(in.dither) || p.isSet(in.invert);
-    c.import.fit = picture::Fit::Inside;
+    c.import.fit = picture::ImportOptions().fit;
     if (p.isSet(in.fit))
-        c.import.fit = chosen<picture::Fit>(QStringLiteral("fit"), p.value(in.fit),
-                                            {{"fit", picture::Fit::Inside},
-                                             {"fill", picture::Fit::FillCrop},
-                                             {"stretch", picture::Fit::Stretch},
-                                             {"none", picture::Fit::Original}},
-                                            QStringLiteral("fit, fill, stretch, none"));
+        c.import.fit = chosen(QStringLiteral("fit"), p.value(in.fit), picture::kFitChoices).fit;
     c.import.autoThreshold = true;
     if (p.isSet(in.threshold) && p.value(in.threshold) != QLatin1String("auto")) {
         const QString v = p.value(in.threshold);
@@ -253,30 +284,20 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
         c.import.oneBit.threshold = *level;
     }
     if (p.isSet(in.dither))
-        c.import.oneBit.dither = chosen<picture::Dither>(
-            QStringLiteral("dither"), p.value(in.dither),
-            {{"none", picture::Dither::None},
-             {"floyd-steinberg", picture::Dither::FloydSteinberg},
-             {"atkinson", picture::Dither::Atkinson},
-             {"bayer4", picture::Dither::Bayer4},
-             {"bayer8", picture::Dither::Bayer8}},
-            QStringLiteral("none, floyd-steinberg, atkinson, bayer4, bayer8"));
+        c.import.oneBit.dither =
+            chosen(QStringLiteral("dither"), p.value(in.dither), picture::kDitherChoices).dither;
     c.import.oneBit.invert = p.isSet(in.invert);
 }
 
 void readTextOptions(const Parser &in, ConvertSettings &c)
 {
     const QCommandLineParser &p = in.p;
-    Preset preset = Preset::None;
+    convert::SourcePreset preset = convert::SourcePreset::None;
     if (p.isSet(in.preset))
-        preset = chosen<Preset>(QStringLiteral("preset"), p.value(in.preset),
-                                {{"c", Preset::C},
-                                 {"asm", Preset::Asm},
-                                 {"basic", Preset::Basic},
-                                 {"hex", Preset::Hex}},
-                                QStringLiteral("c, asm, basic, hex"));
-    c.form = presetForm(preset);
-    c.headerFromName = preset == Preset::C && !p.isSet(in.header);
+        preset =
+            chosen(QStringLiteral("preset"), p.value(in.preset), convert::kSourcePresets).preset;
+    c.form = convert::presetForm(preset);
+    c.headerFromName = preset == convert::SourcePreset::C && !p.isSet(in.header);
     if (p.isSet(in.format))
         c.form.texts.format = p.value(in.format);
     if (p.isSet(in.delimiter))
@@ -305,9 +326,9 @@ void readPicOptions(const Parser &in, Options &o)
     if (p.isSet(in.buffer))
         c.picBuffer =
             numberFrom(QStringLiteral("buffer"), p.value(in.buffer), piclink::kPicBuffers);
-    int picDelay = 10;
+    piclink::HeaderInput head;
     if (p.isSet(in.picDelay))
-        picDelay =
+        head.picDelay =
             numberFrom(QStringLiteral("pic-delay"), p.value(in.picDelay), piclink::kPicDelays);
     if (p.isSet(in.wait))
         c.waitText = p.value(in.wait);
@@ -324,12 +345,10 @@ void readPicOptions(const Parser &in, Options &o)
         if (c.form.perLine > 0)
             refuse(road, QStringLiteral("the PIC text is one line: leave out --per-line"));
     }
-    piclink::HeaderInput head;
     head.eepromLoad = eepromLoad;
     head.horizontal = c.horizontal;
     head.sizeIndex = c.sizeIndex;
     head.picBuffer = c.picBuffer;
-    head.picDelay = picDelay;
     head.startAddress = address;
     const piclink::HeaderResult built = piclink::buildParamHead(head);
     if (!built.status.ok())

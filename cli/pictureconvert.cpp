@@ -4,124 +4,55 @@
 #include "canvas/sizetable.h"
 #include "convert/byteconvert.h"
 #include "convert/reformat.h"
+#include "picture/importchoices.h"
+#include "picture/picturedecode.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace cli {
 
 namespace {
 
-// Larger files are no picture for an LCD, and are not read into memory.
-constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
-
-struct FileBytes
+// What the window holds after a Load or an Import: the picture on the canvas and the
+// rows in pixelRows, with "Load inverted" ticked.
+struct LoadedPicture
 {
-    QByteArray data;
+    QImage canvas;
+    QList<QStringList> pixelRows;
     QString error;
 };
 
-// The whole file, read rather than mapped (see picture::decodeNamedPictureData()).
-FileBytes readPictureFile(const QString &path)
+// Load: the file's picture from the decoder guard, its rows raw from the file.
+LoadedPicture loadedAsLoadLoads(const QString &path, const QByteArray &file, QSize lcd)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (info.isDir())
-        return {{}, QStringLiteral("%1 is a folder, not a picture file").arg(name)};
-    if (info.exists() && !info.isFile()) // a pipe or a device would block or never end
-        return {{}, QStringLiteral("%1 is not a regular file").arg(name)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot open %1: %2").arg(name, file.errorString())};
-    if (file.size() > kMaxPictureFileBytes)
-        return {{},
-                QStringLiteral("%1 is too large for a picture file (%2 MB)")
-                    .arg(name)
-                    .arg(file.size() / (1024 * 1024))};
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("cannot read %1: %2").arg(name, file.errorString())};
-    return {data, {}};
-}
-
-struct ByteTexts
-{
-    QString body;
-    int count = 0;
-    QString error;
-};
-
-// Load: the file's picture on the canvas for vertical bytes, its raw rows for
-// horizontal ones, with "Load inverted" ticked.
-ByteTexts bytesAsLoaded(const QString &path, int w, int h, bool horizontal,
-                        const convert::OutputFormat &fmt)
-{
-    const canvas::DecodedPicture decoded = canvas::decodePictureFile(path);
+    const picture::DecodedPicture decoded = picture::decodeNamedPictureData(
+        file, QFileInfo(path).fileName(), lcd, picture::Fit::Original);
     if (!decoded.error.isEmpty())
-        return {{}, 0, decoded.error};
-    convert::ConvertResult r;
-    if (horizontal) {
-        const canvas::RawRows raw = canvas::readRawRows(path, w, h, true);
-        if (!raw.error.isEmpty())
-            return {{}, 0, raw.error};
-        QList<QStringList> table(h, QStringList(w / 8));
-        canvas::storePixelRows(table, raw.rows);
-        r = convert::horizontalBytes(table, w, h, fmt);
-    } else {
-        convert::ByteMatrix matrix;
-        r = convert::verticalBytes(decoded.image.convertToFormat(QImage::Format_RGB32), w, h, fmt,
-                                   matrix);
-    }
-    return {r.body, horizontal ? w / 8 * h : w * (h / 8), r.error};
+        return {{}, {}, decoded.error};
+    const canvas::RawRows raw = canvas::readRawRows(path, lcd.width(), lcd.height(), true);
+    if (!raw.error.isEmpty())
+        return {{}, {}, raw.error};
+    QList<QStringList> table(lcd.height(), QStringList(lcd.width() / 8));
+    canvas::storePixelRows(table, raw.rows);
+    return {decoded.image, table, {}};
 }
 
-// Import: the picture fitted to the LCD and made one-bit; its rows as Save and Load
-// would store them for horizontal bytes, the picture itself for vertical ones.
-ByteTexts bytesOfImport(const QImage &picture, int w, int h, bool horizontal,
-                        const convert::OutputFormat &fmt)
+// Import: the one-bit picture, and its rows as Save and Load would store them.
+LoadedPicture loadedAsImported(const QImage &picture, QSize lcd)
 {
-    convert::ConvertResult r;
-    if (horizontal) {
-        QList<QStringList> table(h, QStringList(w / 8));
-        canvas::storePixelRows(table, canvas::rowsOfPicture(picture, w, h, true));
-        r = convert::horizontalBytes(table, w, h, fmt);
-    } else {
-        convert::ByteMatrix matrix;
-        r = convert::verticalBytes(picture, w, h, fmt, matrix);
-    }
-    return {r.body, horizontal ? w / 8 * h : w * (h / 8), r.error};
+    QList<QStringList> table(lcd.height(), QStringList(lcd.width() / 8));
+    canvas::storePixelRows(table, canvas::rowsOfPicture(picture, lcd.width(), lcd.height(), true));
+    return {picture, table, {}};
 }
 
-QString fitName(picture::Fit fit)
+QString importRoad(const picture::ImportOptions &options, int threshold)
 {
-    switch (fit) {
-    case picture::Fit::Inside:
-        return QStringLiteral("fit");
-    case picture::Fit::FillCrop:
-        return QStringLiteral("fill");
-    case picture::Fit::Stretch:
-        return QStringLiteral("stretch");
-    case picture::Fit::Original:
-        return QStringLiteral("none");
-    }
-    return {};
-}
-
-QString ditherName(picture::Dither dither)
-{
-    switch (dither) {
-    case picture::Dither::None:
-        return QStringLiteral("none");
-    case picture::Dither::FloydSteinberg:
-        return QStringLiteral("floyd-steinberg");
-    case picture::Dither::Atkinson:
-        return QStringLiteral("atkinson");
-    case picture::Dither::Bayer4:
-        return QStringLiteral("bayer4");
-    case picture::Dither::Bayer8:
-        return QStringLiteral("bayer8");
-    }
-    return {};
+    return QStringLiteral("imported: fit %1, threshold %2%3, dither %4%5")
+        .arg(QLatin1String(picture::choiceOf(options.fit).name))
+        .arg(threshold)
+        .arg(options.autoThreshold ? QStringLiteral(" (auto)") : QString())
+        .arg(QLatin1String(picture::choiceOf(options.oneBit.dither).name))
+        .arg(options.oneBit.invert ? QStringLiteral(", inverted") : QString());
 }
 
 } // namespace
@@ -138,37 +69,38 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
 {
     ConvertedPicture out;
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(s.sizeIndex)];
-    const int w = size.width;
-    const int h = size.height;
-    SourceForm form = s.form;
+    const QSize lcd(size.width, size.height);
+    convert::SourceForm form = s.form;
     if (s.headerFromName)
-        form.texts.header = cArrayHeader(QFileInfo(path).completeBaseName());
+        form.texts.header = convert::cArrayHeader(QFileInfo(path).completeBaseName());
     const convert::OutputFormat &fmt = form.texts;
 
-    const FileBytes file = readPictureFile(path);
-    if (!file.error.isEmpty()) {
-        out.error = file.error;
+    const common::Result<QByteArray> file = picture::readPictureFile(path);
+    if (!file.ok()) {
+        out.error = file.error();
         return out;
     }
-    ByteTexts bytes;
-    if (!s.importAlways && isLcdBitmap(file.data, w, h)) {
+    LoadedPicture loaded;
+    if (!s.importAlways && isLcdBitmap(file.value(), size.width, size.height)) {
         out.road = QStringLiteral("a one-bit BMP of the LCD size, read as Load reads it");
-        bytes = bytesAsLoaded(path, w, h, s.horizontal, fmt);
+        loaded = loadedAsLoadLoads(path, file.value(), lcd);
     } else {
-        const picture::ImportResult imported = picture::importPictureData(
-            file.data, QFileInfo(path).fileName(), QSize(w, h), s.import);
+        const picture::ImportResult imported =
+            picture::importPictureData(file.value(), QFileInfo(path).fileName(), lcd, s.import);
         if (!imported.error.isEmpty()) {
             out.error = imported.error;
             return out;
         }
-        out.road = QStringLiteral("imported: fit %1, threshold %2%3, dither %4%5")
-                       .arg(fitName(s.import.fit))
-                       .arg(imported.threshold)
-                       .arg(s.import.autoThreshold ? QStringLiteral(" (auto)") : QString())
-                       .arg(ditherName(s.import.oneBit.dither))
-                       .arg(s.import.oneBit.invert ? QStringLiteral(", inverted") : QString());
-        bytes = bytesOfImport(imported.image, w, h, s.horizontal, fmt);
+        out.road = importRoad(s.import, imported.threshold);
+        loaded = loadedAsImported(imported.image, lcd);
     }
+    if (!loaded.error.isEmpty()) {
+        out.error = loaded.error;
+        return out;
+    }
+    convert::ByteMatrix matrix;
+    const convert::ConvertResult bytes = convert::convertBytes(
+        {loaded.canvas, loaded.pixelRows, size.width, size.height, s.horizontal}, fmt, matrix);
     if (!bytes.error.isEmpty()) {
         out.error = bytes.error;
         return out;
@@ -178,7 +110,7 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
         out.text =
             convert::reformatForSend(finished, s.picBuffer, s.waitText, s.paramHead).sendText;
     } else {
-        out.text = sourceText(bytes.body, bytes.count, form);
+        out.text = convert::sourceText(bytes.body, bytes.count, form);
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "convert/sourcetext.h"
 #include "picture/pictureimport.h"
-#include "sourcetext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +16,7 @@ struct ConvertSettings
     bool horizontal = true;    // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
     bool importAlways = false; // a fit, threshold, dither or invert was asked for
     picture::ImportOptions import;
-    SourceForm form;
+    convert::SourceForm form;
     bool headerFromName = false; // the C preset: the header names the picture
     // The prepared PIC text instead of source text: the parameter header, then the wait
     // text before every chunk of picBuffer characters.

@@ -1,12 +1,28 @@
 #pragma once
 
+#include "common/status.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace common {
 
-// Writes the whole file or nothing: the old content stays until the new one is
-// complete. Returns the failure's description, empty on success.
-QString writeFileAtomically(const QString &path, const QByteArray &content);
+// Writes a file so that a failure never costs the old one:
+// - a regular file (or a new one) is written whole to a temporary file beside it, made
+//   durable, and only then renamed over the old name; any failure (a full disk, a
+//   write error, no room for the name) removes the temporary file and leaves the old
+//   file byte for byte as it was. A symbolic link keeps pointing at the file it names.
+//   The file gets a new inode: other hard links to it keep the old content.
+// - a device, a FIFO or a standard stream (/dev/stdout, /dev/fd/N) is written in place
+//   as a stream, never replaced by an ordinary file.
+// The failure's words do not name the file: the caller does.
+Status writeFileAtomically(const QString &path, const QByteArray &content);
+
+namespace testing {
+// Every write of the file's bytes goes through this call; a test can make it fail
+// as a full disk would. Null restores the system's write.
+using WriteCall = long (*)(int fd, const void *data, unsigned long size);
+void setWriteCall(WriteCall call);
+} // namespace testing
 
 } // namespace common

@@ -66,7 +66,7 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
 {
     const int pages = height / 8;
     if (width < 0 || width > ByteMatrix::kColumns || pages < 0 || pages > ByteMatrix::kPages)
-        return {{}, boundsError(width, height)};
+        return {{}, 0, boundsError(width, height)};
     const QImage rgb = canvas.format() == QImage::Format_RGB32
                            ? canvas
                            : canvas.convertToFormat(QImage::Format_RGB32);
@@ -94,7 +94,7 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
             body.put(f.delimiter);
         }
     }
-    return {body.take(), {}};
+    return {body.take(), width * pages, {}};
 }
 
 ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, int height,
@@ -102,7 +102,7 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
 {
     const int columns = width / 8;
     if (height < 0 || columns < 0 || height > pixelRows.size())
-        return {{}, boundsError(width, height)};
+        return {{}, 0, boundsError(width, height)};
     qsizetype size = 0;
     for (int r = 0; r < height; ++r) {
         const QStringList &cells = pixelRows[r];
@@ -113,14 +113,22 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
     for (int r = 0; r < height; ++r) {
         const QStringList &cells = pixelRows[r];
         if (columns > cells.size())
-            return {body.take(), boundsError(width, height)};
+            return {body.take(), r * columns, boundsError(width, height)};
         for (int c = 0; c < columns; ++c) {
             body.put(fmt.format);
             body.put(cells[c]);
             body.put(fmt.delimiter);
         }
     }
-    return {body.take(), {}};
+    return {body.take(), height * columns, {}};
+}
+
+ConvertResult convertBytes(const ConvertSource &source, const OutputFormat &fmt, ByteMatrix &matrix)
+{
+    matrix.clear();
+    if (source.horizontal)
+        return horizontalBytes(source.pixelRows, source.width, source.height, fmt);
+    return verticalBytes(source.canvas, source.width, source.height, fmt, matrix);
 }
 
 QString lowerCased(QString text)

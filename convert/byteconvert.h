@@ -51,9 +51,27 @@ struct OutputFormat
 
 struct ConvertResult
 {
-    QString body; // the byte texts before finishing (what the window shows at step 9)
+    QString body;  // the byte texts before finishing (what the window shows at step 9)
+    int count = 0; // byte texts in the body: format, two hex digits and delimiter each
     QString error;
 };
+
+// What Convert reads: the canvas for vertical bytes, the loaded file's rows for
+// horizontal ones.
+struct ConvertSource
+{
+    const QImage &canvas;
+    const QList<QStringList> &pixelRows;
+    int width;
+    int height;
+    bool horizontal;
+};
+
+// Convert's byte texts: the matrix is emptied, then vertical bytes come from the canvas's
+// pixels (and fill the matrix), horizontal bytes from the rows (verticalBytes(),
+// horizontalBytes()). The window's Convert and tavrel-convert both make their text so.
+ConvertResult convertBytes(const ConvertSource &source, const OutputFormat &fmt,
+                           ByteMatrix &matrix);
 
 // Vertical bytes (KS0108) from the canvas: for each column and each page of 8 rows,
 // bit b is set when pixel (x, 8p + b) is exactly black. Fills the matrix column by

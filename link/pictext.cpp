@@ -1,6 +1,7 @@
 #include "link/pictext.h"
 
 #include "common/characters.h"
+#include "common/choicelist.h"
 #include "common/lcdsizes.h"
 #include "link/picprotocol.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr qsizetype kFieldsStart = 4;     // after "*", the mode and two buffer digits
 constexpr qsizetype kMinFieldDigits = 6;  // four address digits, "0", one delay digit
 constexpr qsizetype kMaxFieldDigits = 11; // eight address digits, "0", two delay digits
-constexpr int kMinBuffer = 2;
-constexpr int kMaxBuffer = 128;
 
 QString sizeLabel(int index)
 {
@@ -27,15 +26,13 @@ QString sizeLabels(const QList<int> &indices)
     QStringList labels;
     for (const int i : indices)
         labels << sizeLabel(i);
-    if (labels.size() <= 2)
-        return labels.join(QStringLiteral(" or "));
-    return labels.mid(0, labels.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
-           labels.last();
+    return common::choiceList(labels);
 }
 
-bool isBufferSize(int v)
+// The buffer sizes the PIC takes: "2, 4, ... or 128".
+QString bufferSizes()
 {
-    return v >= kMinBuffer && v <= kMaxBuffer && (v & (v - 1)) == 0;
+    return common::choiceList(common::numberTexts(kPicBuffers));
 }
 
 // The fields after the buffer: address digits, "0", delay digits. The delay has one
@@ -154,13 +151,12 @@ private:
                 return notHex(i, QStringLiteral("buffer"));
         }
         const int buffer = int(common::hexNumber(QStringView(m_text).mid(2, 2)));
-        if (!isBufferSize(buffer)) {
-            fail(PicTextFault::BadBuffer, 2, QStringLiteral("2, 4, 8, 16, 32, 64 or 128"),
-                 m_text.mid(2, 2),
-                 QStringLiteral("the buffer \"%1\" at character 3 is %2, not 2, 4, 8, 16, 32, "
-                                "64 or 128")
+        if (!kPicBuffers.contains(buffer)) {
+            fail(PicTextFault::BadBuffer, 2, bufferSizes(), m_text.mid(2, 2),
+                 QStringLiteral("the buffer \"%1\" at character 3 is %2, not %3")
                      .arg(m_text.mid(2, 2))
-                     .arg(buffer));
+                     .arg(buffer)
+                     .arg(bufferSizes()));
             return false;
         }
         m_result.header.buffer = buffer;

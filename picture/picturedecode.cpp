@@ -111,32 +111,70 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     return {image, {}};
 }
 
+// Opens a picture file for reading, or says why it is no picture file. Nothing is opened
+// that could block or never end (a pipe, a device), and nothing too large is read.
+common::Status openPictureFile(QFile &file)
+{
+    const QString path = file.fileName();
+    if (path.isEmpty())
+        return common::Status::failure(QStringLiteral("no picture file was given"));
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (info.isDir())
+        return common::Status::failure(
+            QStringLiteral("%1 is a folder, not a picture file").arg(name));
+    if (info.exists() && !info.isFile())
+        return common::Status::failure(QStringLiteral("%1 is not a regular file").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return common::Status::failure(
+            QStringLiteral("cannot open %1: %2").arg(name, file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0)
+        return common::Status::failure(QStringLiteral("%1 is empty").arg(name));
+    if (size > kMaxPictureFileBytes)
+        return common::Status::failure(QStringLiteral("%1 is too large for a picture file (%2 MB)")
+                                           .arg(name)
+                                           .arg(size / (1024 * 1024)));
+    return common::Status::success();
+}
+
+common::Result<QByteArray> readOpenedFile(QFile &file)
+{
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return common::Status::failure(
+            QStringLiteral("cannot read %1: %2")
+                .arg(QFileInfo(file.fileName()).fileName(), file.errorString()));
+    return bytes;
+}
+
 } // namespace
 
 DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit)
 {
-    if (path.isEmpty())
-        return {{}, QStringLiteral("no picture file was given")};
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (info.isDir())
-        return {{}, QStringLiteral("%1 is a folder, not a picture file").arg(name)};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot open %1: %2").arg(name, file.errorString())};
+    if (const common::Status opened = openPictureFile(file); !opened.ok())
+        return {{}, opened.error()};
+    const QString name = QFileInfo(path).fileName();
     const qint64 size = file.size();
-    if (size == 0)
-        return {{}, QStringLiteral("%1 is empty").arg(name)};
     // Mapped, the file's bytes are not copied; the bytes stay valid while `file` is open.
     if (const uchar *mapped = file.map(0, size)) {
         const QByteArray bytes =
             QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
         return decodeBytes(bytes, name, lcd, fit);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("cannot read %1: %2").arg(name, file.errorString())};
-    return decodeBytes(bytes, name, lcd, fit);
+    const common::Result<QByteArray> bytes = readOpenedFile(file);
+    if (!bytes.ok())
+        return {{}, bytes.error()};
+    return decodeBytes(bytes.value(), name, lcd, fit);
+}
+
+common::Result<QByteArray> readPictureFile(const QString &path)
+{
+    QFile file(path);
+    if (const common::Status opened = openPictureFile(file); !opened.ok())
+        return opened;
+    return readOpenedFile(file);
 }
 
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/status.h"
 #include "picture/picturefit.h"
 
 #include <QByteArray>
@@ -9,10 +10,14 @@
 
 namespace picture {
 
-// Limits for any picture brought in: larger ones are refused before they are decoded
+// The one set of limits for every picture the program decodes: Load, Import (file, drop,
+// clipboard) and tavrel-convert. Larger pictures are refused before they are decoded
 // (when the format tells its size in its header) or right after.
 constexpr int kMaxPictureSide = 16384;
 constexpr qint64 kMaxPicturePixels = 64'000'000;
+// Larger files are refused before they are read: the largest picture within the limits,
+// stored uncompressed at 32 bits a pixel, still fits.
+constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 
 // A decoded picture, or a short description of why there is none (the caller puts
 // "Error: " in front). Exactly one of the two is set.
@@ -26,9 +31,12 @@ struct DecodedPicture
 // PBM/PGM/PPM, and SVG, WebP, TIFF where their plugins are installed); the format is
 // taken from the content, not the file name. A photo's orientation tag is applied.
 //
-// Refused with an error: no path, a folder, an unreadable or empty file, data that is no picture,
-// a picture that is cut short or does not decode, one larger than kMaxPictureSide a side
-// or kMaxPicturePixels in all.
+// Refused with an error: no path, a folder, a pipe or device (which could block or never
+// end), an unreadable, empty or too large file (readPictureFile()), data that is no
+// picture, a picture that is cut short (truncationFault()) or does not decode, one larger
+// than kMaxPictureSide a side or kMaxPicturePixels in all.
+//
+// The window's Load decodes with Fit::Original: the picture as the file holds it.
 //
 // To be fast on large photos the picture is decoded near fittedSize(its size, lcd, fit)
 // where the format can decode scaled (JPEG; PNG scales after decoding): never smaller
@@ -41,10 +49,14 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit);
 // The same for a picture's bytes, e.g. from a drop or the clipboard's raw data.
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit);
 
-// The same for the bytes of a picture file that the caller has read, named `name` in
-// the error texts. For many files on several threads at once: decodePicture() maps
-// each file, and mapping and unmapping make the threads of a process wait on each
-// other.
+// The whole file, read rather than mapped, refused as decodePicture() refuses it before
+// decoding; the errors name the file. For many files on several threads at once:
+// decodePicture() maps each file, and mapping and unmapping make the threads of a
+// process wait on each other.
+common::Result<QByteArray> readPictureFile(const QString &path);
+
+// The same as decodePicture() for the bytes of a picture file that the caller has read
+// (readPictureFile()), named `name` in the error texts.
 DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &name, QSize lcd,
                                       Fit fit);
 

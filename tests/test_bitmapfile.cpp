@@ -1,6 +1,7 @@
 #include "bmpbuilder.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
+#include "picture/picturedecode.h"
 #include "qtprint.h"
 
 #include <QBuffer>
@@ -249,20 +250,30 @@ TEST_F(RawReadTest, MissingFileIsAnError)
     EXPECT_FALSE(raw.error.isEmpty());
 }
 
+namespace {
+// Load shows a file's picture as the decoder guard gives it, at the file's own size.
+picture::DecodedPicture decodedAsLoadDecodes(const QString &path)
+{
+    return picture::decodePicture(path, {128, 32}, picture::Fit::Original);
+}
+} // namespace
+
 TEST_F(RawReadTest, DecodeRefusesBadFiles)
 {
     for (const BadFile &f : badBitmapFiles(128, 32)) {
-        const DecodedPicture d = decodePictureFile(writeTestFile(dir.path(), f.name, f.bytes));
+        const picture::DecodedPicture d =
+            decodedAsLoadDecodes(writeTestFile(dir.path(), f.name, f.bytes));
         EXPECT_TRUE(d.image.isNull()) << f.name.toStdString();
         EXPECT_FALSE(d.error.isEmpty()) << f.name.toStdString();
     }
-    EXPECT_FALSE(decodePictureFile(dir.path()).error.isEmpty()); // a folder
-    EXPECT_FALSE(decodePictureFile(dir.filePath("missing.bmp")).error.isEmpty());
+    EXPECT_FALSE(decodedAsLoadDecodes(dir.path()).error.isEmpty()); // a folder
+    EXPECT_FALSE(decodedAsLoadDecodes(dir.filePath("missing.bmp")).error.isEmpty());
 
     BmpBuilder good;
     good.width = 128;
     good.height = 32;
-    const DecodedPicture ok = decodePictureFile(writeTestFile(dir.path(), "ok.bmp", good.build()));
+    const picture::DecodedPicture ok =
+        decodedAsLoadDecodes(writeTestFile(dir.path(), "ok.bmp", good.build()));
     EXPECT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
     EXPECT_EQ(ok.image.size(), QSize(128, 32));
 }
@@ -284,7 +295,7 @@ TEST_F(RawReadTest, TopDownFileIsReadTopRowFirst)
         EXPECT_EQ(raw.rows[31], QByteArray(16, '\0')) << topDown;
         EXPECT_TRUE(raw.kind.oneBitOfSize);
         // The picture shows the right way up as well.
-        const QImage shown = decodePictureFile(path).image;
+        const QImage shown = decodedAsLoadDecodes(path).image;
         EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu) << topDown;
     }
 }

@@ -4,11 +4,17 @@
 #include "bmpbuilder.h"
 #include "canvas/sizetable.h"
 #include "clirun.h"
+#include "encodedpicture.h"
+#include "picture/importchoices.h"
+#include "pngclaiming.h"
 #include "qtprint.h"
 #include "windowfixture.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -177,6 +183,117 @@ TEST_F(EepromAgreementTest, HeaderInputsAreTheWindowsGetparam)
                              "--pic-delay", "100", "--wait", "#", path});
     ASSERT_EQ(r.exitCode, 0) << r.describe();
     EXPECT_EQ(r.text(), sendText);
+}
+
+// --- one decoder for every road ---
+
+struct DecodeCase
+{
+    const char *label;
+    QString fileName;
+    QByteArray bytes;
+    bool decodes;
+};
+
+class PictureRoadsTest : public WindowTest
+{
+protected:
+    // What the window's Load or Import said was wrong with the picture; empty when it
+    // took the picture.
+    QString errorOf(const char *button, const QString &path)
+    {
+        host.messages.clear();
+        host.openAnswers.enqueue({path, 0});
+        click(button);
+        for (const QString &text : host.messageTexts()) {
+            if (text.startsWith(QLatin1String("Error: ")))
+                return text.mid(7);
+        }
+        return {};
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PictureRoadsTest, LoadImportAndTheCommandLineGiveOneAnswer)
+{
+    QImage photo(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QByteArray jpeg = encoded(photo, "jpeg");
+    QImage wide(10000, 8, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    for (int x = 0; x < wide.width(); x += 3)
+        wide.setPixel(x, x % 8, 0xFF000000);
+    const DecodeCase cases[] = {
+        {"a JPEG cut short", "cut.jpg", jpeg.left(jpeg.size() * 3 / 5), false},
+        {"a whole JPEG", "whole.jpg", jpeg, true},
+        {"a PNG of 10000 x 8", "wide.png", encoded(wide, "png"), true},
+        {"a PNG that claims 16385 x 8", "wider.png", pngClaiming(16385, 8), false},
+        {"a one-bit BMP of the LCD size cut short", "cut.bmp", patternBmp(240, 64).left(100),
+         false},
+    };
+    for (const DecodeCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = writeTestFile(dir.path(), c.fileName, c.bytes);
+        click("Command5"); // Clear: the size options and "Load inverted" free again
+        const QString loadError = errorOf("Command10", path);
+        if (c.decodes) { // the canvas takes the picture's own size
+            EXPECT_EQ(window->lcdCanvas().image().size(), QImageReader(path).size());
+        }
+        const int dialogsBefore = int(host.dialogTitles.size());
+        const QString importError = errorOf("cmdimport", path); // the dialog is cancelled
+        EXPECT_EQ(host.dialogTitles.size() > dialogsBefore, c.decodes);
+        const CliRun cli = runCli({path});
+        const QString cliPrefix = QStringLiteral("tavrel-convert: %1: ").arg(path);
+        const QString cliError = cli.err.startsWith(cliPrefix)
+                                     ? cli.err.mid(cliPrefix.size()).trimmed()
+                                     : cli.err.trimmed();
+
+        EXPECT_EQ(loadError.isEmpty(), c.decodes) << loadError.toStdString();
+        EXPECT_EQ(importError, loadError);
+        EXPECT_EQ(cli.exitCode, c.decodes ? 0 : 1) << cli.describe();
+        EXPECT_EQ(cliError, loadError);
+    }
+}
+
+// Every fit and dither name of the command line imports as the dialog's choice of the
+// same place in the table: all of them are met, each fit with another dither.
+TEST_F(PictureRoadsTest, EveryFitAndDitherImportsAsTheDialogImports)
+{
+    QImage photo(300, 100, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    const QString path = savePng(dir.path(), QStringLiteral("photo.png"), photo);
+    const auto &fits = picture::kFitChoices;
+    const auto &dithers = picture::kDitherChoices;
+    for (std::size_t i = 0; i < std::max(fits.size(), dithers.size()); ++i) {
+        const picture::FitChoice &fit = fits[i % fits.size()];
+        const picture::DitherChoice &dither = dithers[i % dithers.size()];
+        SCOPED_TRACE(std::string(fit.name) + " " + dither.name);
+        click("Command5"); // Clear
+        host.openAnswers.enqueue({path, 0});
+        host.dialogScripts.enqueue([&](QDialog &d) {
+            auto *fitBox = d.findChild<QComboBox *>(QStringLiteral("cboFit"));
+            auto *ditherBox = d.findChild<QComboBox *>(QStringLiteral("cboDither"));
+            ASSERT_TRUE(fitBox && ditherBox);
+            fitBox->setCurrentText(QLatin1String(fit.caption));
+            ditherBox->setCurrentText(QLatin1String(dither.caption));
+            ASSERT_EQ(fitBox->currentText(), QLatin1String(fit.caption));
+            ASSERT_EQ(ditherBox->currentText(), QLatin1String(dither.caption));
+            d.accept();
+        });
+        click("cmdimport");
+        click("Command9"); // Convert
+        const QString windowText = find<TextBox>("Text3")->text();
+        ASSERT_EQ(windowText.size(), 240 * 64 / 4);
+
+        const CliRun cli = runCli({"--fit", fit.name, "--dither", dither.name, path});
+        ASSERT_EQ(cli.exitCode, 0) << cli.describe();
+        EXPECT_EQ(cli.text(), windowText);
+    }
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
 }
 
 // --- the import road ---

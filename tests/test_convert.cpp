@@ -128,6 +128,37 @@ TEST(Horizontal, RowMajorCellTextsUnchanged)
     EXPECT_EQ(empty.body, QStringLiteral("0x,").repeated(512));
 }
 
+TEST(ConvertBytes, VerticalFromThePixelsHorizontalFromTheRows)
+{
+    // A black canvas and rows that say otherwise: each byte matrix reads its own source.
+    QImage black(16, 8, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QList<QStringList> rows = canvas::emptyPixelRows();
+    for (int r = 0; r < 8; ++r)
+        rows[r] = QStringList{"12", "3a"};
+    ByteMatrix matrix;
+    const ConvertResult vertical = convertBytes({black, rows, 16, 8, false}, {}, matrix);
+    ASSERT_TRUE(vertical.error.isEmpty());
+    EXPECT_EQ(vertical.body, QStringLiteral("FF").repeated(16));
+    EXPECT_EQ(vertical.count, 16);
+    EXPECT_EQ(matrix.value(15, 0), 255);
+
+    const ConvertResult horizontal =
+        convertBytes({black, rows, 16, 8, true}, {"$", ",", "", ""}, matrix);
+    ASSERT_TRUE(horizontal.error.isEmpty());
+    EXPECT_EQ(horizontal.body, QStringLiteral("$12,$3a,").repeated(8));
+    EXPECT_EQ(horizontal.count, 16);
+    EXPECT_TRUE(matrix.isEmpty(0, 0)); // emptied by every conversion
+    EXPECT_TRUE(matrix.isEmpty(15, 0));
+
+    // Rows too short for the width: the bytes made so far, counted, and the error.
+    rows[3] = QStringList{"12"};
+    const ConvertResult cut = convertBytes({black, rows, 16, 8, true}, {}, matrix);
+    EXPECT_FALSE(cut.error.isEmpty());
+    EXPECT_EQ(cut.count, 6);
+    EXPECT_EQ(cut.body, QStringLiteral("123a").repeated(3));
+}
+
 TEST(Reformat, ChunksBehindTheWaitCharacter)
 {
     const QString head = QStringLiteral("*02000000A");

@@ -1,10 +1,10 @@
 // Decoding pictures of every kind, with the guard against bad and oversized input.
+#include "encodedpicture.h"
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
 #include "pngclaiming.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,6 +15,10 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace picture;
 
@@ -36,15 +40,6 @@ bool pluginReady(const char *needs, const char *label)
     else
         ::testing::Test::RecordProperty(label, "left out: no image plugin");
     return false;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 // Black left half, white right half.
@@ -226,23 +221,43 @@ TEST_F(PictureDecode, BadInputGivesAnErrorAndNoPicture)
 
 TEST_F(PictureDecode, FileErrorsNameTheFile)
 {
+    // A pipe with a writer held open: a guard that opened it would not block, it would
+    // find it empty.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int pipeWriter = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipeWriter, 0);
+    // Sparse: larger than any picture file, without the disk space.
+    const QString oversized = saved(QStringLiteral("oversized.bmp"), QByteArray("BM"));
+    ASSERT_TRUE(QFile(oversized).resize(kMaxPictureFileBytes + 1));
     struct Case
     {
         QString path;
         const char *says;
+        bool beforeDecoding; // refused by readPictureFile() as well
     };
     const Case cases[] = {
-        {QString(), "no picture file"},
-        {m_dir.path(), "is a folder"},
-        {m_dir.filePath(QStringLiteral("missing.png")), "cannot open missing.png"},
-        {saved(QStringLiteral("empty.jpg"), {}), "empty.jpg is empty"},
-        {saved(QStringLiteral("huge.png"), pngClaiming(20000, 20000)), "huge.png is too large"},
+        {QString(), "no picture file", true},
+        {m_dir.path(), "is a folder", true},
+        {m_dir.filePath(QStringLiteral("missing.png")), "cannot open missing.png", true},
+        {saved(QStringLiteral("empty.jpg"), {}), "empty.jpg is empty", true},
+        {pipe, "pipe.png is not a regular file", true},
+        {QStringLiteral("/dev/zero"), "zero is not a regular file", true},
+        {oversized, "oversized.bmp is too large for a picture file (256 MB)", true},
+        {saved(QStringLiteral("huge.png"), pngClaiming(20000, 20000)), "huge.png is too large",
+         false},
     };
     for (const Case &c : cases) {
         const DecodedPicture d = decodePicture(c.path, {128, 64}, Fit::Inside);
         EXPECT_TRUE(d.image.isNull()) << c.says;
         EXPECT_TRUE(d.error.contains(QLatin1String(c.says))) << d.error.toStdString();
+        const common::Result<QByteArray> read = readPictureFile(c.path);
+        EXPECT_EQ(read.ok(), !c.beforeDecoding) << c.says;
+        if (c.beforeDecoding) {
+            EXPECT_EQ(read.error(), d.error);
+        }
     }
+    ::close(pipeWriter);
     EXPECT_TRUE(checkPicture(QImage()).image.isNull());
     EXPECT_FALSE(checkPicture(QImage()).error.isEmpty());
     EXPECT_FALSE(checkPicture(QImage(20000, 1, QImage::Format_Mono)).error.isEmpty());

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -315,6 +316,31 @@ TEST_F(LinkWindowTest, OpenMenuLoadsAFileByFields)
     EXPECT_TRUE(host.messages[0].text.startsWith(QLatin1String("File Open Error - ")));
     window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger(); // cancelled
     EXPECT_EQ(text("Text2"), QStringLiteral("kept*02000000A]00ffa,blast"));
+}
+
+TEST_F(LinkWindowTest, DevicesDialogShowsTheLongestDeviceWhole)
+{
+    const QString longest =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    // Listed with its description, and also only typed in as the current device.
+    host.listedPorts = {{QStringLiteral("/dev/ttyS0"), QString()},
+                        {longest, QStringLiteral("FT232R USB UART")}};
+    host.ports.setDevice(1, longest);
+    host.ports.setDevice(2, longest + QStringLiteral("-typed"));
+    QList<int> shown, needed;
+    host.dialogScripts.enqueue([&](QDialog &dialog) {
+        QCoreApplication::processEvents(); // laid out as shown
+        for (const char *name : {"cboCom1", "cboCom2"}) {
+            auto *box = dialog.findChild<QComboBox *>(QLatin1String(name));
+            ASSERT_TRUE(box);
+            shown << box->lineEdit()->contentsRect().width();
+            needed << box->lineEdit()->fontMetrics().horizontalAdvance(box->currentText());
+        }
+    });
+    click("cmdDevices");
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_GE(shown[0], needed[0]);
+    EXPECT_GE(shown[1], needed[1]);
 }
 
 TEST_F(LinkWindowTest, DevicesDialogChoosesTheDeviceOfEachPort)

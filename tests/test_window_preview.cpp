@@ -5,6 +5,7 @@
 #include "qtprint.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -182,7 +183,41 @@ TEST_F(PreviewWindowTest, OneWindowWithNamedControls)
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(window->findChildren<PreviewWindow *>().size(), 1);
     EXPECT_FALSE(second->isModal());
-    EXPECT_EQ(find<QLabel>("lblPreviewStatus")->accessibleName(), QStringLiteral("Preview status"));
+    EXPECT_EQ(find<QLabel>("lblPreviewStatus")->accessibleDescription(),
+              QStringLiteral("Preview status"));
     EXPECT_EQ(find<QComboBox>("cboColours")->accessibleName(), QStringLiteral("Colours"));
     EXPECT_FALSE(find<QPushButton>("cmdSavePng")->isEnabled()); // nothing decoded yet
+}
+
+// What assistive technology reads of the status line after each kind of change: the
+// status itself as the name, "Preview status" as what the line is. (The announcement of
+// a change goes through the platform's bridge, which the offscreen platform has not.)
+TEST_F(PreviewWindowTest, AssistiveTechnologyReadsEveryStatus)
+{
+    load(stripesFile());
+    openPreview();
+    auto *label = find<QLabel>("lblPreviewStatus");
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label);
+    ASSERT_TRUE(read);
+    // Each kind of status: a match, a difference, a PIC header, a fault, nothing.
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { dot(QPointF(4.5, 0.5)); },
+        [&] {
+            click("Option2_0");
+            click("Command9");
+            click("Command15");
+        },
+        [&] { find<TextBox>("Text3")->setText(QStringLiteral("*0200000")); },
+        [&] { click("Command13"); },
+    };
+    QStringList heard;
+    for (const auto &change : changes) {
+        change();
+        EXPECT_EQ(read->text(QAccessible::Name), status());
+        EXPECT_EQ(read->text(QAccessible::Description), QStringLiteral("Preview status"));
+        heard << read->text(QAccessible::Name);
+    }
+    heard.removeDuplicates();
+    EXPECT_EQ(heard.size(), 5) << "every change gave another status";
 }

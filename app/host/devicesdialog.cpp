@@ -4,6 +4,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QStyle>
+
+#include <algorithm>
 
 DevicesDialog::DevicesDialog(const QList<piclink::PortInfo> &ports, const piclink::PortMap &current,
                              QWidget *parent)
@@ -26,7 +29,14 @@ DevicesDialog::DevicesDialog(const QList<piclink::PortInfo> &ports, const piclin
                     : QStringLiteral("%1 (%2)").arg(port.device, port.description);
             box->addItem(shown, port.device);
         }
+        // Wide enough for the longest name it lists or holds, /dev/serial/by-id/... too.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         const QString device = current.device(i + 1);
+        int widest = box->fontMetrics().horizontalAdvance(device);
+        for (int item = 0; item < box->count(); ++item)
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(item)));
+        box->setMinimumWidth(widest + box->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth) * 2 +
+                             box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
         const int at = box->findData(device);
         if (at >= 0)
             box->setCurrentIndex(at);

@@ -2,6 +2,8 @@
 
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
+#include "common/choicelist.h"
+#include "picture/importchoices.h"
 #include "picture/onebit.h"
 
 #include <QCheckBox>
@@ -25,18 +27,17 @@ namespace {
 constexpr int kPreviewWidth = 768;
 constexpr int kPreviewHeight = 384;
 
-// In the order of the combo boxes' items.
-constexpr picture::Fit kFits[] = {picture::Fit::Inside, picture::Fit::FillCrop,
-                                  picture::Fit::Stretch, picture::Fit::Original};
-constexpr picture::Dither kDithers[] = {picture::Dither::None, picture::Dither::FloydSteinberg,
-                                        picture::Dither::Atkinson, picture::Dither::Bayer4,
-                                        picture::Dither::Bayer8};
-
 QLabel *caption(const char *name, const char *text, QWidget *buddy)
 {
     QLabel *l = label(name, text);
     l->setBuddy(buddy);
     return l;
+}
+
+// The table's entry of the combo box's chosen item.
+template <typename Table> const auto &chosenIn(const Table &table, const QComboBox *box)
+{
+    return table[std::size_t(std::clamp(box->currentIndex(), 0, int(table.size()) - 1))];
 }
 
 int zoomFor(QSize lcd)
@@ -76,7 +77,7 @@ void ImportDialog::buildControls()
     m_status->hide();
 
     m_fit = named(new QComboBox, "cboFit", QStringLiteral("Fit"));
-    m_fit->addItems({"Fit inside", "Fill and crop", "Stretch", "Original size"});
+    m_fit->addItems(common::textsOf(picture::kFitChoices, &picture::FitChoice::caption));
     m_threshold = named(new QSpinBox, "spnThreshold", QStringLiteral("Threshold"));
     m_threshold->setRange(0, 255);
     m_threshold->setToolTip(QStringLiteral("Without dither a pixel is black when its grey level is "
@@ -89,7 +90,7 @@ void ImportDialog::buildControls()
     m_auto->setToolTip(QStringLiteral("Chooses the threshold that best splits dark from light"));
     m_auto->setChecked(true);
     m_dither = named(new QComboBox, "cboDither", QStringLiteral("Dither"));
-    m_dither->addItems({"None", "Floyd-Steinberg", "Atkinson", "Ordered 4x4", "Ordered 8x8"});
+    m_dither->addItems(common::textsOf(picture::kDitherChoices, &picture::DitherChoice::caption));
     m_invert = named(new QCheckBox(QStringLiteral("&Invert")), "chkImportInvert",
                      QStringLiteral("Invert"));
     m_buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel),
@@ -140,7 +141,7 @@ void ImportDialog::buildControls()
 void ImportDialog::fitChosen()
 {
     const ImportPicture::Prepared prepared =
-        m_source.prepare(kFits[std::max(0, m_fit->currentIndex())]);
+        m_source.prepare(chosenIn(picture::kFitChoices, m_fit).fit);
     m_grey = prepared.grey;
     m_status->setText(prepared.error.isEmpty() ? QString()
                                                : QStringLiteral("Error: ") + prepared.error);
@@ -180,7 +181,7 @@ void ImportDialog::render()
     if (m_grey) {
         picture::OneBitOptions options;
         options.threshold = m_threshold->value();
-        options.dither = kDithers[std::max(0, m_dither->currentIndex())];
+        options.dither = chosenIn(picture::kDitherChoices, m_dither).dither;
         options.invert = m_invert->isChecked();
         m_result = picture::toOneBit(*m_grey, options);
     }

@@ -9,6 +9,7 @@
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
 #include "common/filewrite.h"
+#include "picture/picturedecode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,13 +285,15 @@ void CanvasPanel::fload()
         updateControls();
         return;
     }
-    const canvas::DecodedPicture picture = canvas::decodePictureFile(path);
-    if (!picture.error.isEmpty()) {
-        message(QStringLiteral("Error: ") + picture.error);
+    // The picture as the file holds it, through the same guard as Import.
+    const picture::DecodedPicture decoded =
+        picture::decodePicture(path, {m_lcdWidth, m_lcdHeight}, picture::Fit::Original);
+    if (!decoded.error.isEmpty()) {
+        message(QStringLiteral("Error: ") + decoded.error);
         emit loadTextChanged(QString());
         return;
     }
-    m_canvas.loadPicture(picture.image);
+    m_canvas.loadPicture(decoded.image);
     m_view->update();
 
     const canvas::RawRows raw =
@@ -360,6 +363,6 @@ void CanvasPanel::fsave()
     const QString path = m_commdlg.showSave(window());
     if (path.isEmpty())
         return;
-    if (const QString why = common::writeFileAtomically(path, file); !why.isEmpty())
-        message(QStringLiteral("File Save Error - ") + why);
+    if (const common::Status s = common::writeFileAtomically(path, file); !s.ok())
+        message(QStringLiteral("File Save Error - ") + s.error());
 }

@@ -81,16 +81,12 @@ void OutputPanel::conversionFailed(const QString &why)
     updateControls();
 }
 
-void OutputPanel::convert(const Source &source)
+void OutputPanel::convert(const convert::ConvertSource &source)
 {
-    m_byteMatrix.clear();
-    m_convertedMatrix = source.matrixMode;
+    m_convertedHorizontal = source.horizontal;
     std::optional<BusyPointer> busy(std::in_place);
     const convert::OutputFormat fmt = m_format.format();
-    const convert::ConvertResult bytes =
-        source.matrixMode == 0
-            ? convert::verticalBytes(source.canvas, source.width, source.height, fmt, m_byteMatrix)
-            : convert::horizontalBytes(source.pixelRows, source.width, source.height, fmt);
+    const convert::ConvertResult bytes = convert::convertBytes(source, fmt, m_byteMatrix);
     if (!bytes.error.isEmpty()) {
         m_window->setText(bytes.body);
         m_outText = bytes.body;
@@ -138,9 +134,9 @@ void OutputPanel::saveClicked()
     const QString path = m_commdlg.showSave(m_window->window());
     if (path.isEmpty())
         return;
-    if (const QString why = common::writeFileAtomically(path, m_window->text().toUtf8());
-        !why.isEmpty())
-        message(QStringLiteral("File Save Error - ") + why);
+    if (const common::Status written = common::writeFileAtomically(path, m_window->text().toUtf8());
+        !written.ok())
+        message(QStringLiteral("File Save Error - ") + written.error());
 }
 
 void OutputPanel::clearClicked()

@@ -2,11 +2,8 @@
 
 #include "convert/byteconvert.h"
 
-#include <QImage>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 class CommonDialog;
 class FormatFields;
@@ -38,7 +35,7 @@ public:
     // How the bytes in the window were made: by Load (horizontal, no format texts) or
     // by the last Convert (its byte matrix, the format texts around the bytes).
     bool showsLoadText() const { return m_showsLoadText; }
-    bool bytesHorizontal() const { return m_showsLoadText || m_convertedMatrix == 1; }
+    bool bytesHorizontal() const { return m_showsLoadText || m_convertedHorizontal; }
 
     // What a bitmap load shows.
     void showLoadText(const QString &text);
@@ -46,18 +43,10 @@ public:
 
     // Convert, in its steps: first the output is emptied; a failure of the header ends
     // it with the message; otherwise the bytes of the picture (vertical) or of the rows
-    // of the loaded file (horizontal) become the text.
+    // of the loaded file (horizontal) become the text (convert::convertBytes()).
     void startConversion();
     void conversionFailed(const QString &why);
-    struct Source
-    {
-        const QImage &canvas;
-        const QList<QStringList> &pixelRows;
-        int width;
-        int height;
-        qint16 matrixMode;
-    };
-    void convert(const Source &source);
+    void convert(const convert::ConvertSource &source);
 
     // Reformat For Output: false when refused (Format or Delimiter hold text).
     bool reformat(int picBuffer, const QString &waitChar);
@@ -86,7 +75,7 @@ private:
     bool m_saveEnabled = false;
     bool m_reformatEnabled = false;
     bool m_showsLoadText = false;
-    qint16 m_convertedMatrix = 1;
+    bool m_convertedHorizontal = true;
 
     TextBox *m_window = nullptr;
     QGroupBox *m_buttonsFrame = nullptr;

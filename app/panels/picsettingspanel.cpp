@@ -3,6 +3,7 @@
 #include "app/host/host.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/characters.h"
+#include "common/choicelist.h"
 #include "convert/byteconvert.h"
 #include "link/picprotocol.h"
 
@@ -14,25 +15,15 @@
 
 #include <limits>
 
-namespace {
-QStringList numbers(const QList<int> &values)
-{
-    QStringList items;
-    for (int v : values)
-        items << QString::number(v);
-    return items;
-}
-} // namespace
-
 PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
     : QGroupBox(QStringLiteral("I/O"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("Frame5"));
     setAccessibleName(title());
-    m_buffers =
-        listBox("List2", numbers(piclink::kPicBuffers), "PIC Buffer", 4, QStringLiteral("128"));
-    m_delays =
-        listBox("List3", numbers(piclink::kPicDelays), "PIC Delay(ms)", 4, QStringLiteral("100"));
+    m_buffers = listBox("List2", common::numberTexts(piclink::kPicBuffers), "PIC Buffer", 4,
+                        QStringLiteral("128"));
+    m_delays = listBox("List3", common::numberTexts(piclink::kPicDelays), "PIC Delay(ms)", 4,
+                       QStringLiteral("100"));
     m_transmitDelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
     m_apply = button("cmdApply", "Apply");
     auto *bufferLabel = label("Label7", "PIC Buffer");

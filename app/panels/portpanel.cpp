@@ -161,7 +161,8 @@ void PortPanel::closePort()
     m_transmitter->cancel();
     if (const common::Status s = m_serialPort->close(); !s.ok()) {
         m_host.message(m_controls->window(),
-                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()), s.error());
+                       QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()),
+                       s.error());
         return;
     }
     m_pollTimer->stop();

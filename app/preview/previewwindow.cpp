@@ -4,6 +4,7 @@
 #include "app/widgets/namedcontrols.h"
 #include "common/filewrite.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,10 @@ PreviewWindow::PreviewWindow(Host &host, Source source, QWidget *parent)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     m_view = named(new LcdPictureWidget, "lcdPreview", QStringLiteral("LCD picture"));
-    m_status = named(new QLabel, "lblPreviewStatus", QStringLiteral("Preview status"));
+    // Assistive technology reads the status line by its name: the name is the status
+    // text itself, kept current, and the description says what the line is.
+    m_status = named(new QLabel, "lblPreviewStatus");
+    m_status->setAccessibleDescription(QStringLiteral("Preview status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_colours = named(new QComboBox, "cboColours", QStringLiteral("Colours"));
@@ -76,9 +80,20 @@ void PreviewWindow::refresh()
 void PreviewWindow::decode()
 {
     m_preview = previewOf(m_source());
-    m_status->setText(m_preview.statusLine());
+    showStatus(m_preview.statusLine());
     m_savePng->setEnabled(m_preview.bytesDecoded > 0);
     redraw();
+}
+
+void PreviewWindow::showStatus(const QString &status)
+{
+    if (m_status->text() == status)
+        return;
+    m_status->setText(status);
+    m_status->setAccessibleName(status);
+    // Announced, so that a screen reader says a new status without being asked.
+    QAccessibleEvent changed(m_status, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void PreviewWindow::redraw()
@@ -110,7 +125,7 @@ void PreviewWindow::savePngClicked()
     if (!picture.save(&buffer, "PNG"))
         why = QStringLiteral("the picture could not be written as PNG");
     else
-        why = common::writeFileAtomically(path, png);
+        why = common::writeFileAtomically(path, png).error();
     if (!why.isEmpty())
         m_host.message(this, QStringLiteral("File Save Error - ") + why);
 }

@@ -31,6 +31,7 @@ protected:
 
 private:
     void decode();
+    void showStatus(const QString &status);
     void redraw();
     void savePngClicked();
 

@@ -1,5 +1,6 @@
-// Fuzz target for the bitmap reader: the decoder guard, the raw read into the row table
-// and the store into the pixel rows, as Load runs them on a file the user picks.
+// Fuzz target for the bitmap reader: the decoder guard (as Load calls it), the raw read
+// into the row table and the store into the pixel rows, as Load runs them on a file the
+// user picks.
 //
 // Input: the first byte picks the LCD size (byte % 7) and the invert flag (top bit);
 // the rest is the file.
@@ -7,6 +8,7 @@
 #include "bmpbuilder.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
+#include "picture/picturedecode.h"
 #include "promise.h"
 
 #include <QBuffer>
@@ -26,7 +28,6 @@ using fuzz::expectPromise;
 namespace {
 
 constexpr const char *kTarget = "bitmap reader";
-constexpr int kMaxPictureSide = 8192;
 constexpr uint8_t kInvertBit = 0x80;
 
 // The readers take a path, so every input goes to the same file, made once per process.
@@ -52,21 +53,22 @@ void writeInputFile(const QString &path, const QByteArray &bytes)
     }
 }
 
-void checkDecode(const QByteArray &file, const canvas::DecodedPicture &decoded)
+void checkDecode(const QByteArray &file, const picture::DecodedPicture &decoded)
 {
     const bool hasImage = !decoded.image.isNull();
     const bool hasError = !decoded.error.isEmpty();
     expectPromise(hasImage || hasError, kTarget,
-                  "decodePictureFile gives a picture or an error text, never neither");
+                  "decodePicture gives a picture or an error text, never neither");
     expectPromise(!(hasImage && hasError), kTarget,
-                  "decodePictureFile never gives a picture together with an error",
+                  "decodePicture never gives a picture together with an error",
                   [&] { return decoded.error; });
     expectPromise(!file.isEmpty() || hasError, kTarget, "an empty file is an error");
-    const bool withinSides =
-        decoded.image.width() <= kMaxPictureSide && decoded.image.height() <= kMaxPictureSide;
-    expectPromise(withinSides, kTarget, "the decoded picture is within 8192 pixels a side", [&] {
-        return QStringLiteral("%1 x %2").arg(decoded.image.width()).arg(decoded.image.height());
-    });
+    const QSize size = decoded.image.size();
+    const bool withinLimits = size.width() <= picture::kMaxPictureSide &&
+                              size.height() <= picture::kMaxPictureSide &&
+                              qint64(size.width()) * size.height() <= picture::kMaxPicturePixels;
+    expectPromise(withinLimits, kTarget, "the decoded picture is within the picture limits",
+                  [&] { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); });
 }
 
 void checkRawRows(const QByteArray &file, const canvas::RawRows &raw, const canvas::LcdSize &lcd)
@@ -205,7 +207,8 @@ int fuzzBitmapReader(const uint8_t *data, size_t size)
     const QString path = inputPath();
     writeInputFile(path, file);
 
-    checkDecode(file, canvas::decodePictureFile(path));
+    checkDecode(file,
+                picture::decodePicture(path, QSize(lcd.width, lcd.height), picture::Fit::Original));
 
     const canvas::RawRows raw = canvas::readRawRows(path, lcd.width, lcd.height, invert);
     checkRawRows(file, raw, lcd);

@@ -5,6 +5,8 @@
 // inputs of the first layout keep their meaning.
 
 #include "picture/pictureimport.h"
+#include "common/lcdsizes.h"
+#include "picture/importchoices.h"
 #include "picture/onebit.h"
 #include "picture/picturedecode.h"
 #include "promise.h"
@@ -24,14 +26,6 @@ using fuzz::expectPromise;
 namespace {
 
 constexpr const char *kTarget = "picture import";
-
-constexpr std::array<QSize, 7> kLcds{
-    {{240, 64}, {128, 64}, {128, 32}, {256, 128}, {240, 128}, {128, 128}, {256, 64}}};
-constexpr std::array<picture::Fit, 4> kFits{picture::Fit::Inside, picture::Fit::FillCrop,
-                                            picture::Fit::Stretch, picture::Fit::Original};
-constexpr std::array<picture::Dither, 5> kDithers{
-    picture::Dither::None, picture::Dither::FloydSteinberg, picture::Dither::Atkinson,
-    picture::Dither::Bayer4, picture::Dither::Bayer8};
 
 void checkOneBit(const QImage &image, QSize lcd)
 {
@@ -68,10 +62,11 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const QSize lcd = kLcds[std::size_t(data[0] % 7)];
-    const picture::Fit fit = kFits[std::size_t((data[0] >> 3) % 4)];
+    const common::LcdGeometry &geometry = common::kLcdSizes[std::size_t(data[0] % 7)];
+    const QSize lcd(geometry.width, geometry.height);
+    const picture::Fit fit = picture::kFitChoices[std::size_t((data[0] >> 3) % 4)].fit;
     picture::OneBitOptions options;
-    options.dither = kDithers[std::size_t((data[0] >> 5) % 5)];
+    options.dither = picture::kDitherChoices[std::size_t((data[0] >> 5) % 5)].dither;
     options.invert = data[0] & 0x80;
     options.threshold = data[1];
     picture::Placement placement(fit);

@@ -8,9 +8,10 @@ const QList<RegressionInput> kFixedInputs = {
      "000001010300000089ed970600000006504c5445000000ffffffa5d99fdd000000097048597300000f610000"
      "0f6101a83fa7690000001249444154388d63f83f0a46c1281805b4040009b660d8f3672a270000000049454e"
      "44ae426082",
-     "an icon file whose one entry declares 1 x 1 but holds a PNG of 9000 x 1: decodePictureFile "
-     "checks only the declared size and gave the 9000 x 1 picture. Fixed: the picture read is "
-     "refused too when it is over 8192 pixels a side."},
+     "an icon file whose one entry declares 1 x 1 but holds a PNG of 9000 x 1: the Load "
+     "decoder checked only the declared size and gave the picture, then over its limit of 8192 "
+     "pixels a side. Fixed: the picture read is held to the limits too (now those of "
+     "picture::decodePicture, which Load uses)."},
     {"fieldreader", "22612c62222c2063202c22780d0a2020652020",
      "\"a,b\", c ,\"x\\r\\n  e  : the quote before x never closes, so readFields takes "
      "x\\r\\n  e  as one field, line end and all. Fixed: a quoted field ends at a line end "

@@ -1,31 +1,32 @@
-#include "sourcetext.h"
+#include "convert/sourcetext.h"
+
 #include "common/characters.h"
 
 #include <QSet>
 #include <QStringList>
 
-namespace cli {
+namespace convert {
 
-SourceForm presetForm(Preset preset)
+SourceForm presetForm(SourcePreset preset)
 {
     SourceForm form;
     switch (preset) {
-    case Preset::C:
+    case SourcePreset::C:
         form.texts = {QStringLiteral("0x"), QStringLiteral(", "), QString(), QStringLiteral("};")};
         form.indent = QStringLiteral("    ");
         break;
-    case Preset::Asm:
+    case SourcePreset::Asm:
         form.texts = {QStringLiteral("0x"), QStringLiteral(","), QString(), QString()};
         form.lineStart = QStringLiteral("db ");
         form.delimiterAtLineEnd = false;
         break;
-    case Preset::Basic:
+    case SourcePreset::Basic:
         form.texts = {QStringLiteral("&H"), QStringLiteral(","), QString(), QString()};
         form.lineStart = QStringLiteral("DATA ");
         form.delimiterAtLineEnd = false;
         break;
-    case Preset::None:
-    case Preset::Hex:
+    case SourcePreset::None:
+    case SourcePreset::Hex:
         break;
     }
     return form;
@@ -63,29 +64,28 @@ QString cArrayHeader(const QString &baseName)
 
 QString sourceText(const QString &body, int bytes, const SourceForm &form)
 {
-    const convert::OutputFormat &t = form.texts;
+    const OutputFormat &t = form.texts;
     if (form.perLine <= 0 || bytes <= 0)
-        return convert::finishOutput(body,
-                                     {t.format, t.delimiter, t.header + form.lineStart, t.footer});
+        return finishOutput(body, {t.format, t.delimiter, t.header + form.lineStart, t.footer});
 
     const qsizetype piece = body.size() / bytes;
-    const convert::OutputFormat bytesOnly{t.format, t.delimiter, QString(), QString()};
-    const QString lineStart = convert::lowerCased(form.lineStart);
+    const OutputFormat bytesOnly{t.format, t.delimiter, QString(), QString()};
+    const QString lineStart = lowerCased(form.lineStart);
     QStringList lines;
-    if (const QString header = convert::lowerCased(common::trimBlanks(t.header)); !header.isEmpty())
+    if (const QString header = lowerCased(common::trimBlanks(t.header)); !header.isEmpty())
         lines << header;
     for (int first = 0; first < bytes; first += form.perLine) {
         const int count = std::min(form.perLine, bytes - first);
         const QString part = body.mid(first * piece, count * piece);
         const bool last = first + count >= bytes;
         const QString line = last || !form.delimiterAtLineEnd
-                                 ? convert::finishOutput(part, bytesOnly)
-                                 : convert::lowerCased(common::trimBlanks(part));
+                                 ? finishOutput(part, bytesOnly)
+                                 : lowerCased(common::trimBlanks(part));
         lines << form.indent + lineStart + line;
     }
-    if (const QString footer = convert::lowerCased(common::trimBlanks(t.footer)); !footer.isEmpty())
+    if (const QString footer = lowerCased(common::trimBlanks(t.footer)); !footer.isEmpty())
         lines << footer;
     return lines.join(u'\n') + u'\n';
 }
 
-} // namespace cli
+} // namespace convert

@@ -4,12 +4,14 @@
 
 #include <QString>
 
-namespace cli {
+#include <array>
+
+namespace convert {
 
 // How the byte texts of a picture are laid out as source text.
 struct SourceForm
 {
-    convert::OutputFormat texts; // format, delimiter, header and footer, as typed
+    OutputFormat texts; // format, delimiter, header and footer, as typed
     // Before the bytes of every line: "db " or "DATA " for the statement presets.
     QString lineStart;
     // Before every line of bytes when the text is broken into lines.
@@ -22,7 +24,8 @@ struct SourceForm
     int perLine = 0;
 };
 
-enum class Preset
+// Ready texts for source code in a language.
+enum class SourcePreset
 {
     None,
     C,
@@ -31,9 +34,24 @@ enum class Preset
     Hex,
 };
 
-// The ready texts of a preset. For Preset::C the header is cArrayHeader() of the
-// picture's name, which the caller fills in per picture.
-SourceForm presetForm(Preset preset);
+// The presets offered to users, by the name the command line takes.
+struct SourcePresetChoice
+{
+    SourcePreset preset;
+    const char *name;
+};
+
+inline constexpr std::array<SourcePresetChoice, 4> kSourcePresets{{
+    {SourcePreset::C, "c"},
+    {SourcePreset::Asm, "asm"},
+    {SourcePreset::Basic, "basic"},
+    {SourcePreset::Hex, "hex"},
+}};
+
+// The ready texts of a preset: what fills Format, Delimiter, Header and Footer, and how
+// lines begin. For SourcePreset::C the header is cArrayHeader() of the picture's name,
+// which the caller fills in per picture.
+SourceForm presetForm(SourcePreset preset);
 
 // The base name of a picture made a C identifier: every character that is not an
 // ASCII letter, digit or "_" becomes "_"; "img_" goes in front of a name that is
@@ -43,10 +61,9 @@ QString cIdentifier(const QString &baseName);
 QString cArrayHeader(const QString &baseName);
 
 // The finished source text of the byte texts `body`, which holds `bytes` pieces of
-// equal length (format, two hex digits, delimiter each), as verticalBytes() and
-// horizontalBytes() give them.
+// equal length (format, two hex digits, delimiter each), as convertBytes() gives them.
 //
-// One line (perLine 0): exactly Convert's finishing (convert::finishOutput) with the
+// One line (perLine 0): exactly Convert's finishing (finishOutput()) with the
 // line start put behind the header; no line break at the end.
 //
 // Broken into lines: the header on a line of its own (when not empty), then a line for
@@ -57,4 +74,4 @@ QString cArrayHeader(const QString &baseName);
 // Convert's text.
 QString sourceText(const QString &body, int bytes, const SourceForm &form);
 
-} // namespace cli
+} // namespace convert

@@ -1,0 +1,94 @@
+#include "app/guidewindow.h"
+
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+QString shortcut(QKeySequence::StandardKey key)
+{
+    return QKeySequence(key).toString(QKeySequence::NativeText).toHtmlEscaped();
+}
+
+QString guideHtml(const QString &settingsFile)
+{
+    return QStringLiteral(
+               "<h2>Getting Started</h2>"
+               "<h3>A picture for your firmware's source code</h3>"
+               "<ol>"
+               "<li>Pick the LCD size under <b>LCD Size</b>.</li>"
+               "<li><b>Import...</b> any picture (or drop one on the canvas, or press %1 on "
+               "the canvas), or draw on the canvas and place text.</li>"
+               "<li>Choose the <b>Byte Matrix</b>: <i>Vertical KS0108</i> or <i>Horizontal</i> "
+               "(T6963C, SED1330).</li>"
+               "<li>Choose a <b>Preset</b> (C array, Assembler db, BASIC data, Plain hex) and "
+               "<b>Bytes per line</b>, or type Header, Format, Delimiter and Footer.</li>"
+               "<li><b>Convert</b>, then <b>Copy</b>, <b>Save</b>, or <b>Preview</b> to see "
+               "what the LCD will show.</li>"
+               "</ol>"
+               "<h3>Straight to the PIC</h3>"
+               "<ol>"
+               "<li>Leave Format and Delimiter empty (Preset <i>Custom</i>), <b>Convert</b>, "
+               "then <b>Reformat For Output</b>.</li>"
+               "<li>Pick Com1 or Com2 (<b>Devices...</b> says which device each is) and the "
+               "speed, then <b>Open</b>.</li>"
+               "<li><b>Send to LCD</b>. Esc or <b>Cancel</b> stops a send at once.</li>"
+               "</ol>"
+               "<h3>The I2C EEPROM</h3>"
+               "<p>Tick <b>Load</b> in <i>I2C Eeprom</i> before Convert to store the picture at "
+               "<b>Start Addr</b>; the transmit delay becomes 200 ms. Tick <b>Display</b> and "
+               "press the <b>Display</b> button to show a stored picture.</p>"
+               "<h3>For builds: tavrel-convert</h3>"
+               "<p>The command-line program makes the same texts from the same settings, for a "
+               "Makefile or CMake: <code>tavrel-convert -s 128x64 -m vertical --preset c "
+               "--per-line 16 -o logo.h logo.png</code>. <code>tavrel-convert --help</code> "
+               "lists every option.</p>"
+               "<h3>Keyboard</h3>"
+               "<table cellpadding='2'>"
+               "<tr><td>%2</td><td>undo the last stroke, text, Clear, Load or Import</td></tr>"
+               "<tr><td>%3</td><td>redo</td></tr>"
+               "<tr><td>%4, %5</td><td>zoom the canvas in and out (also Ctrl and the "
+               "wheel)</td></tr>"
+               "<tr><td>Ctrl+0</td><td>fit the canvas to the window</td></tr>"
+               "<tr><td>%1</td><td>on the canvas: import the clipboard's picture</td></tr>"
+               "<tr><td>Esc</td><td>stop a running send</td></tr>"
+               "<tr><td>Tab</td><td>move on to the next control (also out of the text "
+               "windows)</td></tr>"
+               "</table>"
+               "<h3>Settings</h3>"
+               "<p>The window's size and place, the file dialogs' folders, the import choices "
+               "and the preset are remembered. With <b>Tools &gt; Start With My Last "
+               "Settings</b> ticked, the next start also comes back with the last LCD size, "
+               "byte matrix, output format, PIC settings and port. They are kept in "
+               "<code>%6</code>.</p>")
+        .arg(shortcut(QKeySequence::Paste), shortcut(QKeySequence::Undo),
+             shortcut(QKeySequence::Redo), shortcut(QKeySequence::ZoomIn),
+             shortcut(QKeySequence::ZoomOut), settingsFile.toHtmlEscaped());
+}
+} // namespace
+
+GuideWindow::GuideWindow(const QString &settingsFile, QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmGuide"));
+    setWindowTitle(QStringLiteral("Getting Started"));
+    auto *escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    m_text = new QTextBrowser;
+    m_text->setObjectName(QStringLiteral("txtGuide"));
+    m_text->setAccessibleName(QStringLiteral("Getting Started"));
+    m_text->setHtml(guideHtml(settingsFile));
+    auto *close = new QPushButton(QStringLiteral("&Close"));
+    close->setObjectName(QStringLiteral("cmdGuideClose"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_text);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    resize(620, 560);
+}
+
+QString GuideWindow::text() const
+{
+    return m_text->toPlainText();
+}

@@ -1,0 +1,22 @@
+#include "common/choicelist.h"
+
+namespace common {
+
+QString choiceList(const QStringList &choices)
+{
+    if (choices.size() <= 2)
+        return choices.join(QStringLiteral(" or "));
+    return choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           choices.last();
+}
+
+QStringList numberTexts(const QList<int> &numbers)
+{
+    QStringList texts;
+    texts.reserve(numbers.size());
+    for (const int n : numbers)
+        texts << QString::number(n);
+    return texts;
+}
+
+} // namespace common

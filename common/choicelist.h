@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace common {
+
+// The choices as messages and help texts offer them: "a", "a or b", "a, b or c".
+QString choiceList(const QStringList &choices);
+
+// Each number in decimal digits, in the same order.
+QStringList numberTexts(const QList<int> &numbers);
+
+// One text of every entry of a table, in the table's order: textsOf(kFitChoices,
+// &FitChoice::caption) gives the captions of the fits.
+template <typename Table, typename Entry>
+QStringList textsOf(const Table &table, const char *const Entry::*text)
+{
+    QStringList texts;
+    for (const Entry &entry : table)
+        texts << QString::fromLatin1(entry.*text);
+    return texts;
+}
+
+} // namespace common

@@ -27,6 +27,7 @@ ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOpti
     OneBitOptions oneBit = options.oneBit;
     oneBit.threshold = thresholdFor(grey, options);
     result.threshold = oneBit.threshold;
+    result.frameCount = decoded.frameCount;
     result.image = toOneBit(grey, oneBit);
     return result;
 }
@@ -52,7 +53,7 @@ ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, fault};
-    return oneBitOf(decodePicture(path, lcd, options.fit), lcd, options);
+    return oneBitOf(decodePicture(path, lcd, options.placement()), lcd, options);
 }
 
 ImportResult importPictureData(const QByteArray &data, const QString &name, QSize lcd,
@@ -60,7 +61,7 @@ ImportResult importPictureData(const QByteArray &data, const QString &name, QSiz
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, fault};
-    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.fit), lcd, options);
+    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.placement()), lcd, options);
 }
 
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)

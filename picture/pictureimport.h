@@ -33,6 +33,7 @@ struct ImportResult
     QImage image;
     int threshold = 128;
     QString error;
+    int frameCount = 1; // the file's frames (an animation); the picture is of the first
 };
 
 // Decode, fit, grey and one-bit in one call, for a picture file (see decodePicture()).

@@ -2,6 +2,7 @@
 // through the whole import (file bytes, decode, scaling, grey, one-bit) with the settings a
 // user starts from. Each check prints what it measured; run it alone with
 //   test_picture --gtest_filter='PictureQuality*'
+#include "encodedpicture.h"
 #include "picture/greypicture.h"
 #include "picture/onebit.h"
 #include "picture/picturedecode.h"
@@ -25,15 +26,6 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QSize kLcd(256, 128);
 // The pictures are four times the LCD's size: every LCD pixel is 4 x 4 picture pixels.
 constexpr QSize kPictureSize(1024, 512);
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 double linearOf(double level)
 {

@@ -1,6 +1,7 @@
 #include "app/helptext.h"
 
 #include "app/appinfo.h"
+#include "link/transmitdelay.h"
 
 #include <QStringList>
 
@@ -28,10 +29,12 @@ QString helpWindowText()
         "Some Brief Beta Instructions",
         "IMPORTANT: SELECT THE LCD SIZE FIRST, BEFORE DOING ANYTHING ELSE!",
         "1) When sending an image to the LCD:Make surethe 'Wait Char' = ]",
-        "2) The default Xmit delay of 20ms is used when sending directly to the LCD - adjust as "
-        "needed.",
-        "3) The xmit delay when sending to an external eeprom is much higher - around 200ms seems "
-        "to work best.",
+        QStringLiteral("2) The default Xmit delay of %1ms is used when sending directly to the "
+                       "LCD - adjust as needed.")
+            .arg(piclink::kTransmitDelays.direct.count()),
+        QStringLiteral("3) The xmit delay when sending to an external eeprom is much higher - "
+                       "around %1ms seems to work best.")
+            .arg(piclink::kTransmitDelays.eepromLoad.count()),
         "4) Avoid setting the PIC Delay from 10ms to a higher value, which would then require "
         "extremely long xmit delays",
         "5) The image box can load BMP format 1 bit res B/W images. Hint: MS Paint (TM) works fine",

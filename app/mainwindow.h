@@ -27,7 +27,8 @@ class LcdCanvas;
 }
 namespace piclink {
 class SerialPort;
-}
+class Transmitter;
+} // namespace piclink
 
 // The main window: it builds the panels, lays them out, and wires the work flow
 // between them in one place. Each panel owns its controls and its state.
@@ -41,6 +42,8 @@ public:
     Workspace workspace() const;
     const canvas::LcdCanvas &lcdCanvas() const;
     piclink::SerialPort &serialPort();
+    // The sender of the port, e.g. for a shorter stall limit.
+    piclink::Transmitter &transmitter();
     CommonDialog &commdlg() { return m_commdlg; }
     float boxHeight() const;
     float boxWidth() const;
@@ -56,6 +59,8 @@ protected:
 private:
     void buildLayout();
     void buildMenus();
+    void buildStatusBar();
+    QSize startSize() const;
     void connectWorkFlow();
     void convert();
     void eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to);

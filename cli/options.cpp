@@ -6,6 +6,7 @@
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
+#include "link/waittext.h"
 #include "picture/importchoices.h"
 #include "usagenotes.h"
 
@@ -178,7 +179,7 @@ void checkWaitText(const QString &wait, bool sending)
         refuse(QStringLiteral("wait"),
                QStringLiteral("\"%1\" is all hex digits: the PIC could not tell it from the data")
                    .arg(wait));
-    if (sending && wait.size() != 1)
+    if (sending && !piclink::pauseCharacter(wait))
         refuse(QStringLiteral("wait"),
                QStringLiteral("\"%1\": --send pauses before a wait text of one character only")
                    .arg(wait));
@@ -270,9 +271,11 @@ struct Parser
                                 .arg(offeredNumbers(piclink::kBaudRates, LineOptions().baud)),
                             "B"};
     QCommandLineOption xmitDelay{"xmit-delay",
-                                 "Pause before every wait text in ms (default 20, or 200 with "
-                                 "--eeprom).",
-                                 "MS"};
+                                 QStringLiteral("Pause before every wait text in ms (default %1, "
+                                                "or %2 with --eeprom).")
+                                     .arg(piclink::kTransmitDelays.direct.count())
+                                     .arg(piclink::kTransmitDelays.eepromLoad.count()),
+                                 QStringLiteral("MS")};
     QCommandLineOption displayEeprom{"display-eeprom",
                                      "Send only the EEPROM display command for the picture at "
                                      "ADDR (decimal 0-9999) to --send DEVICE.",
@@ -429,7 +432,7 @@ void readPicOptions(const Parser &in, Options &o)
     o.line.device = p.value(in.send);
     if (p.isSet(in.baud))
         o.line.baud = numberFrom(QStringLiteral("baud"), p.value(in.baud), piclink::kBaudRates);
-    o.line.transmitDelayMs = eepromLoad ? 200 : 20;
+    o.line.transmitDelayMs = int(piclink::defaultTransmitDelay(eepromLoad).count());
     if (p.isSet(in.xmitDelay)) {
         const std::optional<int> delay = piclink::delayRoundedDown(p.value(in.xmitDelay));
         if (!delay)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/transmitdelay.h"
 #include "pictureconvert.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ struct LineOptions
 {
     QString device;
     int baud = 19200;
-    int transmitDelayMs = 20; // the pause before every wait text
+    // The pause before every wait text.
+    int transmitDelayMs = int(piclink::kTransmitDelays.direct.count());
 };
 
 struct Options

@@ -2,6 +2,7 @@
 
 #include "link/qtserialport.h"
 #include "link/transmitter.h"
+#include "link/waittext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace cli {
 
@@ -102,16 +102,9 @@ public:
     {
     }
 
+    // Sends the job, whose completion is the session's end.
     int run(piclink::SendJob job)
     {
-        if (job.text.size() > piclink::kMaxSendLength) {
-            printLine(QStringLiteral("tavrel-convert: %1: the text is too long to send (%2 "
-                                     "characters, at most %3)")
-                          .arg(m_line.device)
-                          .arg(job.text.size())
-                          .arg(piclink::kMaxSendLength));
-            return kExitFailed;
-        }
         if (common::Status s = openPort(); !s.ok()) {
             printLine(QStringLiteral("tavrel-convert: %1: cannot open the port: %2")
                           .arg(m_line.device, s.error()));
@@ -132,12 +125,10 @@ public:
         }
         QObject::connect(&m_transmitter, &piclink::Transmitter::progress,
                          [this](qsizetype onLine, qsizetype total) { progress(onLine, total); });
-        QObject::connect(&m_transmitter, &piclink::Transmitter::finished,
-                         [this](const piclink::SendReport &r) { finished(r); });
-        if (!m_transmitter.start(std::move(job))) {
+        job.done = [this](const piclink::SendReport &r) { finished(r); };
+        if (const common::Status s = m_transmitter.start(std::move(job)); !s.ok()) {
             (void)m_port.close();
-            printLine(
-                QStringLiteral("tavrel-convert: %1: the send did not start").arg(m_line.device));
+            printLine(QStringLiteral("tavrel-convert: %1: %2").arg(m_line.device, s.error()));
             return kExitFailed;
         }
         const int status = QCoreApplication::exec();
@@ -164,15 +155,9 @@ private:
     // Where the pauses are, for the time left.
     void notePauses(const piclink::SendJob &job)
     {
-        m_pauseAt.clear();
+        m_pauseAt = piclink::pausePositions(job.text, job.waitString);
         m_delayMs = job.delayMs ? job.delayMs().value_or(0) : 0;
         m_total = job.text.size() + job.tail.size();
-        if (job.waitString.size() != 1)
-            return;
-        for (qsizetype i = 0; i < job.text.size(); ++i) {
-            if (job.text[i] == job.waitString[0])
-                m_pauseAt.push_back(i);
-        }
     }
 
     void stopRequested()
@@ -291,7 +276,7 @@ private:
     bool m_showProgress;
     bool m_progressShown = false;
     bool m_stopAsked = false;
-    std::vector<qsizetype> m_pauseAt;
+    QList<qsizetype> m_pauseAt;
     int m_delayMs = 0;
     qsizetype m_total = 0;
     QElapsedTimer m_lastDrawn;
@@ -304,13 +289,13 @@ int sendPicText(const LineOptions &line, const QString &text, const QString &wai
 {
     SendSession session(line, verbose);
     const int delay = line.transmitDelayMs;
-    return session.run({text, waitText, QStringLiteral(" "), [delay] { return delay; }});
+    return session.run({text, waitText, QStringLiteral(" "), [delay] { return delay; }, {}});
 }
 
 int sendDisplayCommand(const LineOptions &line, const QString &command, bool verbose)
 {
     SendSession session(line, verbose);
-    return session.run({command, QString(), QStringLiteral(" "), {}});
+    return session.run({command, QString(), QStringLiteral(" "), {}, {}});
 }
 
 } // namespace cli

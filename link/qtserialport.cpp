@@ -3,9 +3,17 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
+#endif
+
+#include <memory>
 
 namespace piclink {
 
@@ -33,6 +41,21 @@ constexpr qint64 kReadBufferSize = 64 * 1024;
 common::Status notOpen()
 {
     return common::Status::failure(QStringLiteral("The port is not open"));
+}
+
+// A pseudo-terminal has no transmitter of its own to empty.
+bool isPseudoTerminal(int fd)
+{
+#ifdef Q_OS_LINUX
+    // The slave sides of Unix 98 pseudo-terminals (/dev/pts/N) have these majors.
+    constexpr unsigned kFirstPtyMajor = 136, kLastPtyMajor = 143;
+    struct stat st = {};
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= kFirstPtyMajor &&
+           major(st.st_rdev) <= kLastPtyMajor;
+#else
+    Q_UNUSED(fd);
+    return false;
+#endif
 }
 } // namespace
 
@@ -104,6 +127,7 @@ common::Status QtSerialPort::open()
     m_port.setReadBufferSize(kReadBufferSize);
     // Whatever waited on the line before the open is not for this session.
     m_port.clear(QSerialPort::AllDirections);
+    m_pseudoTerminal = isPseudoTerminal(m_port.handle());
     return common::Status::success();
 }
 
@@ -145,17 +169,41 @@ common::Result<qint64> QtSerialPort::pendingOutput()
     return pending;
 }
 
-common::Status QtSerialPort::finishSending()
+SerialPort::Drain QtSerialPort::lineDrain()
+{
+    if (m_port.isOpen() && m_pseudoTerminal)
+        return {}; // it hands every byte on at once: nothing of it is still on its way
+    return deviceDrain();
+}
+
+SerialPort::Drain QtSerialPort::deviceDrain()
 {
     if (!m_port.isOpen())
-        return notOpen();
+        return [] { return notOpen(); };
 #ifdef Q_OS_UNIX
-    if (::tcdrain(m_port.handle()) != 0 && errno != EINTR)
-        return common::Status::failure(
+    // A copy of the descriptor of its own: the port may close, and its number be given
+    // to another file, while the drain still waits.
+    const int fd = ::fcntl(m_port.handle(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        const common::Status failed = common::Status::failure(
             QStringLiteral("The device %1 did not take the data (%2)")
                 .arg(m_port.portName(), QString::fromLocal8Bit(std::strerror(errno))));
+        return [failed] { return failed; };
+    }
+    const std::shared_ptr<const int> handle(new int(fd), [](const int *p) {
+        ::close(*p);
+        delete p;
+    });
+    return [handle, name = m_port.portName()] {
+        if (::tcdrain(*handle) != 0 && errno != EINTR)
+            return common::Status::failure(
+                QStringLiteral("The device %1 did not take the data (%2)")
+                    .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        return common::Status::success();
+    };
+#else
+    return [] { return common::Status::success(); };
 #endif
-    return common::Status::success();
 }
 
 void QtSerialPort::pushOutput()

@@ -26,7 +26,7 @@ public:
     common::Status close() override;
     common::Status write(const QString &text) override;
     common::Result<qint64> pendingOutput() override;
-    common::Status finishSending() override;
+    Drain lineDrain() override;
     void discardOutput() override;
     common::Status readInput(QString &received) override;
     common::Status deviceStatus() const override;
@@ -35,6 +35,9 @@ public:
 protected:
     // Gives the open device the settings; a device may refuse them.
     virtual common::Status apply(const PortSettings &s);
+    // The drain of the device as tcdrain() does it, also where lineDrain() knows there
+    // is nothing to wait for.
+    Drain deviceDrain();
 
 private:
     // The port's own error text, cleared for the next call.
@@ -46,6 +49,7 @@ private:
     int m_number = 1;
     QString m_settings;
     PortSettings m_parsed;
+    bool m_pseudoTerminal = false;
 };
 
 } // namespace piclink

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace piclink {
@@ -51,9 +52,14 @@ public:
     // Characters written that have not reached the line yet: the program's queue and
     // the driver's. A failure when the device has gone.
     virtual common::Result<qint64> pendingOutput() = 0;
-    // With nothing pending: waits for the last characters to leave the transmitter's
-    // own hardware buffer, which takes at most a few character times.
-    virtual common::Status finishSending() = 0;
+    // A wait until the device has put on the line all it was handed, its own hardware
+    // buffer included, which pendingOutput() does not see: a UART's 16 characters take
+    // 133 ms at 1200 baud, a USB adapter's buffer longer. Made while nothing is pending;
+    // it holds a handle of the device of its own, so it may run on another thread, also
+    // after the port has closed. Empty when there is nothing to wait for (a device with
+    // no buffer of its own, such as a pseudo-terminal).
+    using Drain = std::function<common::Status()>;
+    virtual Drain lineDrain() = 0;
     // Throws away everything written that has not reached the line.
     virtual void discardOutput() = 0;
     // Everything received since the last read; a failure when the device has gone.

@@ -21,6 +21,11 @@ std::optional<double> delayNumber(const QString &text)
 }
 } // namespace
 
+QString defaultTransmitDelayText(bool eepromLoad)
+{
+    return QString::number(defaultTransmitDelay(eepromLoad).count());
+}
+
 std::optional<int> delayRoundedDown(const QString &text)
 {
     const auto v = delayNumber(text);

@@ -1,5 +1,7 @@
 #include "link/transmitter.h"
 
+#include "link/waittext.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -13,7 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // A pause is waited on a timer until this close to its end, then slept to the exact
-// moment: timers of the event loop fire up to a millisecond late.
+// moment: timers of the event loop fire up to a millisecond late. This is the longest
+// the sender holds its thread.
 constexpr auto kSleepLead = 2ms;
 // How often a queue that does not move is looked at again.
 constexpr auto kStuckPoll = 20ms;
@@ -25,48 +28,88 @@ QString stallText(std::chrono::milliseconds stall)
 {
     return QStringLiteral("the line took no data for %1 s").arg(double(stall.count()) / 1000.0);
 }
+
+#ifdef Q_OS_LINUX
+// The kernel may let a sleep of this thread run 50 us long to bundle wake-ups; during
+// a send the pauses end on time. The thread's own slack comes back after the send.
+int preciseWakeups()
+{
+    const int saved = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    return saved;
+}
+void restoreWakeups(int saved)
+{
+    if (saved > 0)
+        ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(saved), 0, 0, 0);
+}
+#else
+int preciseWakeups()
+{
+    return -1;
+}
+void restoreWakeups(int) {}
+#endif
 } // namespace
+
+// The text cut before every character the send pauses before (the first run may be
+// empty, when the text begins with one), then the tail, which comes without a pause.
+std::vector<Transmitter::Run> Transmitter::cutIntoRuns(const SendJob &job)
+{
+    std::vector<Run> runs;
+    qsizetype begin = 0;
+    for (const qsizetype at : pausePositions(job.text, job.waitString)) {
+        runs.push_back({job.text.mid(begin, at - begin), !runs.empty()});
+        begin = at;
+    }
+    runs.push_back({job.text.mid(begin), !runs.empty()});
+    if (!job.tail.isEmpty())
+        runs.push_back({job.tail, false});
+    return runs;
+}
 
 Transmitter::Transmitter(SerialPort &port, QObject *parent) : QObject(parent), m_port(port)
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &Transmitter::step);
+    connect(&m_timer, &QTimer::timeout, this, &Transmitter::timerFired);
     m_watchTimer.setInterval(kTypedWatch);
     connect(&m_watchTimer, &QTimer::timeout, this, &Transmitter::watchTypedOutput);
 }
 
-Transmitter::~Transmitter() = default;
-
-bool Transmitter::start(SendJob job)
+Transmitter::~Transmitter()
 {
-    if (isBusy() || !m_port.isOpen())
-        return false;
+    if (m_send)
+        restoreWakeups(m_savedTimerSlack);
+}
+
+common::Status Transmitter::start(SendJob job)
+{
+    if (isBusy())
+        return common::Status::failure(QStringLiteral("a send is running"));
+    if (job.text.size() > kMaxSendLength)
+        return common::Status::failure(
+            QStringLiteral("the text is too long to send (%1 characters, at most %2)")
+                .arg(job.text.size())
+                .arg(kMaxSendLength));
+    if (!m_port.isOpen())
+        return common::Status::failure(QStringLiteral("The port is not open"));
     m_watchTimer.stop();
-    m_job = std::move(job);
-    m_canPause = m_job.waitString.size() == 1;
-    m_pos = 0;
-    m_pausedAt = -1;
-    m_tailDone = false;
-    m_stopAfterChunk = false;
-    m_written = 0;
-    m_total = m_job.text.size() + m_job.tail.size();
-    m_lastPending = -1;
-    m_phase = Phase::Writing;
-#ifdef Q_OS_LINUX
-    // The kernel may let a sleep run 50 us long to bundle wake-ups; pauses end on time.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-#endif
+    Send send;
+    send.runs = cutIntoRuns(job);
+    send.total = job.text.size() + job.tail.size();
+    send.job = std::move(job);
+    m_send = std::move(send);
+    ++m_sendNumber;
+    m_savedTimerSlack = preciseWakeups();
     emit busyChanged(true);
-    m_starting = true;
-    step();
-    m_starting = false;
-    return true;
+    writeNextRun();
+    return common::Status::success();
 }
 
 void Transmitter::cancel()
 {
-    if (!isBusy() || m_phase == Phase::Finishing)
+    if (!isBusy())
         return;
     m_port.discardOutput();
     finish(SendEnd::Cancelled);
@@ -74,7 +117,7 @@ void Transmitter::cancel()
 
 void Transmitter::abandon(const QString &why)
 {
-    if (!isBusy() || m_phase == Phase::Finishing)
+    if (!isBusy())
         return;
     m_port.discardOutput();
     finish(SendEnd::DeviceLost, why);
@@ -82,10 +125,10 @@ void Transmitter::abandon(const QString &why)
 
 void Transmitter::stopAfterChunk()
 {
-    if (!isBusy() || m_phase == Phase::Finishing)
+    if (!isBusy())
         return;
-    m_stopAfterChunk = true;
-    if (m_phase == Phase::Pausing) // the chunk before the pause is on the line already
+    m_send->stopAtPause = true;
+    if (m_wait == Wait::Pause) // the chunk before the pause is on the line already
         finish(SendEnd::Cancelled);
 }
 
@@ -126,126 +169,128 @@ bool Transmitter::noteBacklog(qint64 pending)
     return moved;
 }
 
-void Transmitter::step()
+void Transmitter::timerFired()
 {
-    for (;;) {
-        bool goOn = false;
-        switch (m_phase) {
-        case Phase::Idle:
-            return;
-        case Phase::Writing:
-            goOn = writeRun();
-            break;
-        case Phase::Draining:
-            goOn = drainStep();
-            break;
-        case Phase::Pausing:
-            goOn = pauseStep();
-            break;
-        case Phase::Finishing:
-            emitFinished();
-            return;
-        }
-        if (!goOn)
-            return;
+    if (!isBusy())
+        return;
+    switch (m_wait) {
+    case Wait::Queue:
+        lookAtQueue();
+        break;
+    case Wait::Drain: // the device's buffer has not emptied within the stall time
+        m_port.discardOutput();
+        finish(SendEnd::Stalled, stallText(m_stallTime));
+        break;
+    case Wait::Pause:
+        pauseStep();
+        break;
     }
 }
 
-// Writes everything up to the next wait character (or the end, then the tail).
-bool Transmitter::writeRun()
+void Transmitter::writeNextRun()
 {
-    const QString &text = m_job.text;
-    QString run;
-    if (m_pos < text.size()) {
-        qsizetype end = text.size();
-        if (m_canPause) {
-            const qsizetype next =
-                text.indexOf(m_job.waitString[0], m_pausedAt == m_pos ? m_pos + 1 : m_pos);
-            if (next >= 0)
-                end = next;
-        }
-        run = text.mid(m_pos, end - m_pos);
-        m_pos = end;
-    } else if (!m_tailDone) {
-        run = m_job.tail;
-        m_tailDone = true;
-    }
-    if (!run.isEmpty()) {
-        if (common::Status s = m_port.write(run); !s.ok()) {
+    const Run &run = m_send->runs[m_send->next++];
+    if (!run.text.isEmpty()) {
+        if (common::Status s = m_port.write(run.text); !s.ok()) {
             failFromPort(s.error());
-            return false;
+            return;
         }
-        m_written += run.size();
+        m_send->written += run.text.size();
     }
     m_lastPending = -1;
-    m_phase = Phase::Draining;
-    return true;
+    m_wait = Wait::Queue;
+    lookAtQueue();
 }
 
-bool Transmitter::drainStep()
+void Transmitter::lookAtQueue()
 {
     const common::Result<qint64> pending = m_port.pendingOutput();
     if (!pending.ok()) {
         failFromPort(pending.error());
-        return false;
+        return;
     }
     if (pending.value() > 0) {
         const bool moved = noteBacklog(pending.value());
-        emit progress(m_written - pending.value(), m_total);
+        emit progress(m_send->written - pending.value(), m_send->total);
         if (hasStalled()) {
             m_port.discardOutput();
             finish(SendEnd::Stalled, stallText(m_stallTime));
-            return false;
+            return;
         }
         // Look again about when the line should have taken it all.
         const int baud = std::max(1, m_port.baudRate());
         const auto expected = std::chrono::milliseconds(pending.value() * 10 * 1000 / baud);
-        const auto wait = moved ? std::clamp<std::chrono::milliseconds>(expected, 1ms, kLongestPoll)
-                                : std::chrono::milliseconds(kStuckPoll);
-        m_timer.start(wait);
-        return false;
+        m_timer.start(moved ? std::clamp<std::chrono::milliseconds>(expected, 1ms, kLongestPoll)
+                            : std::chrono::milliseconds(kStuckPoll));
+        return;
     }
-    if (common::Status s = m_port.finishSending(); !s.ok()) {
-        failFromPort(s.error());
-        return false;
+    // The queues are empty; what the device still holds empties on the worker.
+    m_wait = Wait::Drain;
+    SerialPort::Drain drain = m_port.lineDrain();
+    if (!drain) { // nothing of it is left on its way
+        lineDrained(m_sendNumber, common::Status::success(), Clock::now());
+        return;
     }
-    const Clock::time_point quietAt = Clock::now();
-    emit progress(m_written, m_total);
-    const bool textDone = m_pos >= m_job.text.size();
-    if (textDone && m_tailDone) {
-        finish(SendEnd::Completed);
-        return false;
-    }
-    if (textDone) { // the tail comes without a pause
-        m_phase = Phase::Writing;
-        return true;
-    }
-    if (m_stopAfterChunk) {
-        finish(SendEnd::Cancelled);
-        return false;
-    }
-    const std::optional<int> delay = m_job.delayMs ? m_job.delayMs() : std::optional<int>(0);
-    if (!delay) {
-        finish(SendEnd::Failed, QStringLiteral("the transmit delay is not a number"));
-        return false;
-    }
-    m_deadline = quietAt + std::chrono::milliseconds(*delay);
-    m_phase = Phase::Pausing;
-    return true;
+    m_timer.start(m_stallTime);
+    m_drains.drain(std::move(drain), [this, send = m_sendNumber](const common::Status &result,
+                                                                 Clock::time_point quietAt) {
+        lineDrained(send, result, quietAt);
+    });
 }
 
-bool Transmitter::pauseStep()
+void Transmitter::lineDrained(quint64 send, const common::Status &result, Clock::time_point quietAt)
 {
-    const auto left = m_deadline - Clock::now();
+    if (!isBusy() || send != m_sendNumber || m_wait != Wait::Drain)
+        return; // the drain of a send that has ended meanwhile
+    m_timer.stop();
+    if (!result.ok()) {
+        failFromPort(result.error());
+        return;
+    }
+    emit progress(m_send->written, m_send->total);
+    if (m_send->next == m_send->runs.size()) {
+        finish(SendEnd::Completed);
+        return;
+    }
+    if (!m_send->runs[m_send->next].pauseFirst) { // the tail
+        writeNextRun();
+        return;
+    }
+    if (m_send->stopAtPause) {
+        finish(SendEnd::Cancelled);
+        return;
+    }
+    const std::optional<int> delay =
+        m_send->job.delayMs ? m_send->job.delayMs() : std::optional<int>(0);
+    if (!delay) {
+        finish(SendEnd::Failed, QStringLiteral("the transmit delay is not a number"));
+        return;
+    }
+    m_pauseEnd = quietAt + std::chrono::milliseconds(*delay);
+    m_wait = Wait::Pause;
+    waitForPauseEnd();
+}
+
+// Only a step of its own sleeps the end of a pause and writes: so a step writes one run
+// at the most, also with the shortest delays.
+void Transmitter::waitForPauseEnd()
+{
+    const auto left = m_pauseEnd - Clock::now();
+    m_timer.start(left > kSleepLead
+                      ? std::chrono::duration_cast<std::chrono::milliseconds>(left - kSleepLead)
+                      : 0ms);
+}
+
+void Transmitter::pauseStep()
+{
+    const auto left = m_pauseEnd - Clock::now();
     if (left > kSleepLead) {
-        m_timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(left - kSleepLead));
-        return false;
+        waitForPauseEnd();
+        return;
     }
     if (left > left.zero())
-        std::this_thread::sleep_until(m_deadline);
-    m_pausedAt = m_pos;
-    m_phase = Phase::Writing;
-    return true;
+        std::this_thread::sleep_until(m_pauseEnd);
+    writeNextRun();
 }
 
 void Transmitter::failFromPort(const QString &why)
@@ -258,24 +303,25 @@ void Transmitter::failFromPort(const QString &why)
         finish(SendEnd::Failed, why);
 }
 
+// The line is let go at once; the report follows from the event loop, so that no
+// caller of start() or cancel() meets its own completion inside the call.
 void Transmitter::finish(SendEnd end, const QString &error)
 {
-    m_report = {end, m_written, error};
-    m_job = SendJob();
-    m_phase = Phase::Finishing;
-    if (m_starting) {
-        m_timer.start(0);
-        return;
-    }
-    emitFinished();
-}
-
-void Transmitter::emitFinished()
-{
     m_timer.stop();
-    m_phase = Phase::Idle;
+    const SendReport report{end, m_send->written, error};
+    auto done = std::move(m_send->job.done);
+    m_send.reset();
+    restoreWakeups(m_savedTimerSlack);
     emit busyChanged(false);
-    emit finished(m_report);
+    QMetaObject::invokeMethod(
+        this,
+        [this, report, done = std::move(done)] {
+            if (report.end == SendEnd::DeviceLost)
+                emit deviceLost(report.error);
+            if (done)
+                done(report);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace piclink

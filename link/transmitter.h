@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/drainworker.h"
 #include "link/serialport.h"
 
 #include <QObject>
@@ -9,34 +10,22 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace piclink {
 
 // Longest text a send takes: its character count is a signed 16-bit number.
 constexpr qsizetype kMaxSendLength = 32767;
 // A line that takes no character for this long has stopped (a PIC that stopped
-// reading, a stalled adapter).
+// reading, a stalled adapter). Each Transmitter can be given another (setStallTime).
 constexpr std::chrono::milliseconds kStallTime{5000};
-
-// One send: the text under the pause rule, then the tail without it.
-struct SendJob
-{
-    QString text;
-    // Before a character equal to the whole wait string the line is drained and the
-    // delay passes; a wait string of any other length than one never pauses.
-    QString waitString;
-    QString tail; // e.g. the closing space of Send to LCD
-    // The delay for the pause about to be made, asked anew at every pause; nothing
-    // when the delay text is bad. May be empty when the job never pauses.
-    std::function<std::optional<int>()> delayMs;
-};
 
 enum class SendEnd
 {
     Completed,
     Cancelled,
     Failed,     // a bad delay, a failed write
-    Stalled,    // the line took nothing for kStallTime; what was queued is discarded
+    Stalled,    // the line took nothing for the stall time; what was queued is discarded
     DeviceLost, // the device went away during the send
 };
 
@@ -47,11 +36,32 @@ struct SendReport
     QString error;
 };
 
-// Sends to the serial port without ever blocking the event loop: writes a run of
-// characters, watches the port until the line has taken them, then waits the delay
-// with a precise timer measured from the moment the line went quiet, and so on.
-// The first run goes out inside start(), so that nothing the window does on the way
-// (repainting itself as busy) delays it; finished() always comes from the event loop.
+// One send: the text under the pause rule (link/waittext.h), then the tail without it.
+struct SendJob
+{
+    QString text;
+    QString waitString;
+    QString tail; // e.g. the closing space of Send to LCD
+    // The delay for the pause about to be made, asked anew at every pause; nothing
+    // when the delay text is bad. May be empty when the job never pauses.
+    std::function<std::optional<int>()> delayMs;
+    // Called once with how the send ended, always from the event loop (never inside
+    // start() or cancel()), while the transmitter lives.
+    std::function<void(const SendReport &)> done;
+};
+
+// Sends to the serial port without ever blocking the event loop for the line: writes a
+// run of characters (the text up to the next wait character), watches the port's queue
+// and the driver's until they are empty, lets a worker thread wait for the device's own
+// buffer to empty, waits the delay from that moment on a precise timer, and writes the
+// next run.
+//
+// The longest the sender holds its thread in one step is the end of a pause: the last
+// 2 ms (kSleepLead in transmitter.cpp) are slept in place, because a timer of the event
+// loop may fire a millisecond late; then one write, which never waits for the line, and
+// a look at the queue. bench_send measures it ("sender_hold_us"): 2.2-2.7 ms at 1200
+// baud. The wait for the device's buffer (133 ms for a UART's FIFO at 1200 baud, longer
+// for a USB adapter's), which held the thread when tcdrain() ran here, is the worker's.
 class Transmitter : public QObject
 {
     Q_OBJECT
@@ -59,9 +69,13 @@ public:
     explicit Transmitter(SerialPort &port, QObject *parent = nullptr);
     ~Transmitter() override;
 
-    bool isBusy() const { return m_phase != Phase::Idle; }
-    // Starts a send. False when one runs already or the port is closed.
-    bool start(SendJob job);
+    // A send holds the line. False as soon as it ends; its completion follows.
+    bool isBusy() const { return m_send.has_value(); }
+    // Takes the job, or refuses it with the reason: a send runs already, the text is
+    // longer than kMaxSendLength, or the port is closed. A refused job never calls its
+    // completion; a taken one always does, later. The first run goes out in here, so
+    // that nothing the window does on the way (repainting itself as busy) delays it.
+    common::Status start(SendJob job);
     // Ends the running send at once: nothing more is written, and what is still queued
     // is thrown away so that it never reaches the line later.
     void cancel();
@@ -75,32 +89,51 @@ public:
     common::Status writeNow(const QString &text);
 
     void setStallTime(std::chrono::milliseconds time) { m_stallTime = time; }
+    std::chrono::milliseconds stallTime() const { return m_stallTime; }
 
 signals:
+    // A send holds the line, or has let it go (then its completion follows).
     void busyChanged(bool busy);
     // Characters that have reached the line, of all there are to send.
     void progress(qsizetype onLine, qsizetype total);
-    void finished(const piclink::SendReport &report);
+    // A send ended because the device went away: for the port's owner, just before the
+    // job's completion.
+    void deviceLost(const QString &why);
     // A write outside a send stopped on the line; its queue was discarded.
     void stalled(const QString &why);
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class Phase
+    struct Run
     {
-        Idle,
-        Writing,
-        Draining,
-        Pausing,
-        Finishing, // the end is known; finished() follows from the event loop
+        QString text;
+        bool pauseFirst = false; // the line drained and the delay passed before it
+    };
+    struct Send
+    {
+        SendJob job;
+        std::vector<Run> runs; // cut once, in start()
+        std::size_t next = 0;  // the run to write next
+        qsizetype written = 0;
+        qsizetype total = 0;
+        bool stopAtPause = false;
+    };
+    // What the running send waits for.
+    enum class Wait
+    {
+        Queue, // the port's queue and the driver's to empty: looked at on m_timer
+        Drain, // the device's own buffer, on the worker: m_timer is the stall limit
+        Pause, // the end of the delay: m_timer, then a short sleep
     };
 
-    void step();
-    bool writeRun();
-    bool drainStep();
-    bool pauseStep();
+    static std::vector<Run> cutIntoRuns(const SendJob &job);
+    void writeNextRun();
+    void lookAtQueue();
+    void lineDrained(quint64 send, const common::Status &result, Clock::time_point quietAt);
+    void waitForPauseEnd();
+    void pauseStep();
+    void timerFired();
     void finish(SendEnd end, const QString &error = {});
-    void emitFinished();
     void failFromPort(const QString &why);
     // Whether the queue moved since the last look; true also on the first look.
     bool noteBacklog(qint64 pending);
@@ -109,23 +142,17 @@ private:
 
     SerialPort &m_port;
     std::chrono::milliseconds m_stallTime = kStallTime;
-    QTimer m_timer;      // the next step of a send: a poll of the queue or a pause
-    QTimer m_watchTimer; // typed characters still on their way out
+    QTimer m_timer{this};      // the next step of a send
+    QTimer m_watchTimer{this}; // typed characters still on their way out
+    DrainWorker m_drains{*this};
 
-    Phase m_phase = Phase::Idle;
-    SendJob m_job;
-    bool m_canPause = false;
-    qsizetype m_pos = 0;       // next character of the text to write
-    qsizetype m_pausedAt = -1; // the wait character whose pause has passed
-    bool m_tailDone = false;
-    bool m_stopAfterChunk = false;
-    bool m_starting = false;
-    SendReport m_report;
-    qsizetype m_written = 0;
-    qsizetype m_total = 0;
-    Clock::time_point m_deadline;
+    std::optional<Send> m_send;
+    quint64 m_sendNumber = 0; // drains of an ended send are not its successor's
+    Wait m_wait = Wait::Queue;
+    Clock::time_point m_pauseEnd;
     qint64 m_lastPending = -1;
     Clock::time_point m_lastMovedAt;
+    int m_savedTimerSlack = -1;
 };
 
 } // namespace piclink

@@ -3,9 +3,12 @@
 #include "qtprint.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace piclink;
 using common::Result;
@@ -60,7 +63,7 @@ TEST_F(SerialPortTest, OpensByDeviceAndWritesInOrder)
     const Result<qint64> pending = port->pendingOutput();
     ASSERT_TRUE(pending.ok());
     EXPECT_EQ(pending.value(), 0);
-    ASSERT_TRUE(port->finishSending().ok());
+    EXPECT_FALSE(port->lineDrain()) << "a pseudo-terminal has no buffer of its own to drain";
     const auto bytes = pty.readMaster(std::chrono::milliseconds(100), std::chrono::seconds(3));
     EXPECT_EQ(PtyPair::bytesOf(bytes), payload.toLatin1());
     EXPECT_TRUE(port->close().ok());
@@ -137,4 +140,42 @@ TEST_F(SerialPortTest, AHeldLineKeepsOutputPendingUntilDiscarded)
     ASSERT_TRUE(port->write(QStringLiteral("fresh")).ok());
     const auto bytes = pty.readMaster(std::chrono::milliseconds(100), std::chrono::seconds(3));
     EXPECT_EQ(PtyPair::bytesOf(bytes), QByteArray("fresh")); // nothing of the discarded text
+}
+
+namespace {
+// The drain a real device gets, on a pseudo-terminal.
+class DeviceDrainPort : public QtSerialPort
+{
+public:
+    using QtSerialPort::deviceDrain;
+    using QtSerialPort::QtSerialPort;
+};
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)
+                   .size());
+}
+} // namespace
+
+TEST_F(SerialPortTest, ADrainHoldsAHandleOfItsOwnUntilItGoes)
+{
+    DeviceDrainPort device([this](int) { return pty.slavePath(); });
+    ASSERT_TRUE(device.setSettings(QStringLiteral("1200,n,8,1")).ok());
+    ASSERT_TRUE(device.open().ok());
+    pty.closeSlave();
+    ASSERT_TRUE(device.write(QStringLiteral("*5")).ok());
+    const int before = openDescriptors();
+    {
+        SerialPort::Drain drain = device.deviceDrain();
+        ASSERT_TRUE(drain);
+        EXPECT_EQ(openDescriptors(), before + 1);
+        ASSERT_TRUE(device.close().ok()); // the port may close while the drain still waits
+        Status result;
+        std::thread([&] { result = drain(); }).join(); // and it runs on another thread
+        EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    }
+    EXPECT_LT(openDescriptors(), before) << "the drain's handle, or the port's, stayed open";
+    EXPECT_FALSE(device.deviceDrain()().ok()); // a closed port has nothing to drain
 }

@@ -1,4 +1,6 @@
+#include "link/transmitdelay.h"
 #include "link/transmitter.h"
+#include "link/waittext.h"
 #include "qtprint.h"
 
 #include <QCoreApplication>
@@ -11,7 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 using namespace piclink;
 using common::Result;
@@ -58,10 +67,26 @@ public:
         queued.remove(0, n);
         return qint64(queued.size());
     }
-    Status finishSending() override
+    // Runs on the transmitter's worker; the transmitter calls nothing else of the line
+    // until it has returned.
+    Drain lineDrain() override
     {
-        events.push_back({true, {}, line, Clock::now()});
-        return {};
+        if (!ownBuffer) { // nothing to wait for: quiet now
+            events.push_back({true, {}, line, Clock::now()});
+            return {};
+        }
+        ++drainsMade;
+        return [this] {
+            ++drainsRunning;
+            if (drainTime > drainTime.zero())
+                std::this_thread::sleep_for(drainTime);
+            while (holdDrain)
+                std::this_thread::sleep_for(1ms);
+            events.push_back({true, {}, line, Clock::now()});
+            const Status result = drainResult;
+            --drainsRunning;
+            return result;
+        };
     }
     void discardOutput() override
     {
@@ -93,6 +118,12 @@ public:
     }
 
     bool open_ = true;
+    std::chrono::milliseconds drainTime{0}; // the device's own buffer emptying
+    std::atomic<bool> holdDrain{false};     // a device that never empties it
+    std::atomic<int> drainsRunning{0};
+    bool ownBuffer = true; // false: a pseudo-terminal's way, nothing for the worker
+    int drainsMade = 0;
+    Status drainResult;
     int rate = -1;
     int failAfter = -1;
     bool gone = false;
@@ -102,28 +133,68 @@ public:
     std::vector<Event> events;
 };
 
-// Runs the event loop until the send has ended; its report.
-SendReport runToEnd(Transmitter &t, int ms = 10000)
+// A job's completion, noted.
+struct Ending
 {
+    int calls = 0;
     SendReport report;
-    bool ended = false;
-    QMetaObject::Connection c =
-        QObject::connect(&t, &Transmitter::finished, [&](const SendReport &r) {
-            report = r;
-            ended = true;
-        });
+};
+
+SendJob endingIn(SendJob j, Ending &e)
+{
+    j.done = [&e](const SendReport &r) {
+        ++e.calls;
+        e.report = r;
+    };
+    return j;
+}
+
+// Runs the event loop until the job's completion has come; its report.
+SendReport runToEnd(Ending &e, int ms = 10000)
+{
     QElapsedTimer timer;
     timer.start();
-    while (!ended && timer.elapsed() < ms)
+    while (e.calls == 0 && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QObject::disconnect(c);
-    EXPECT_TRUE(ended) << "the send did not end";
-    return report;
+    EXPECT_EQ(e.calls, 1) << "the send did not end once";
+    return e.report;
 }
 
 SendJob job(const QString &text, const QString &wait, std::optional<int> delay = 20)
 {
-    return {text, wait, QString(), [delay] { return delay; }};
+    return {text, wait, QString(), [delay] { return delay; }, {}};
+}
+
+// The longest the event loop went without turning while this lives, in ms: a timer of
+// 5 ms stands for a click that waits to be answered.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_sinceTick.start();
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.elapsed());
+            m_sinceTick.restart();
+        });
+        m_ticker.start(5);
+    }
+    qint64 longestGap() const { return m_longest; }
+
+private:
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+    QTimer m_ticker;
+};
+
+// Starts the job and runs it to its end; its report.
+SendReport sendToEnd(Transmitter &t, SendJob j)
+{
+    Ending e;
+    const Status started = t.start(endingIn(std::move(j), e));
+    EXPECT_TRUE(started.ok()) << started.error().toStdString();
+    return runToEnd(e);
 }
 } // namespace
 
@@ -133,11 +204,14 @@ TEST(Transmitter, PausesBeforeEachWaitCharacterWithTheLineEmpty)
     Transmitter t(line);
     int delayReads = 0;
     const QString text = QStringLiteral("*02000000A]0011]22");
-    ASSERT_TRUE(t.start({text, QStringLiteral("]"), QStringLiteral(" "), [&delayReads] {
-                             ++delayReads;
-                             return std::optional<int>(20);
-                         }}));
-    const SendReport r = runToEnd(t);
+    const SendReport r = sendToEnd(t, {text,
+                                       QStringLiteral("]"),
+                                       QStringLiteral(" "),
+                                       [&delayReads] {
+                                           ++delayReads;
+                                           return std::optional<int>(20);
+                                       },
+                                       {}});
     EXPECT_EQ(r.end, SendEnd::Completed);
     EXPECT_EQ(r.written, text.size() + 1);
     EXPECT_EQ(line.line, text + u' '); // every character, the last included, then the tail
@@ -162,8 +236,7 @@ TEST(Transmitter, WaitStringsOfOtherLengthsNeverPause)
         Transmitter t(line);
         const QString text = QStringLiteral("]a]b]]c").repeated(40);
         const auto start = Clock::now();
-        ASSERT_TRUE(t.start(job(text, wait, 500)));
-        EXPECT_EQ(runToEnd(t).end, SendEnd::Completed);
+        EXPECT_EQ(sendToEnd(t, job(text, wait, 500)).end, SendEnd::Completed);
         EXPECT_LT(Clock::now() - start, 400ms);
         EXPECT_EQ(line.line, text);
     }
@@ -173,14 +246,75 @@ TEST(Transmitter, NothingIsReportedFromStartItself)
 {
     FakeLine line;
     Transmitter t(line);
-    QSignalSpy finished(&t, &Transmitter::finished);
-    ASSERT_TRUE(t.start(job(QString(), QStringLiteral("]"))));
-    EXPECT_EQ(finished.count(), 0);
+    Ending e;
+    ASSERT_TRUE(t.start(endingIn(job(QString(), QStringLiteral("]")), e)).ok());
+    EXPECT_EQ(e.calls, 0);
     EXPECT_TRUE(t.isBusy());
-    EXPECT_FALSE(t.start(job(QStringLiteral("x"), QString()))); // one send at a time
-    EXPECT_EQ(runToEnd(t).end, SendEnd::Completed);
+    EXPECT_FALSE(t.start(job(QStringLiteral("x"), QString())).ok()); // one send at a time
+    EXPECT_EQ(runToEnd(e).end, SendEnd::Completed);
     line.open_ = false;
-    EXPECT_FALSE(t.start(job(QStringLiteral("x"), QString()))); // and only on an open port
+    const Status closed = t.start(job(QStringLiteral("x"), QString())); // only on an open port
+    EXPECT_FALSE(closed.ok());
+    EXPECT_FALSE(closed.error().isEmpty());
+}
+
+TEST(Transmitter, AnEndFoundInsideStartIsStillReportedFromTheEventLoop)
+{
+    FakeLine line;
+    line.failAfter = 0; // the first run's write fails, inside start()
+    Transmitter t(line);
+    QList<bool> busy;
+    QObject::connect(&t, &Transmitter::busyChanged, [&](bool b) { busy << b; });
+    Ending e;
+    ASSERT_TRUE(t.start(endingIn(job(QStringLiteral("*HEAD]0011"), QStringLiteral("]")), e)).ok());
+    EXPECT_EQ(e.calls, 0);
+    EXPECT_FALSE(t.isBusy()); // the line is let go at once
+    EXPECT_EQ(busy, QList<bool>({true, false}));
+    const SendReport r = runToEnd(e);
+    EXPECT_EQ(r.end, SendEnd::Failed);
+    EXPECT_EQ(r.written, 0);
+}
+
+TEST(Transmitter, TheLengthLimitIsRefusedInStart)
+{
+    FakeLine line;
+    Transmitter t(line);
+    QSignalSpy busy(&t, &Transmitter::busyChanged);
+    Ending refused;
+    const Status s =
+        t.start(endingIn(job(QString(kMaxSendLength + 1, u'a'), QStringLiteral("]")), refused));
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QString::number(kMaxSendLength))) << s.error().toStdString();
+    EXPECT_FALSE(t.isBusy());
+    EXPECT_EQ(busy.count(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(refused.calls, 0); // a refused job never reports
+    EXPECT_TRUE(line.events.empty());
+    // The longest text there may be goes out whole.
+    const QString longest(kMaxSendLength, u'a');
+    EXPECT_EQ(sendToEnd(t, job(longest, QStringLiteral("]"))).end, SendEnd::Completed);
+    EXPECT_EQ(line.line, longest);
+}
+
+TEST(Transmitter, EachJobHearsOnlyItsOwnEnd)
+{
+    FakeLine line;
+    Transmitter t(line);
+    Ending first, second;
+    ASSERT_TRUE(
+        t.start(endingIn(job(QStringLiteral("H]aa]bb"), QStringLiteral("]"), 200), first)).ok());
+    t.cancel(); // a completion never comes from inside cancel() either
+    EXPECT_FALSE(t.isBusy());
+    EXPECT_EQ(first.calls, 0);
+    // The next send starts before the first one's end has been reported.
+    ASSERT_TRUE(t.start(endingIn(job(QStringLiteral("xyz"), QStringLiteral("]")), second)).ok());
+    EXPECT_EQ(runToEnd(second).end, SendEnd::Completed);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.report.end, SendEnd::Cancelled);
+    EXPECT_EQ(second.report.written, 3);
+    QTest::qWait(50);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
 }
 
 TEST(Transmitter, EndsThatAreNotCompletions)
@@ -205,8 +339,7 @@ TEST(Transmitter, EndsThatAreNotCompletions)
         FakeLine line;
         line.failAfter = c.failAfter;
         Transmitter t(line);
-        ASSERT_TRUE(t.start(job(c.text, QStringLiteral("]"), c.delay)));
-        const SendReport r = runToEnd(t);
+        const SendReport r = sendToEnd(t, job(c.text, QStringLiteral("]"), c.delay));
         EXPECT_EQ(r.end, c.end) << c.name;
         EXPECT_FALSE(r.error.isEmpty()) << c.name;
         EXPECT_EQ(line.line, c.onLine) << c.name;
@@ -219,13 +352,15 @@ TEST(Transmitter, CancelStopsAtOnceAndDiscardsWhatIsQueued)
     Transmitter t(line);
     int pauses = 0;
     // Cancel as the second pause begins: everything before it stays written.
-    ASSERT_TRUE(
-        t.start({QStringLiteral("H]aa]bb]cc"), QStringLiteral("]"), QStringLiteral(" "), [&] {
-                     if (++pauses == 2)
-                         QTimer::singleShot(0, &t, &Transmitter::cancel);
-                     return std::optional<int>(30);
-                 }}));
-    const SendReport r = runToEnd(t);
+    const SendReport r = sendToEnd(t, {QStringLiteral("H]aa]bb]cc"),
+                                       QStringLiteral("]"),
+                                       QStringLiteral(" "),
+                                       [&] {
+                                           if (++pauses == 2)
+                                               QTimer::singleShot(0, &t, &Transmitter::cancel);
+                                           return std::optional<int>(30);
+                                       },
+                                       {}});
     EXPECT_EQ(r.end, SendEnd::Cancelled);
     EXPECT_EQ(line.line, QStringLiteral("H]aa"));
     EXPECT_GE(line.discards, 1);
@@ -238,12 +373,11 @@ TEST(Transmitter, StopAfterChunkNeverCutsAChunk)
     line.rate = 3; // a slow line: the chunk takes several looks
     Transmitter t(line);
     const QString text = QStringLiteral("H]aaaaaaaaaaaa]bbbbbbbbbbbb");
-    ASSERT_TRUE(t.start(job(text, QStringLiteral("]"), 5)));
     QObject::connect(&t, &Transmitter::progress, &t, [&](qsizetype onLine, qsizetype) {
         if (onLine > 3) // inside the first chunk
             t.stopAfterChunk();
     });
-    const SendReport r = runToEnd(t);
+    const SendReport r = sendToEnd(t, job(text, QStringLiteral("]"), 5));
     EXPECT_EQ(r.end, SendEnd::Cancelled);
     EXPECT_EQ(line.line, QStringLiteral("H]aaaaaaaaaaaa"));
     EXPECT_TRUE(line.queued.isEmpty());
@@ -259,8 +393,7 @@ TEST(Transmitter, ProgressIsReportedAsTheLineTakesTheText)
         EXPECT_EQ(total, 1000);
         onLine << n;
     });
-    ASSERT_TRUE(t.start(job(QString(1000, u'a'), QStringLiteral("]"))));
-    EXPECT_EQ(runToEnd(t).end, SendEnd::Completed);
+    EXPECT_EQ(sendToEnd(t, job(QString(1000, u'a'), QStringLiteral("]"))).end, SendEnd::Completed);
     EXPECT_GE(onLine.size(), 9);
     EXPECT_TRUE(std::is_sorted(onLine.begin(), onLine.end()));
     EXPECT_EQ(onLine.last(), 1000);
@@ -273,8 +406,7 @@ TEST(Transmitter, AStalledLineEndsTheSendAndNothingGoesOutLater)
     Transmitter t(line);
     t.setStallTime(300ms);
     const auto start = Clock::now();
-    ASSERT_TRUE(t.start(job(QStringLiteral("*HEAD]0011]2233"), QStringLiteral("]"))));
-    const SendReport r = runToEnd(t);
+    const SendReport r = sendToEnd(t, job(QStringLiteral("*HEAD]0011]2233"), QStringLiteral("]")));
     EXPECT_EQ(r.end, SendEnd::Stalled);
     EXPECT_GE(Clock::now() - start, 300ms);
     EXPECT_GE(line.discards, 1);
@@ -302,31 +434,143 @@ TEST(Transmitter, ALostDeviceIsReportedAsSuch)
     FakeLine line;
     Transmitter t(line);
     int pauses = 0;
-    ASSERT_TRUE(t.start({QStringLiteral("a]b]c"), QStringLiteral("]"), QString(), [&] {
-                             if (++pauses == 1)
-                                 line.gone = true;
-                             return std::optional<int>(1);
-                         }}));
-    const SendReport r = runToEnd(t);
+    QStringList lost;
+    QObject::connect(&t, &Transmitter::deviceLost, [&](const QString &why) { lost << why; });
+    const SendReport r = sendToEnd(t, {QStringLiteral("a]b]c"),
+                                       QStringLiteral("]"),
+                                       QString(),
+                                       [&] {
+                                           if (++pauses == 1)
+                                               line.gone = true;
+                                           return std::optional<int>(1);
+                                       },
+                                       {}});
     EXPECT_EQ(r.end, SendEnd::DeviceLost);
     EXPECT_EQ(r.error, QStringLiteral("unplugged"));
+    EXPECT_EQ(lost, QStringList({QStringLiteral("unplugged")})); // the port's owner hears it
 }
 
 TEST(Transmitter, TheEventLoopKeepsTurningDuringLongPauses)
 {
     FakeLine line;
     Transmitter t(line);
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    ticker.start(5);
-    ASSERT_TRUE(t.start(job(QStringLiteral("a]b]c]d"), QStringLiteral("]"), 100)));
-    EXPECT_EQ(runToEnd(t).end, SendEnd::Completed);
-    EXPECT_LT(longestGap, 30) << "the send held the event loop";
+    const LoopWatch loop;
+    EXPECT_EQ(sendToEnd(t, job(QStringLiteral("a]b]c]d"), QStringLiteral("]"), 100)).end,
+              SendEnd::Completed);
+    EXPECT_LT(loop.longestGap(), 30) << "the send held the event loop";
+}
+
+TEST(Transmitter, TheDevicesOwnBufferEmptiesOffTheEventLoop)
+{
+    FakeLine line;
+    line.drainTime = 120ms; // a UART's FIFO at 1200 baud: about 16 characters
+    Transmitter t(line);
+    const LoopWatch loop;
+    const QString text = QStringLiteral("*HEAD]0011]2233");
+    EXPECT_EQ(sendToEnd(t, job(text, QStringLiteral("]"), 10)).end, SendEnd::Completed);
+    EXPECT_LT(loop.longestGap(), 30) << "the drain held the event loop";
+    EXPECT_EQ(line.line, text);
+    // The pauses are timed from the moment the buffer had emptied.
+    const std::vector<double> pauses = line.pausesBefore(u']');
+    ASSERT_EQ(pauses.size(), 2u);
+    for (double p : pauses)
+        EXPECT_GE(p, 10.0);
+}
+
+TEST(Transmitter, ALineWithNoBufferOfItsOwnNeedsNoWorker)
+{
+    for (const int delay : {0, 1, 10}) {
+        FakeLine line;
+        line.ownBuffer = false;
+        Transmitter t(line);
+        const QString text = QStringLiteral("*HEAD]0011]2233]44");
+        Ending e;
+        ASSERT_TRUE(t.start(endingIn(job(text, QStringLiteral("]"), delay), e)).ok());
+        // One run goes out in start(), the next ones each from a step of their own, also
+        // when the pauses are too short for a timer.
+        EXPECT_EQ(line.line, QStringLiteral("*HEAD")) << delay;
+        EXPECT_EQ(e.calls, 0);
+        EXPECT_EQ(runToEnd(e).end, SendEnd::Completed);
+        EXPECT_EQ(line.line, text);
+        EXPECT_EQ(line.drainsMade, 0);
+        for (double p : line.pausesBefore(u']'))
+            EXPECT_GE(p, double(delay));
+    }
+}
+
+TEST(Transmitter, ADrainThatFailsEndsTheSend)
+{
+    FakeLine line;
+    line.drainResult = Status::failure(QStringLiteral("did not take the data"));
+    Transmitter t(line);
+    const SendReport r = sendToEnd(t, job(QStringLiteral("*HEAD]0011"), QStringLiteral("]")));
+    EXPECT_EQ(r.end, SendEnd::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("did not take the data"));
+    EXPECT_EQ(line.line, QStringLiteral("*HEAD"));
+}
+
+TEST(Transmitter, ADeviceThatNeverEmptiesItsBufferStallsAndDoesNotHoldTheEnd)
+{
+    FakeLine line;
+    line.holdDrain = true;
+    auto t = std::make_unique<Transmitter>(line);
+    t->setStallTime(200ms);
+    const auto start = Clock::now();
+    const SendReport r = sendToEnd(*t, job(QStringLiteral("*HEAD]0011"), QStringLiteral("]")));
+    EXPECT_EQ(r.end, SendEnd::Stalled);
+    EXPECT_GE(Clock::now() - start, 200ms);
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_GE(line.discards, 1);
+    EXPECT_EQ(line.drainsRunning, 1);
+    // The transmitter goes while its worker still waits: it is let go, not waited for.
+    const auto destroyedAt = Clock::now();
+    t.reset();
+    EXPECT_LT(Clock::now() - destroyedAt, 100ms);
+    line.holdDrain = false; // the worker's drain ends, reporting to no one
+    for (int i = 0; i < 200 && line.drainsRunning > 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(line.drainsRunning, 0);
+}
+
+#ifdef Q_OS_LINUX
+TEST(Transmitter, TheThreadsTimerSlackIsPreciseOnlyDuringASend)
+{
+    const int before = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    FakeLine line;
+    Transmitter t(line);
+    int during = -1;
+    EXPECT_EQ(sendToEnd(t, {QStringLiteral("a]b"),
+                            QStringLiteral("]"),
+                            QString(),
+                            [&] {
+                                during = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+                                return std::optional<int>(1);
+                            },
+                            {}})
+                  .end,
+              SendEnd::Completed);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), before);
+}
+#endif
+
+TEST(WaitText, OnlyAWaitTextOfOneCharacterPauses)
+{
+    const QString text = QStringLiteral("*H]ab]]c]");
+    EXPECT_EQ(pausePositions(text, QStringLiteral("]")), QList<qsizetype>({2, 5, 6, 8}));
+    EXPECT_EQ(pauseCharacter(QStringLiteral("]")), std::optional<QChar>(u']'));
+    for (const QString &wait : {QString(), QStringLiteral("]]"), QStringLiteral(" ]")}) {
+        EXPECT_TRUE(pausePositions(text, wait).isEmpty()) << wait.toStdString();
+        EXPECT_FALSE(pauseCharacter(wait).has_value()) << wait.toStdString();
+    }
+    EXPECT_TRUE(pausePositions(text, QStringLiteral("Q")).isEmpty());
+    EXPECT_EQ(pausePositions(QStringLiteral("aBb"), QStringLiteral("b")), QList<qsizetype>({2}));
+}
+
+TEST(TransmitDelays, OneTableForTheWindowAndTheCommandLine)
+{
+    EXPECT_EQ(defaultTransmitDelay(false), 20ms);
+    EXPECT_EQ(defaultTransmitDelay(true), 200ms);
+    EXPECT_EQ(defaultTransmitDelayText(false), QStringLiteral("20"));
+    EXPECT_EQ(defaultTransmitDelayText(true), QStringLiteral("200"));
 }

@@ -4,6 +4,7 @@
 #include "linkfixture.h"
 #include "qtprint.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -13,6 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// The stall limit of the tests that wait for a stall: the real 5 s, shortened.
+constexpr std::chrono::milliseconds kTestStall{300};
 
 double msSince(Clock::time_point t)
 {
@@ -36,13 +40,32 @@ protected:
         });
         ticker.start(10);
         waitFor([&] { return !condition(); }, ms);
+        QCoreApplication::sendPostedEvents(); // what the end of a send posted
         return longest;
     }
+
+    // Tests that wait for a stall wait for a short one.
+    void shortenTheStallLimit() { window->transmitter().setStallTime(kTestStall); }
 };
 } // namespace
 
+TEST(SendMessages, TheRealStallLimitIsToldAsItIs)
+{
+    EXPECT_EQ(lineStoppedText(piclink::kStallTime),
+              QStringLiteral("The serial line stopped taking data: nothing went out for 5 seconds, "
+                             "and what was still waiting to go has been discarded."));
+    EXPECT_TRUE(lineStoppedText(std::chrono::seconds(1)).contains(QLatin1String(" 1 second,")));
+    EXPECT_TRUE(lineStoppedText(kTestStall).contains(QLatin1String(" 0.3 seconds,")));
+}
+
+TEST_F(SendWindowTest, TheWindowSendsWithTheRealStallLimit)
+{
+    EXPECT_EQ(window->transmitter().stallTime(), piclink::kStallTime);
+}
+
 TEST_F(SendWindowTest, AHeldLineIsAClearFailureNotAFreeze)
 {
+    shortenTheStallLimit();
     prepareBlankSend(QStringLiteral("20"));
     VirtualPic pic(pty.masterFd());
     pic.start();
@@ -54,8 +77,8 @@ TEST_F(SendWindowTest, AHeldLineIsAClearFailureNotAFreeze)
     const double longest = longestStallWhile([&] { return window->isSending(); }, 8000);
     EXPECT_LT(longest, 100.0) << "the window did not answer for " << longest << " ms";
     EXPECT_FALSE(window->isSending());
-    EXPECT_GE(msSince(start), double(piclink::kStallTime.count()));
-    EXPECT_EQ(host.messageTexts(), QStringList({kLineStopped}));
+    EXPECT_GE(msSince(start), double(kTestStall.count()));
+    EXPECT_EQ(host.messageTexts(), QStringList({lineStoppedText(kTestStall)}));
     EXPECT_TRUE(window->serialPort().isOpen());
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(find("Command16")->isEnabled());
@@ -156,6 +179,7 @@ TEST_F(SendWindowTest, ClosingTheWindowDuringASendStopsIt)
 
 TEST_F(SendWindowTest, ATypedKeyOnAHeldLineNeitherFreezesNorGoesOutLater)
 {
+    shortenTheStallLimit();
     openPort();
     VirtualPic pic(pty.masterFd());
     pic.start();
@@ -166,7 +190,7 @@ TEST_F(SendWindowTest, ATypedKeyOnAHeldLineNeitherFreezesNorGoesOutLater)
     QTest::keyClick(box, Qt::Key_A);
     EXPECT_LT(msSince(typedAt), 100.0);
     EXPECT_TRUE(waitFor([&] { return !host.messages.isEmpty(); }, 8000));
-    EXPECT_EQ(host.messageTexts(), QStringList({kLineStopped}));
+    EXPECT_EQ(host.messageTexts(), QStringList({lineStoppedText(kTestStall)}));
     pty.holdOutput(false);
     QTest::qWait(200);
     QTest::keyClick(box, Qt::Key_B);
@@ -177,6 +201,7 @@ TEST_F(SendWindowTest, ATypedKeyOnAHeldLineNeitherFreezesNorGoesOutLater)
 
 TEST_F(SendWindowTest, TheDisplayCommandOnAHeldLineFailsAndNothingGoesOutLater)
 {
+    shortenTheStallLimit();
     openPort();
     click("Check2");
     VirtualPic pic(pty.masterFd());
@@ -184,11 +209,40 @@ TEST_F(SendWindowTest, TheDisplayCommandOnAHeldLineFailsAndNothingGoesOutLater)
     pty.holdOutput(true);
     click("eepdisp");
     ASSERT_TRUE(waitUntilIdle(8000));
-    EXPECT_EQ(host.messageTexts(), QStringList({kLineStopped}));
+    EXPECT_EQ(host.messageTexts(), QStringList({lineStoppedText(kTestStall)}));
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(find("Command16")->isEnabled());
     pty.holdOutput(false);
     QTest::qWait(200);
     pic.stopWhenQuiet();
     EXPECT_TRUE(pic.received().isEmpty());
+}
+
+TEST_F(SendWindowTest, TheWindowAnswersWhileASlowLineEmptiesItsHardwareBuffer)
+{
+    // A UART at 1200 baud: when the driver's queue is empty, its FIFO still holds up to
+    // 16 characters, 133 ms of line time, which tcdrain() waits for. That wait is the
+    // sender's worker's, not the window's.
+    host.hardwareBuffer = 16;
+    window.reset(); // the port is made with the window
+    window = std::make_unique<MainWindow>(host);
+    window->show();
+    find<QListWidget>("List1")->setCurrentRow(4); // 1200,n,8,1
+    chooseSize(2);                                // 128 x 32
+    find<QListWidget>("List2")->setCurrentRow(6); // a PIC buffer of 128: few chunks
+    prepareBlankSend(QStringLiteral("20"));
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    host.portLog->events.clear();
+    click("Command16");
+    const double longest = longestStallWhile([&] { return window->isSending(); }, 20000);
+    EXPECT_LT(longest, 100.0) << "the window did not answer for " << longest << " ms";
+    EXPECT_FALSE(window->isSending());
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), (ws().sendText + u' ').toLatin1());
+    // Each pause still came the whole delay after the modelled buffer had emptied.
+    const std::vector<double> pauses = host.portLog->pausesBefore(u']');
+    EXPECT_EQ(pauses.size(), std::size_t(ws().sendText.count(u']')));
+    for (double p : pauses)
+        EXPECT_GE(p, 20.0);
 }

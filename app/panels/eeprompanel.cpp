@@ -39,7 +39,6 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
     onUserChoice(m_loadBox, [this] { loadBoxChanged(); });
     onUserChoice(m_displayBox, [this] { displayBoxChanged(); });
     connect(m_display, &QPushButton::clicked, this, &EepromPanel::displayRequested);
-    connect(&m_transmitter, &piclink::Transmitter::finished, this, &EepromPanel::displayEnded);
     updateControls();
 }
 
@@ -128,9 +127,14 @@ void EepromPanel::sendDisplayCommand(bool horizontal, int lcdWidth, int lcdHeigh
     }
     emit commandShown(QStringLiteral("CMD:") + command.value());
     // One character after the other without pauses, then the closing space.
-    m_sendingCommand = m_transmitter.start({command.value(), QString(), QStringLiteral(" "), {}});
-    if (!m_sendingCommand) {
-        m_host.message(parent, kCheckSettings);
+    const common::Status started =
+        m_transmitter.start({command.value(),
+                             QString(),
+                             QStringLiteral(" "),
+                             {},
+                             [this](const piclink::SendReport &report) { displayEnded(report); }});
+    if (!started.ok()) {
+        m_host.message(parent, kCheckSettings, started.error());
         m_host.beep();
         emit displayFinished();
     }
@@ -138,10 +142,7 @@ void EepromPanel::sendDisplayCommand(bool horizontal, int lcdWidth, int lcdHeigh
 
 void EepromPanel::displayEnded(const piclink::SendReport &report)
 {
-    if (!m_sendingCommand)
-        return;
-    m_sendingCommand = false;
-    reportSendEnd(m_host, m_display->window(), report);
+    reportSendEnd(m_host, m_display->window(), report, m_transmitter.stallTime());
     m_host.beep();
     emit displayFinished();
 }

@@ -69,7 +69,6 @@ private:
     Mode m_mode = Mode::Direct;
     bool m_loadBoxEnabled = true;
     bool m_modeLeft = false; // the address box turns grey once a mode has been left
-    bool m_sendingCommand = false;
 
     QGroupBox *m_modesFrame = nullptr;
     QCheckBox *m_loadBox = nullptr, *m_displayBox = nullptr;

@@ -6,6 +6,7 @@
 #include "common/choicelist.h"
 #include "convert/byteconvert.h"
 #include "link/picprotocol.h"
+#include "link/transmitdelay.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -24,7 +25,8 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
                         QStringLiteral("128"));
     m_delays = listBox("List3", common::numberTexts(piclink::kPicDelays), "PIC Delay(ms)", 4,
                        QStringLiteral("100"));
-    m_transmitDelay = lineEdit("xmitdelay", "20", "Xmit Delay(ms)");
+    m_transmitDelay = lineEdit("xmitdelay", "", "Xmit Delay(ms)");
+    m_transmitDelay->setText(piclink::defaultTransmitDelayText(false));
     m_apply = button("cmdApply", "Apply");
     auto *bufferLabel = label("Label7", "PIC Buffer");
     bufferLabel->setBuddy(m_buffers);

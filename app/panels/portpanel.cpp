@@ -79,7 +79,8 @@ PortPanel::PortPanel(Host &host, QObject *parent)
     connect(m_devices, &QPushButton::clicked, this, &PortPanel::devicesClicked);
     connect(m_settingsList, &QListWidget::currentRowChanged, this, &PortPanel::settingsChosen);
     connect(m_pollTimer, &QTimer::timeout, this, &PortPanel::poll);
-    connect(m_transmitter.get(), &piclink::Transmitter::finished, this, &PortPanel::sendEnded);
+    connect(m_transmitter.get(), &piclink::Transmitter::deviceLost, this,
+            &PortPanel::lostDuringSend);
 
     setCommLook(QStringLiteral("OFF"), kClosedColor);
     for (QRadioButton *option : m_portOptions)
@@ -216,10 +217,10 @@ void PortPanel::deviceLost(const QString &why)
     reportLoss(why, false);
 }
 
-void PortPanel::sendEnded(const piclink::SendReport &report)
+void PortPanel::lostDuringSend(const QString &why)
 {
-    if (report.end == piclink::SendEnd::DeviceLost && m_serialPort->isOpen())
-        reportLoss(report.error, true);
+    if (m_serialPort->isOpen())
+        reportLoss(why, true);
 }
 
 void PortPanel::reportLoss(const QString &why, bool duringSend)

@@ -9,7 +9,6 @@
 namespace piclink {
 class SerialPort;
 class Transmitter;
-struct SendReport;
 } // namespace piclink
 class Host;
 class QLabel;
@@ -59,7 +58,7 @@ private:
     void settingsChosen(int row);
     void poll();
     void deviceLost(const QString &why);
-    void sendEnded(const piclink::SendReport &report);
+    void lostDuringSend(const QString &why);
     void reportLoss(const QString &why, bool duringSend);
     void devicesClicked();
     void updatePortToolTips();

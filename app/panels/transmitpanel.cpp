@@ -13,10 +13,7 @@
 #include "link/transmitter.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QPushButton>
-
-#include <memory>
 
 namespace {
 const QColor kTransmitOpenColor(192, 255, 192);
@@ -33,9 +30,8 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
     connect(m_transmitWindow, &TypingBox::typed, this, &TransmitPanel::characterTyped);
     connect(m_send, &QPushButton::clicked, this, &TransmitPanel::sendToLcdRequested);
     connect(m_pasteAndSend, &QPushButton::clicked, this, &TransmitPanel::pasteAndSendRequested);
-    connect(&m_transmitter, &piclink::Transmitter::finished, this, &TransmitPanel::sendEnded);
     connect(&m_transmitter, &piclink::Transmitter::stalled, this,
-            [this] { message(kLineStopped); });
+            [this] { message(lineStoppedText(m_transmitter.stallTime())); });
     updateControls();
 }
 
@@ -45,9 +41,15 @@ void TransmitPanel::updateControls()
     m_pasteAndSend->setEnabled(m_port.isOpen());
 }
 
-void TransmitPanel::message(const QString &text)
+void TransmitPanel::message(const QString &text, const QString &detail)
 {
-    m_host.message(m_transmitWindow->window(), text);
+    m_host.message(m_transmitWindow->window(), text, detail);
+}
+
+void TransmitPanel::refused(const common::Status &why)
+{
+    message(kCheckSettings, why.error());
+    m_host.beep();
 }
 
 void TransmitPanel::setSendAllowed(bool allowed)
@@ -92,15 +94,14 @@ void TransmitPanel::sendToLcd(const QString &sendText, const Pacing &pacing)
         message(kOpenPortFirst);
         return;
     }
-    if (sendText.size() > piclink::kMaxSendLength) {
-        message(kCheckSettings);
-        m_host.beep();
+    const common::Status started = m_transmitter.start(
+        {sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs,
+         [this](const piclink::SendReport &report) { sendToLcdEnded(report); }});
+    if (!started.ok()) {
+        refused(started);
         return;
     }
-    if (!m_transmitter.start({sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs}))
-        return;
-    m_running = Road::SendToLcd;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    m_busyPointer.emplace(true);
 }
 
 void TransmitPanel::pasteAndSend(const std::function<QString()> &waitText,
@@ -123,30 +124,27 @@ void TransmitPanel::pasteAndSend(const std::function<QString()> &waitText,
         return;
     const QString pasted = convert::lowerCased(m_host.clipboardText());
     m_transmitWindow->setText(pasted);
-    const QString text = common::trimBlanks(pasted);
-    if (text.size() > piclink::kMaxSendLength) {
-        message(kCheckSettings);
-        m_host.beep();
-        return;
-    }
-    if (m_transmitter.start({text, wait, QString(), [delay] { return delay; }}))
-        m_running = Road::PasteAndSend;
+    const common::Status started = m_transmitter.start(
+        {common::trimBlanks(pasted), wait, QString(), [delay] { return delay; },
+         [this](const piclink::SendReport &report) { pasteAndSendEnded(report); }});
+    if (!started.ok())
+        refused(started);
 }
 
-void TransmitPanel::sendEnded(const piclink::SendReport &report)
+void TransmitPanel::sendToLcdEnded(const piclink::SendReport &report)
 {
-    const Road road = m_running;
-    if (road == Road::None)
-        return;
-    m_running = Road::None;
-    if (road == Road::SendToLcd)
-        QGuiApplication::restoreOverrideCursor();
-    reportSendEnd(m_host, m_transmitWindow->window(), report);
-    // Send to LCD beeps at its end; Paste and Send only when it did not complete.
-    if (road == Road::SendToLcd || report.end != piclink::SendEnd::Completed)
+    m_busyPointer.reset();
+    reportSendEnd(m_host, m_transmitWindow->window(), report, m_transmitter.stallTime());
+    m_host.beep(); // Send to LCD beeps at its end, whatever the end
+    m_sendAllowed = true;
+    updateControls();
+}
+
+void TransmitPanel::pasteAndSendEnded(const piclink::SendReport &report)
+{
+    reportSendEnd(m_host, m_transmitWindow->window(), report, m_transmitter.stallTime());
+    if (report.end != piclink::SendEnd::Completed)
         m_host.beep();
-    if (road == Road::SendToLcd)
-        m_sendAllowed = true;
     updateControls();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/widgets/busypointer.h"
+#include "common/status.h"
+
 #include <QObject>
 #include <QString>
 
@@ -55,15 +58,12 @@ signals:
     void pasteAndSendRequested();
 
 private:
-    enum class Road
-    {
-        None,
-        SendToLcd,
-        PasteAndSend,
-    };
     void characterTyped(const QString &character);
-    void sendEnded(const piclink::SendReport &report);
-    void message(const QString &text);
+    void sendToLcdEnded(const piclink::SendReport &report);
+    void pasteAndSendEnded(const piclink::SendReport &report);
+    // Says why the transmitter refused a send, as a failure of the send.
+    void refused(const common::Status &why);
+    void message(const QString &text, const QString &detail = {});
     void updateControls();
 
     Host &m_host;
@@ -71,7 +71,8 @@ private:
     piclink::SerialPort &m_port;
     piclink::Transmitter &m_transmitter;
     bool m_sendAllowed = false;
-    Road m_running = Road::None;
+    // The busy pointer of a Send to LCD, until its completion (or the window) ends it.
+    std::optional<BusyPointer> m_busyPointer;
 
     TypingBox *m_transmitWindow = nullptr;
     QPushButton *m_send = nullptr, *m_pasteAndSend = nullptr;

@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
+#include <algorithm>
 #include <optional>
+#include <thread>
 
 void ScriptedHost::message(QWidget *, const QString &text, const QString &detail)
 {
@@ -56,20 +58,35 @@ namespace {
 class LoggingPort : public piclink::QtSerialPort
 {
 public:
-    LoggingPort(DeviceResolver resolver, std::shared_ptr<PortLog> log, int refusedBaud)
-        : QtSerialPort(std::move(resolver)), m_log(std::move(log)), m_refusedBaud(refusedBaud)
+    LoggingPort(DeviceResolver resolver, std::shared_ptr<PortLog> log, int refusedBaud,
+                int hardwareBuffer)
+        : QtSerialPort(std::move(resolver)), m_log(std::move(log)), m_refusedBaud(refusedBaud),
+          m_hardwareBuffer(hardwareBuffer)
     {
     }
     common::Status write(const QString &text) override
     {
-        m_log->events.push_back({false, text, PortLog::Clock::now()});
+        m_log->record({false, text, PortLog::Clock::now()});
+        m_sinceDrain += text.size();
         return QtSerialPort::write(text);
     }
-    common::Status finishSending() override
+    Drain lineDrain() override
     {
-        const common::Status s = QtSerialPort::finishSending();
-        m_log->events.push_back({true, QString(), PortLog::Clock::now()});
-        return s;
+        const qsizetype held = std::min<qsizetype>(m_hardwareBuffer, m_sinceDrain);
+        m_sinceDrain = 0;
+        if (m_hardwareBuffer == 0 && !QtSerialPort::lineDrain()) {
+            m_log->record({true, QString(), PortLog::Clock::now()}); // quiet now
+            return {};
+        }
+        // The modelled line drains as a real device does (tcdrain() on a handle of its
+        // own), then its buffer's time passes.
+        const std::chrono::microseconds heldFor(held * 10 * 1000000 / std::max(1, baudRate()));
+        return [drain = deviceDrain(), log = m_log, heldFor] {
+            const common::Status s = drain();
+            std::this_thread::sleep_for(heldFor);
+            log->record({true, QString(), PortLog::Clock::now()});
+            return s;
+        };
     }
 
 protected:
@@ -84,6 +101,8 @@ protected:
 private:
     std::shared_ptr<PortLog> m_log;
     int m_refusedBaud;
+    int m_hardwareBuffer;
+    qsizetype m_sinceDrain = 0;
 };
 } // namespace
 
@@ -106,7 +125,7 @@ std::vector<double> PortLog::pausesBefore(QChar wait) const
 std::unique_ptr<piclink::SerialPort> ScriptedHost::createSerialPort()
 {
     return std::make_unique<LoggingPort>([this](int n) { return ports.device(n); }, portLog,
-                                         refusedBaud);
+                                         refusedBaud, hardwareBuffer);
 }
 
 bool ScriptedHost::startDetached(const QString &program, const QStringList &)

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // What the program handed to its serial port and when: every write, and the moment the
-// line was found empty after it (everything written was then on the line).
+// line was found empty after it (everything written was then on the line). The drains
+// are noted from the sender's worker thread: read `events` once the sends have ended.
 struct PortLog
 {
     using Clock = std::chrono::steady_clock;
@@ -22,6 +24,12 @@ struct PortLog
         QString text;
         Clock::time_point at;
     };
+    void record(Event e)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(std::move(e));
+    }
+    std::mutex mutex;
     std::vector<Event> events;
     // For every write that starts with the wait character: the time since the drain
     // before it, in milliseconds.
@@ -82,6 +90,11 @@ public:
     QList<piclink::PortInfo> listedPorts;
     bool startSucceeds = true;
     int refusedBaud = 0; // a speed the open device refuses, as some adapters do
+    // A real line's hardware buffer, which a pseudo-terminal lacks: the characters a
+    // UART's FIFO (16) or an adapter still holds when the driver's queue is empty. The
+    // port's drain then waits the time they take at the port's speed (at most as many as
+    // were written since the last drain), as tcdrain() does on such a line.
+    int hardwareBuffer = 0;
     std::shared_ptr<PortLog> portLog = std::make_shared<PortLog>();
 
     // Texts of the messages shown so far.

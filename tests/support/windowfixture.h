@@ -71,8 +71,7 @@ protected:
     void mouseOnCanvas(QEvent::Type type, QPointF canvasPos)
     {
         auto *view = find<CanvasView>("Picture1");
-        const QPointF local(canvasPos.x() * view->width() / window->lcdCanvas().width(),
-                            canvasPos.y() * view->height() / window->lcdCanvas().height());
+        const QPointF local = canvasPos * view->pixelSize(); // k screen pixels per LCD pixel
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         const Qt::MouseButtons held =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
@@ -114,10 +113,13 @@ protected:
         }
         return true;
     }
-    // Runs the event loop until no send holds the line.
+    // Runs the event loop until no send holds the line and the send's end has been
+    // dealt with: its completion comes from the event loop just after the line is free.
     bool waitUntilIdle(int ms = 30000)
     {
-        return waitFor([this] { return !window->isSending(); }, ms);
+        const bool idle = waitFor([this] { return !window->isSending(); }, ms);
+        QCoreApplication::sendPostedEvents();
+        return idle;
     }
 
     // A snapshot of the workspace fields; const, so that reading a table of it never

@@ -70,12 +70,13 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
     options.invert = data[0] & 0x80;
     options.threshold = data[1];
     picture::Placement placement(fit);
-    placement.orientation = {picture::Rotation(size % 4), picture::Flip(size / 4 % 3)};
+    placement.orientation = {picture::kRotationChoices[size % 4].rotation,
+                             picture::kFlipChoices[size / 4 % 3].flip};
     placement.cropAt = {double(size / 12 % 5) / 4, double(size / 60 % 5) / 4};
-    options.tone = size / 300 % 2 ? picture::Tone::Screen : picture::Tone::Light;
+    options.tone = picture::kToneChoices[size / 300 % 2].tone;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
-    const picture::DecodedPicture decoded = picture::decodePictureData(bytes, lcd, fit);
+    const picture::DecodedPicture decoded = picture::decodePictureData(bytes, lcd, placement);
     const bool hasImage = !decoded.image.isNull();
     expectPromise(hasImage != !decoded.error.isEmpty(), kTarget,
                   "the decode gives exactly one of a picture and an error text");

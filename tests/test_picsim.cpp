@@ -4,7 +4,7 @@
 // must be the picture that was sent; streams that break the rules must be refused.
 #include "bmpbuilder.h"
 #include "clirun.h"
-#include "picprotocol.h"
+#include "link/picprotocol.h"
 #include "qtprint.h"
 #include "sendcapture.h"
 
@@ -208,7 +208,7 @@ TEST_P(PicSimTest, TheLcdShowsWhatTheSenderSent)
     if (c.change == Change::Stops)
         sends.front().tail.clear();
     if (c.eeprom >= 0) {
-        const piclink::Result<QString> command =
+        const common::Result<QString> command =
             piclink::displayCommand(!c.vertical, c.width, c.height, QString::number(c.eeprom));
         ASSERT_TRUE(command.ok()) << command.error().toStdString();
         sends.push_back({command.value(), QString(), 0, 300}); // Display, a moment later
@@ -354,8 +354,8 @@ const SimCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PicSimTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SimCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SimCase> &testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(PicSim, AnLcdSizeOfNoneOfTheSizesIsAUsageError)

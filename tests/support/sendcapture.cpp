@@ -1,8 +1,8 @@
 #include "sendcapture.h"
 
+#include "link/qtserialport.h"
+#include "link/transmitter.h"
 #include "ptypair.h"
-#include "qtserialport.h"
-#include "transmitter.h"
 #include "virtualpic.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ class RecordingPort : public piclink::QtSerialPort
 public:
     using QtSerialPort::QtSerialPort;
 
-    piclink::Status write(const QString &text) override
+    common::Status write(const QString &text) override
     {
         const Clock::time_point now = Clock::now();
         double pause = 0;
@@ -32,11 +32,14 @@ public:
         m_lastWriteAt = now;
         return QtSerialPort::write(text);
     }
-    piclink::Status finishSending() override
+    // The line is empty the first time nothing is pending after a write (a
+    // pseudo-terminal has no buffer of its own that a drain would wait for).
+    common::Result<qint64> pendingOutput() override
     {
-        const piclink::Status s = QtSerialPort::finishSending();
-        m_emptyAt = Clock::now();
-        return s;
+        const common::Result<qint64> pending = QtSerialPort::pendingOutput();
+        if (pending.ok() && pending.value() == 0 && (!m_emptyAt || *m_emptyAt < m_lastWriteAt))
+            m_emptyAt = Clock::now();
+        return pending;
     }
 
     std::vector<SentRun> runs;
@@ -65,12 +68,12 @@ SendCapture sendOverPty(const std::vector<SendText> &texts, int baud, int limitM
         return capture;
     }
     RecordingPort port([path = pty.slavePath()](int) { return path; });
-    if (const piclink::Status s = port.setSettings(piclink::settingsText(baud)); !s.ok()) {
+    if (const common::Status s = port.setSettings(piclink::settingsText(baud)); !s.ok()) {
         capture.error = s.error();
         return capture;
     }
     port.setPort(1);
-    if (const piclink::Status s = port.open(); !s.ok()) {
+    if (const common::Status s = port.open(); !s.ok()) {
         capture.error = s.error();
         return capture;
     }
@@ -84,23 +87,21 @@ SendCapture sendOverPty(const std::vector<SendText> &texts, int baud, int limitM
     capture.completed = true;
     for (const SendText &t : texts) {
         std::optional<piclink::SendReport> report;
-        const QMetaObject::Connection c =
-            QObject::connect(&transmitter, &piclink::Transmitter::finished,
-                             [&report](const piclink::SendReport &r) { report = r; });
         QElapsedTimer idle;
         idle.start();
         while (idle.elapsed() < t.afterMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const int delay = t.delayMs;
-        if (!transmitter.start(
-                {t.text, t.wait, t.tail, [delay] { return std::optional<int>(delay); }})) {
-            capture.error = QStringLiteral("the send did not start");
+        const common::Status started = transmitter.start(
+            {t.text, t.wait, t.tail, [delay] { return std::optional<int>(delay); },
+             [&report](const piclink::SendReport &r) { report = r; }});
+        if (!started.ok()) {
+            capture.error = QStringLiteral("the send did not start: ") + started.error();
             capture.completed = false;
             break;
         }
         while (!report && since.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QObject::disconnect(c);
         if (!report || report->end != piclink::SendEnd::Completed) {
             capture.error = report ? report->error : QStringLiteral("the send did not end");
             capture.completed = false;

@@ -19,6 +19,7 @@ QString lcdFault(QSize lcd)
 ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOptions &options)
 {
     ImportResult result;
+    result.notes = decoded.notes;
     if (!decoded.error.isEmpty()) {
         result.error = decoded.error;
         return result;
@@ -37,7 +38,7 @@ ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOpti
 ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
-        return {{}, options.oneBit.threshold, fault};
+        return {{}, options.oneBit.threshold, fault, {}};
     return oneBitOf(decodePicture(path, lcd, options.fit), lcd, options);
 }
 
@@ -45,14 +46,14 @@ ImportResult importPictureData(const QByteArray &data, const QString &name, QSiz
                                const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
-        return {{}, options.oneBit.threshold, fault};
+        return {{}, options.oneBit.threshold, fault, {}};
     return oneBitOf(decodeNamedPictureData(data, name, lcd, options.fit), lcd, options);
 }
 
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
-        return {{}, options.oneBit.threshold, fault};
+        return {{}, options.oneBit.threshold, fault, {}};
     return oneBitOf(checkPicture(image), lcd, options);
 }
 

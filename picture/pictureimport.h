@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace picture {
 
@@ -24,6 +25,7 @@ struct ImportResult
     QImage image;
     int threshold = 128;
     QString error;
+    QStringList notes; // see DecodedPicture
 };
 
 // Decode, fit, grey and one-bit in one call, for a picture file (see decodePicture()).

@@ -573,7 +573,7 @@ TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
     ImportPicture source({128, 64}, [&](QSize, picture::Fit fit) {
         ++decodes;
         if (fit == picture::Fit::Original)
-            return picture::DecodedPicture{{}, QStringLiteral("the file has gone")};
+            return picture::DecodedPicture{{}, QStringLiteral("the file has gone"), {}};
         return picture::checkPicture(photo);
     });
     ImportDialog dialog(source);

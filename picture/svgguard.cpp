@@ -344,15 +344,24 @@ bool isInlineRasterPicture(QStringView link)
     if (!head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
         return false;
     const QByteArray bytes = QByteArray::fromBase64(url.mid(comma + 1).toLatin1());
+    // The format from the first bytes only: asking the plugins would hand an SVG inside to
+    // the SVG plugin, which reads it (and what it links to) to tell its size.
+    const auto starts = [&bytes](QByteArrayView magic) { return bytes.startsWith(magic); };
+    const char *format = starts("\x89PNG\r\n\x1a\n")                   ? "png"
+                         : starts("\xff\xd8\xff")                      ? "jpeg"
+                         : starts("GIF87a") || starts("GIF89a")        ? "gif"
+                         : starts("BM")                                ? "bmp"
+                         : starts("RIFF") && bytes.mid(8, 4) == "WEBP" ? "webp"
+                                                                       : nullptr;
+    if (!format)
+        return false;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    const bool raster = format == "png" || format == "jpeg" || format == "gif" || format == "bmp" ||
-                        format == "webp";
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
-    return raster && size.isValid() && qint64(size.width()) * size.height() <= kMaxSvgInlinePixels;
+    return size.isValid() && qint64(size.width()) * size.height() <= kMaxSvgInlinePixels;
 }
 
 // url(...) that name another document become none: a fill, a clip or a font never comes

@@ -492,7 +492,7 @@ void readRunOptions(const Parser &in, Options &o)
         if (const QString input = pictureAt(target, o.pictures); !input.isEmpty())
             refuse(
                 QStringLiteral("output"),
-                input == target
+                QDir::cleanPath(input) == QDir::cleanPath(target)
                     ? QStringLiteral("%1 is one of the pictures").arg(target)
                     : QStringLiteral("%1 is the same file as the picture %2").arg(target, input));
     }

@@ -16,22 +16,18 @@
 #include "app/preview/previewmodel.h"
 #include "app/preview/previewwindow.h"
 #include "app/widgets/namedcontrols.h"
-#include "app/widgets/receivewindow.h"
-#include "app/widgets/typingbox.h"
 #include "link/picprotocol.h"
 #include "link/transmitdelay.h"
 #include "link/transmitter.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QStatusBar>
 
 MainWindow::MainWindow(Host &host, QWidget *parent)
     : QMainWindow(parent), m_host(host), m_commdlg(host)
@@ -49,88 +45,12 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     m_progress = new SendProgress(m_port->transmitter());
     buildLayout();
     buildMenus();
+    buildStatusBar();
     connectWorkFlow();
+    resize(startSize());
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::buildLayout()
-{
-    auto *central = new QWidget;
-    central->setObjectName(QStringLiteral("Main"));
-    setCentralWidget(central);
-
-    // "Output Format": the format texts, the wait text, the EEPROM display button and
-    // the EEPROM modes.
-    auto *frame4 = group("Frame4", QStringLiteral("Output Format"));
-    auto *formatLayout = new QGridLayout(frame4);
-    formatLayout->addWidget(m_format, 0, 0, 2, 2);
-    formatLayout->addWidget(m_pic->waitColumn(), 2, 0);
-    formatLayout->addWidget(m_eeprom->displayColumn(), 2, 1);
-    formatLayout->addWidget(m_eeprom->modesFrame(), 3, 0, 1, 2);
-    auto *frame2 = named(new QWidget, "Frame2", QStringLiteral("I/O Settings"));
-    auto *settingsLayout = new QGridLayout(frame2);
-    settingsLayout->setContentsMargins(0, 0, 0, 0);
-    settingsLayout->addWidget(frame4, 0, 0, 1, 2);
-    settingsLayout->addWidget(m_pic, 1, 0);
-    settingsLayout->addWidget(m_matrix, 1, 1);
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(m_port->controls());
-    right->addWidget(frame2);
-    right->addStretch(1);
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_canvas, 1);
-    top->addLayout(right);
-
-    // The three text windows side by side.
-    TextBox *output = m_output->outputWindow();
-    TextBox *transmit = m_transmit->transmitWindow();
-    TextBox *receive = m_port->receiveWindow();
-    for (TextBox *box : {output, transmit, receive}) {
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setMinimumHeight(70);
-    }
-    auto *outputColumn = new QVBoxLayout;
-    outputColumn->addWidget(label("lblOutput", "Output Window"));
-    outputColumn->addWidget(output, 1);
-    auto *transmitHeading = new QHBoxLayout;
-    transmitHeading->addWidget(label("lblTransmit", "Transmit Window"));
-    transmitHeading->addWidget(m_port->transmitActiveLabel());
-    transmitHeading->addStretch(1);
-    auto *transmitColumn = new QVBoxLayout;
-    transmitColumn->addLayout(transmitHeading);
-    transmitColumn->addWidget(transmit, 1);
-    auto *receiveColumn = new QVBoxLayout;
-    receiveColumn->addWidget(label("lblReceive", "Receive Window"));
-    receiveColumn->addWidget(receive, 1);
-    auto *texts = new QHBoxLayout;
-    texts->addLayout(outputColumn, 2);
-    texts->addLayout(transmitColumn, 1);
-    texts->addLayout(receiveColumn, 1);
-
-    // The foot: the output window's buttons, Reformat and Send, Paste and Send.
-    m_sendFrame = group("Frame7", QStringLiteral("Directly load LCD"));
-    auto *sendButtons = new QHBoxLayout(m_sendFrame);
-    sendButtons->addWidget(m_output->reformatButton());
-    sendButtons->addWidget(m_transmit->sendButton());
-    auto *foot = named(new QWidget, "Foot");
-    auto *footLayout = new QHBoxLayout(foot);
-    footLayout->setContentsMargins(0, 0, 0, 0);
-    footLayout->addWidget(m_output->buttonsFrame());
-    footLayout->addWidget(m_sendFrame);
-    footLayout->addWidget(m_transmit->pasteButton());
-    footLayout->addStretch(1);
-
-    auto *page = new QVBoxLayout(central);
-    page->addLayout(top);
-    page->addLayout(texts, 1);
-    page->addWidget(m_progress);
-    page->addWidget(foot);
-
-    // Everything but the receive window, the progress and the menus.
-    m_lockedWhileSending = {m_canvas, m_port->controls(), frame2, output, transmit, foot};
-}
 
 void MainWindow::buildMenus()
 {
@@ -145,6 +65,25 @@ void MainWindow::buildMenus()
             &TransmitPanel::openTransmitFile);
     connect(action("mnuAbout", "&About"), &QAction::triggered, this, &MainWindow::aboutClicked);
     connect(action("mnuHelp", "&Help"), &QAction::triggered, this, &MainWindow::helpClicked);
+    // The menus of the canvas stand after the four commands.
+    auto *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->addActions(m_canvas->editActions());
+    auto *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const QList<QAction *> viewActions = m_canvas->viewActions();
+    view->addAction(viewActions.first()); // Pixel Grid
+    view->addSeparator();
+    view->addActions(viewActions.mid(1));
+}
+
+void MainWindow::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    const QList<QWidget *> widgets = m_canvas->statusWidgets();
+    statusBar()->addWidget(widgets.first()); // the pointer's pixel, at the left
+    for (QWidget *w : widgets.mid(1))
+        statusBar()->addPermanentWidget(w);
 }
 
 // The work flow between the panels: each rule names what happens and who follows.

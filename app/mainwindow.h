@@ -59,6 +59,8 @@ protected:
 private:
     void buildLayout();
     void buildMenus();
+    void buildStatusBar();
+    QSize startSize() const;
     void connectWorkFlow();
     void convert();
     void eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to);

@@ -16,7 +16,7 @@ struct Workspace
     QString outText;
     QString outBackup;
     qint16 matrixMode = 1; // 0 vertical (KS0108), 1 horizontal (T6963C, SED1330)
-    qint16 baseHeight = 0; // canvas box at start-up, in device-independent pixels
+    qint16 baseHeight = 0; // the box of 240 x 64 at the present zoom, device-independent pixels
     qint16 baseWidth = 0;
     qint16 lcdWidth = 240;
     qint16 lcdHeight = 64;

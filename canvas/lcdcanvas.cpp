@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace canvas {
 
@@ -16,7 +18,16 @@ QImage whiteImage(int width, int height)
 }
 } // namespace
 
-LcdCanvas::LcdCanvas(int width, int height) : m_image(whiteImage(width, height)) {}
+LcdCanvas::LcdCanvas(int width, int height)
+    : m_image(whiteImage(width, height)), m_disc(discRows(m_penWidth))
+{
+}
+
+void LcdCanvas::setPenWidth(int width)
+{
+    m_penWidth = width < 1 ? 1 : width;
+    m_disc = discRows(m_penWidth);
+}
 
 qint64 LcdCanvas::colorAt(int x, int y) const
 {
@@ -49,20 +60,113 @@ QVector<QPoint> discOffsets(int w)
     return offsets;
 }
 
+// The disc as rows of pixels, each row one run from its left to its right offset.
+std::vector<LcdCanvas::DiscRow> LcdCanvas::discRows(int w)
+{
+    std::vector<DiscRow> rows;
+    for (const QPoint &o : discOffsets(w)) {
+        if (rows.empty() || rows.back().dy != o.y())
+            rows.push_back({o.y(), o.x(), o.x()});
+        rows.back().left = std::min(rows.back().left, o.x());
+        rows.back().right = std::max(rows.back().right, o.x());
+    }
+    return rows;
+}
+
+void LcdCanvas::stamp(int cx, int cy, QRect &changed)
+{
+    const QRgb argb = 0xFF000000 | m_penColor;
+    for (const DiscRow &row : m_disc) {
+        const int y = cy + row.dy;
+        const int left = std::max(0, cx + row.left);
+        const int right = std::min(m_image.width() - 1, cx + row.right);
+        if (y < 0 || y >= m_image.height() || left > right)
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        std::fill(line + left, line + right + 1, argb);
+        changed |= QRect(left, y, right - left + 1, 1);
+    }
+}
+
 QRect LcdCanvas::plotDot(QPointF p)
 {
     m_position = p;
-    const int cx = static_cast<int>(std::floor(p.x()));
-    const int cy = static_cast<int>(std::floor(p.y()));
     QRect changed;
-    const QRgb argb = 0xFF000000 | m_penColor;
-    for (const QPoint &o : discOffsets(m_penWidth)) {
-        const int x = cx + o.x();
-        const int y = cy + o.y();
-        if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+    stamp(int(std::floor(p.x())), int(std::floor(p.y())), changed);
+    return changed;
+}
+
+namespace {
+// Cuts the segment a-b down to its part inside r (Liang-Barsky); false when none is.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
             continue;
-        reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = argb;
-        changed |= QRect(x, y, 1, 1);
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    // Ends inside stay exactly as given, so their pixels are the pointer's own.
+    const QPointF start = a;
+    if (t0 > 0)
+        a = start + t0 * QPointF(dx, dy);
+    if (t1 < 1)
+        b = start + t1 * QPointF(dx, dy);
+    return true;
+}
+} // namespace
+
+QRect LcdCanvas::plotLineTo(QPointF p)
+{
+    QPointF from = m_position;
+    QPointF to = p;
+    m_position = p;
+    QRect changed;
+    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) ||
+        !std::isfinite(to.y()))
+        return changed;
+    // Only the part of the line whose dots can reach the grid is walked, so a pointer far
+    // outside the canvas costs nothing.
+    const double margin = m_penWidth + 1;
+    const QRectF reach(-margin, -margin, m_image.width() + 2 * margin,
+                       m_image.height() + 2 * margin);
+    if (!clipSegment(from, to, reach))
+        return changed;
+    int x = int(std::floor(from.x()));
+    int y = int(std::floor(from.y()));
+    const int x1 = int(std::floor(to.x()));
+    const int y1 = int(std::floor(to.y()));
+    // Bresenham's line from pixel to pixel: each step moves to one of the eight
+    // neighbours, so the dots touch.
+    const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        stamp(x, y, changed);
+        if (x == x1 && y == y1)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
     }
     return changed;
 }
@@ -131,6 +235,12 @@ void LcdCanvas::loadPicture(const QImage &picture)
     rgb.setDotsPerMeterX(fresh.dotsPerMeterX());
     rgb.setDotsPerMeterY(fresh.dotsPerMeterY());
     m_image = rgb;
+}
+
+void LcdCanvas::restore(const QImage &image, QPointF position)
+{
+    m_image = image;
+    m_position = position;
 }
 
 void LcdCanvas::resize(int width, int height)

@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+#include <QVector>
+
+#include <vector>
 
 namespace canvas {
 
@@ -34,7 +37,7 @@ public:
     QRgb penColor() const { return m_penColor; }
     void setPenColor(QRgb color) { m_penColor = color & 0xFFFFFF; }
     int penWidth() const { return m_penWidth; }
-    void setPenWidth(int width) { m_penWidth = width < 1 ? 1 : width; }
+    void setPenWidth(int width);
 
     QPointF position() const { return m_position; }
     void setPosition(QPointF p) { m_position = p; }
@@ -45,6 +48,12 @@ public:
     // Plots a filled disc of pen width at the pixel containing p, in the pen colour;
     // p becomes the current position. Returns the pixels that changed (may be empty).
     QRect plotDot(QPointF p);
+
+    // Joins the current position to p with a line of dots: a disc of pen width on every
+    // pixel of the straight line from the pixel of the current position to the pixel of
+    // p, both ends included, so that consecutive pointer positions leave a connected
+    // stroke. p becomes the current position. Returns the pixels that changed.
+    QRect plotLineTo(QPointF p);
 
     // Draws text with its top-left corner at the current position, in the canvas font
     // and pen colour, without smoothing: every pixel is the pen colour or unchanged.
@@ -60,14 +69,26 @@ public:
     // The picture becomes the whole canvas, at its own size.
     void loadPicture(const QImage &picture);
 
+    // Puts back a picture and position read from this canvas earlier (undo and redo).
+    void restore(const QImage &image, QPointF position);
+
     // Changes the grid to width x height, keeping the pixels inside the new grid;
     // new pixels are white.
     void resize(int width, int height);
 
 private:
+    struct DiscRow
+    {
+        int dy, left, right;
+    };
+    static std::vector<DiscRow> discRows(int w);
+    // The dot of the pen at pixel (cx, cy).
+    void stamp(int cx, int cy, QRect &changed);
+
     QImage m_image;
     QRgb m_penColor = kBlack;
     int m_penWidth = 1;
+    std::vector<DiscRow> m_disc; // the dot of the pen width
     QPointF m_position;
     QFont m_font;
 };

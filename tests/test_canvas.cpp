@@ -203,3 +203,105 @@ TEST(LcdCanvas, VeryLongTextAndTextOffTheGridAreHarmless)
     c.setPosition(QPointF(500, 500));
     EXPECT_TRUE(c.printText(QStringLiteral("far away")).isNull());
 }
+
+namespace {
+// The black pixels of the canvas.
+std::set<std::pair<int, int>> blackPixels(const LcdCanvas &c)
+{
+    std::set<std::pair<int, int>> black;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.isBlack(x, y))
+                black.insert({x, y});
+    return black;
+}
+
+// Whether the pixels form one piece, neighbours across corners included.
+bool connected(const std::set<std::pair<int, int>> &pixels)
+{
+    if (pixels.empty())
+        return true;
+    std::set<std::pair<int, int>> reached{*pixels.begin()};
+    std::vector<std::pair<int, int>> open{*pixels.begin()};
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (pixels.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
+                    open.push_back({x + dx, y + dy});
+    }
+    return reached.size() == pixels.size();
+}
+} // namespace
+
+TEST(LcdCanvas, ALineOfDotsJoinsTwoPositionsPixelByPixel)
+{
+    struct Case
+    {
+        QPointF from, to;
+    };
+    const Case cases[] = {
+        {{3.7, 9.2}, {200.1, 9.9}},     // across
+        {{5.5, 1.5}, {5.5, 62.5}},      // down
+        {{0.5, 0.5}, {63.5, 63.5}},     // diagonal
+        {{230.2, 3.3}, {200.9, 60}},    // steep, to the left
+        {{100.4, 40.6}, {100.9, 40.1}}, // within one pixel
+        {{239.9, 0.1}, {0.1, 63.9}},    // corner to corner
+    };
+    for (const Case &c : cases) {
+        LcdCanvas canvas(240, 64);
+        canvas.plotDot(c.from);
+        const QRect changed = canvas.plotLineTo(c.to);
+        const auto black = blackPixels(canvas);
+        const int x0 = int(c.from.x()), y0 = int(c.from.y());
+        const int x1 = int(c.to.x()), y1 = int(c.to.y());
+        SCOPED_TRACE(testing::Message() << "from " << x0 << "," << y0 << " to " << x1 << "," << y1);
+        // The pixels under both pointer positions, one pixel per step of the longer side,
+        // each touching the next.
+        EXPECT_TRUE(black.count({x0, y0}));
+        EXPECT_TRUE(black.count({x1, y1}));
+        EXPECT_EQ(int(black.size()), std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1);
+        EXPECT_TRUE(connected(black));
+        EXPECT_TRUE(changed.contains(QPoint(x1, y1)));
+        EXPECT_EQ(canvas.position(), c.to);
+    }
+}
+
+TEST(LcdCanvas, AWideLineIsTheDotsOfItsPixelsAndStopsAtTheGrid)
+{
+    LcdCanvas canvas(128, 32);
+    canvas.setPenWidth(5);
+    canvas.setPosition(QPointF(-40.5, -20.5)); // off the grid
+    canvas.plotLineTo(QPointF(60.5, 16.5));
+    canvas.plotLineTo(QPointF(500.5, 300.5)); // off again, far beyond
+    const auto black = blackPixels(canvas);
+    EXPECT_TRUE(connected(black));
+    // Both dots of the position inside stand whole.
+    for (const QPoint &o : canvas::discOffsets(5))
+        EXPECT_TRUE(black.count({60 + o.x(), 16 + o.y()})) << o.x() << "," << o.y();
+    EXPECT_EQ(canvas.position(), QPointF(500.5, 300.5));
+
+    // A line wholly beside the grid changes nothing and costs nothing, however long.
+    LcdCanvas empty(128, 32);
+    empty.setPosition(QPointF(-1e9, -5));
+    EXPECT_TRUE(empty.plotLineTo(QPointF(1e9, -5)).isNull());
+    EXPECT_TRUE(blackPixels(empty).empty());
+    empty.setPosition(QPointF(-1e9, -1e9));
+    empty.plotLineTo(QPointF(1e9, 1e9)); // crosses the grid: only the crossing is walked
+    EXPECT_TRUE(connected(blackPixels(empty)));
+    EXPECT_FALSE(blackPixels(empty).empty());
+}
+
+TEST(LcdCanvas, RestorePutsBackPictureAndPosition)
+{
+    LcdCanvas canvas(128, 64);
+    canvas.plotDot(QPointF(3, 3));
+    const QImage before = canvas.image();
+    const QPointF at = canvas.position();
+    canvas.plotLineTo(QPointF(100, 50));
+    EXPECT_NE(canvas.image(), before);
+    canvas.restore(before, at);
+    EXPECT_EQ(canvas.image(), before);
+    EXPECT_EQ(canvas.position(), at);
+}

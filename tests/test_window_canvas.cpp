@@ -51,16 +51,21 @@ TEST_F(CanvasWindowTest, PressMoveReleasePlotAndShowThePosition)
     move(QPointF(12.6, 5.2));
     EXPECT_EQ(xy->text(), QStringLiteral("X:12 Y:5"));
     EXPECT_TRUE(window->lcdCanvas().isBlack(12, 5));
+    // The move is joined to the press by a line of dots: one pixel in each of the ten
+    // columns from 3 to 12.
+    EXPECT_EQ(blackCount(), 10);
     move(QPointF(-0.4, 70)); // outside the grid, still held
     EXPECT_EQ(xy->text(), QStringLiteral("X:-1 Y:70"));
     release(QPointF(-0.4, 70));
     EXPECT_FALSE(ws().penDown);
     EXPECT_TRUE(xy->isHidden());
-    EXPECT_EQ(blackCount(), 2);
+    EXPECT_TRUE(window->lcdCanvas().isBlack(12, 5));
 
     // Moving with no button held plots nothing and leaves the caption alone.
+    const int drawn = blackCount();
     move(QPointF(100.5, 30.5));
     EXPECT_FALSE(window->lcdCanvas().isBlack(100, 30));
+    EXPECT_EQ(blackCount(), drawn);
     EXPECT_EQ(xy->text(), QStringLiteral("X:-1 Y:70"));
     EXPECT_TRUE(xy->isHidden());
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,8 +189,13 @@ TEST_F(StartupTest, WorkspaceFields)
     EXPECT_TRUE(ws().outBackup.isEmpty());
     EXPECT_TRUE(ws().sendText.isEmpty());
     EXPECT_TRUE(ws().paramHead.isEmpty());
-    EXPECT_EQ(ws().baseHeight, kBaseBoxHeight);
-    EXPECT_EQ(ws().baseWidth, kBaseBoxWidth);
+    // The base box is the 240 x 64 grid at k screen pixels per LCD pixel, and it is the
+    // box of the canvas at start-up.
+    const int k = find<CanvasView>("Picture1")->pixelSize();
+    EXPECT_GE(k, 2);
+    EXPECT_EQ(ws().baseHeight, 64 * k);
+    EXPECT_EQ(ws().baseWidth, 240 * k);
+    EXPECT_EQ(find<CanvasView>("Picture1")->size(), QSize(ws().baseWidth, ws().baseHeight));
     EXPECT_EQ(ws().pixelRows.size(), 257);
     EXPECT_EQ(ws().pixelRows[256].size(), 257);
     EXPECT_TRUE(ws().pixelRows[0][0].isEmpty());
@@ -201,14 +207,20 @@ TEST_F(StartupTest, WorkspaceFields)
 
 TEST_F(StartupTest, MenusInOrder)
 {
-    QStringList captions;
-    for (QAction *a : window->menuBar()->actions())
+    // The four plain commands first, in their order and without sub-menus; the menus of
+    // the canvas after them.
+    QStringList captions, names;
+    for (QAction *a : window->menuBar()->actions()) {
         captions << a->text();
-    EXPECT_EQ(captions, QStringList({"E&xit", "&Open", "&About", "&Help"}));
-    QStringList names;
-    for (QAction *a : window->menuBar()->actions())
-        names << a->objectName();
-    EXPECT_EQ(names, QStringList({"mnuExit", "mnuOpen", "mnuAbout", "mnuHelp"}));
+        names << (a->menu() ? a->menu()->objectName() : a->objectName());
+    }
+    ASSERT_GE(captions.size(), 6);
+    EXPECT_EQ(captions.mid(0, 6),
+              QStringList({"E&xit", "&Open", "&About", "&Help", "&Edit", "&View"}));
+    EXPECT_EQ(names.mid(0, 6),
+              QStringList({"mnuExit", "mnuOpen", "mnuAbout", "mnuHelp", "mnuEdit", "mnuView"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window->menuBar()->actions()[i]->menu(), nullptr) << names[i].toStdString();
 }
 
 TEST_F(StartupTest, EveryControlHasAnAccessibleName)
@@ -233,6 +245,8 @@ TEST_F(StartupTest, EveryControlHasAnAccessibleName)
         {"Text3", "Text Output Window"}, {"Text2", "Transmit Window"},
         {"Text1", "Receive Window"},     {"Command4", "Paste and Send"},
         {"Command9", "Convert"},         {"cmdcomm", "Open"},
+        {"PictureArea", "Canvas Area"},  {"statusPosition", "Pointer Position"},
+        {"statusZoom", "Zoom"},
     };
     for (const Name &n : names)
         EXPECT_EQ(find(n.control)->accessibleName(), QString::fromLatin1(n.accessible))
@@ -241,7 +255,6 @@ TEST_F(StartupTest, EveryControlHasAnAccessibleName)
 
 TEST_F(StartupTest, SizeSelectionForEveryRow)
 {
-    const int bh = ws().baseHeight, bw = ws().baseWidth;
     struct Row
     {
         int w, h;
@@ -249,10 +262,12 @@ TEST_F(StartupTest, SizeSelectionForEveryRow)
     const Row rows[] = {{240, 64},  {128, 64},  {128, 32}, {256, 128},
                         {240, 128}, {128, 128}, {256, 64}};
     for (int i = 0; i < 7; ++i) {
-        const canvas::BoxSize box = boxByRule(rows[i].w, rows[i].h, bh, bw);
         const QByteArray name = "optgrf_" + QByteArray::number(i);
         for (int again = 0; again < 2; ++again) { // a second click applies the same values
             click(name.constData());
+            // The base box follows the zoom, which fits each size to the room anew.
+            const canvas::BoxSize box =
+                boxByRule(rows[i].w, rows[i].h, ws().baseHeight, ws().baseWidth);
             EXPECT_EQ(ws().sizeIndex, i);
             EXPECT_EQ(ws().lcdWidth, rows[i].w);
             EXPECT_EQ(ws().lcdHeight, rows[i].h);

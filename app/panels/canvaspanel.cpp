@@ -3,24 +3,21 @@
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
 #include "app/import/importroutes.h"
+#include "app/panels/canvasarea.h"
 #include "app/panels/canvasview.h"
-#include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
 #include "common/filewrite.h"
 #include "picture/picturedecode.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -35,120 +32,27 @@ CanvasPanel::CanvasPanel(Host &host, CommonDialog &commdlg, QWidget *parent)
 {
     setObjectName(QStringLiteral("Frame6"));
     setAccessibleName(title());
+    m_history = new CanvasHistory([this](const CanvasState &s) { restore(s); }, this);
     buildControls();
     m_penSize->setCurrentIndex(0); // runs the pen-size handler: width 1
-    m_baseHeight = qint16(qRound(double(m_view->height())));
-    m_baseWidth = qint16(qRound(double(m_view->width())));
-    m_boxHeight = m_baseHeight;
-    m_boxWidth = m_baseWidth;
+    // The box of 240 x 64 at the first zoom; baseHeight and baseWidth are its size.
+    applyBox(m_area->pixelSize());
     updateControls();
 }
 
-void CanvasPanel::buildControls()
+QList<QAction *> CanvasPanel::editActions() const
 {
-    m_view = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
-    m_view->setFixedSize(kBaseBoxWidth, kBaseBoxHeight);
-    m_importRoutes = new ImportRoutes(
-        m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
-    // The box sits in a thin frame, top left of a holder as large as the largest box.
-    auto *pictureFrame = named(new QFrame, "PictureFrame");
-    pictureFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pictureFrame->setLineWidth(1);
-    auto *frameLayout = new QVBoxLayout(pictureFrame);
-    frameLayout->setContentsMargins(1, 1, 1, 1);
-    frameLayout->addWidget(m_view);
-    auto *pictureHolder = new QWidget;
-    auto *pictureLayout = new QVBoxLayout(pictureHolder);
-    pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addWidget(pictureFrame, 0, Qt::AlignLeft | Qt::AlignTop);
-    pictureLayout->addStretch(1);
-    pictureHolder->setMinimumSize(qRound(kBaseBoxWidth * 1.0667) + 4, kBaseBoxHeight * 2 + 4);
+    return {m_history->undoAction(), m_history->redoAction()};
+}
 
-    auto *sizes = new QGridLayout;
-    sizes->addWidget(label("Label10", "LCD Size"), 0, 0, 1, 2);
-    int gridRow = 1;
-    for (int index : canvas::kScreenOrder) {
-        const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
-        const QByteArray name = "optgrf_" + QByteArray::number(index);
-        auto *option = named(new QRadioButton, name.constData(), QString::fromLatin1(size.label));
-        auto *caption = label(size.labelName, size.label);
-        caption->setBuddy(option);
-        m_sizeOptions[std::size_t(index)] = option;
-        sizes->addWidget(caption, gridRow, 0);
-        sizes->addWidget(option, gridRow, 1);
-        ++gridRow;
-    }
-    m_sizeOptions[0]->setChecked(true); // no size handler runs at start-up
-    for (int index = 0; index < canvas::kSizeCount; ++index)
-        onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
-    sizes->setRowStretch(gridRow, 1);
+QList<QAction *> CanvasPanel::viewActions() const
+{
+    return m_area->viewActions();
+}
 
-    m_load = button("Command10", "Load");
-    m_import = button("cmdimport", "Import...");
-    m_import->setAccessibleName(QStringLiteral("Import picture"));
-    m_save = button("Command8", "Save");
-    m_convert = button("Command9", "Convert");
-    m_draw = button("Command7", "Draw");
-    m_erase = button("Command6", "Erase");
-    m_clear = button("Command5", "Clear");
-    m_placeText = button("cmdtext", "Place Text");
-    m_font = button("cmdfont", "Font");
-    m_quickHelp = button("qkhlp", "QuickHelp");
-    m_text = lineEdit("pictxt", "", "Text to Place");
-    m_penSize = named(new QComboBox, "Combo1", QStringLiteral("Drawing Pen Size"));
-    m_penSize->addItems({"x1", "x2", "x3", "x4", "x5", "x10"});
-    m_penSize->setCurrentIndex(-1); // no item until start-up selects one
-    m_loadInverted = named(new QCheckBox(QStringLiteral("Load inverted")), "chkinvert",
-                           QStringLiteral("Load inverted"));
-    m_loadInverted->setChecked(true);
-    m_position = label("lblxy", "X,Y Position");
-    m_position->setMinimumWidth(110);
-    QSizePolicy keepSpace = m_position->sizePolicy();
-    keepSpace.setRetainSizeWhenHidden(true); // the tool row stays put while it shows and hides
-    m_position->setSizePolicy(keepSpace);
-    m_position->hide();
-
-    auto *fileTools = new QHBoxLayout;
-    for (QPushButton *b :
-         {m_load, m_import, m_save, m_convert, m_draw, m_erase, m_clear, m_quickHelp})
-        fileTools->addWidget(b);
-    fileTools->addStretch(1);
-    auto *penLabel = label("Label4", "Drawing Pen Size");
-    penLabel->setBuddy(m_penSize);
-    auto *textTools = new QHBoxLayout;
-    textTools->addWidget(m_placeText);
-    textTools->addWidget(m_text, 1);
-    textTools->addWidget(m_font);
-    textTools->addSpacing(12);
-    textTools->addWidget(penLabel);
-    textTools->addWidget(m_penSize);
-    textTools->addSpacing(12);
-    textTools->addWidget(m_loadInverted);
-    textTools->addWidget(m_position);
-
-    auto *graphic = new QGridLayout(this);
-    graphic->addWidget(pictureHolder, 0, 0);
-    graphic->addLayout(sizes, 0, 1);
-    graphic->addLayout(fileTools, 1, 0, 1, 2);
-    graphic->addLayout(textTools, 2, 0, 1, 2);
-    graphic->setColumnStretch(0, 1);
-
-    connect(m_view, &CanvasView::pressed, this, &CanvasPanel::canvasPressed);
-    connect(m_view, &CanvasView::moved, this, &CanvasPanel::canvasMoved);
-    connect(m_view, &CanvasView::released, this, [this] { canvasReleased(); });
-    connect(m_penSize, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &CanvasPanel::penSizeChosen);
-    connect(m_draw, &QPushButton::clicked, this, [this] { m_canvas.setPenColor(canvas::kBlack); });
-    connect(m_erase, &QPushButton::clicked, this, &CanvasPanel::eraseClicked);
-    connect(m_clear, &QPushButton::clicked, this, &CanvasPanel::clearClicked);
-    connect(m_placeText, &QPushButton::clicked, this, &CanvasPanel::placeTextClicked);
-    connect(m_font, &QPushButton::clicked, this, &CanvasPanel::fontClicked);
-    connect(m_load, &QPushButton::clicked, this, &CanvasPanel::loadClicked);
-    connect(m_import, &QPushButton::clicked, m_importRoutes, &ImportRoutes::chooseFile);
-    connect(m_importRoutes, &ImportRoutes::accepted, this, &CanvasPanel::putImported);
-    connect(m_save, &QPushButton::clicked, this, &CanvasPanel::fsave);
-    connect(m_convert, &QPushButton::clicked, this, &CanvasPanel::convertRequested);
-    connect(m_quickHelp, &QPushButton::clicked, this, &CanvasPanel::quickHelpRequested);
+QList<QWidget *> CanvasPanel::statusWidgets() const
+{
+    return {m_pointerStatus, m_area->zoomStatus()};
 }
 
 void CanvasPanel::updateControls()
@@ -185,31 +89,57 @@ void CanvasPanel::selectSize(int index)
 {
     if (index < 0 || index >= canvas::kSizeCount)
         return;
+    asStep(QStringLiteral("Size ") + QLatin1String(canvas::kSizes[std::size_t(index)].label),
+           [this, index] {
+               applySize(index);
+               m_canvas.resize(m_lcdWidth, m_lcdHeight);
+               m_area->lcdSizeChanged();
+               m_view->update();
+               emit pictureChanged();
+           });
+}
+
+// The size fields and the box of a row of the size table.
+void CanvasPanel::applySize(int index)
+{
     m_sizeIndex = qint16(index);
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
     m_lcdWidth = qint16(size.width);
     m_lcdHeight = qint16(size.height);
-    const canvas::BoxSize box = canvas::boxSizeFor(index, m_baseHeight, m_baseWidth);
+    applyBox(m_area->pixelSize());
+}
+
+// The base box for k screen pixels per LCD pixel, and the box of the chosen size from
+// it by the size table: for every size exactly the LCD grid at k x k.
+void CanvasPanel::applyBox(int pixelSize)
+{
+    const canvas::LcdSize &base = canvas::kSizes[0];
+    m_baseHeight = qint16(base.height * pixelSize);
+    m_baseWidth = qint16(base.width * pixelSize);
+    const canvas::BoxSize box = canvas::boxSizeFor(m_sizeIndex, m_baseHeight, m_baseWidth);
     m_boxHeight = box.height;
     m_boxWidth = box.width;
+    m_view->setPixelSize(pixelSize);
     m_view->setFixedSize(qRound(m_boxWidth), qRound(m_boxHeight));
-    m_canvas.resize(size.width, size.height);
-    m_view->update();
-    emit pictureChanged();
 }
 
 void CanvasPanel::canvasPressed(QPointF p)
 {
+    if (!m_penDown)
+        m_strokeStart = state();
     m_position->show();
     showDrawn(m_canvas.plotDot(p));
     m_penDown = true;
+    updateHistoryAvailable();
 }
 
 void CanvasPanel::canvasMoved(QPointF p)
 {
+    showPointer(p);
     if (!m_penDown)
         return;
-    showDrawn(m_canvas.plotDot(p));
+    // A line from the last position, so that a fast drag leaves no gaps.
+    showDrawn(m_canvas.plotLineTo(p));
     const QPointF at = m_canvas.position();
     m_position->setText(QStringLiteral("X:%1 Y:%2")
                             .arg(qint64(std::floor(at.x())))
@@ -220,6 +150,22 @@ void CanvasPanel::canvasReleased()
 {
     m_position->hide();
     m_penDown = false;
+    if (m_strokeStart) {
+        m_history->record(QStringLiteral("Stroke"), *m_strokeStart, state());
+        m_strokeStart.reset();
+    }
+    updateHistoryAvailable();
+}
+
+// The pointer's LCD pixel in the status bar, while it is over the box.
+void CanvasPanel::showPointer(QPointF p)
+{
+    const double x = std::floor(p.x()), y = std::floor(p.y());
+    if (x < 0 || y < 0 || x >= m_lcdWidth || y >= m_lcdHeight) {
+        m_pointerStatus->clear();
+        return;
+    }
+    m_pointerStatus->setText(QStringLiteral("Pixel %1, %2").arg(qint64(x)).arg(qint64(y)));
 }
 
 void CanvasPanel::penSizeChosen(int index)
@@ -237,21 +183,23 @@ void CanvasPanel::eraseClicked()
 
 void CanvasPanel::clearClicked()
 {
-    // Dropping a loaded picture brings the grid back to the LCD's size.
-    m_canvas.resize(m_lcdWidth, m_lcdHeight);
-    m_canvas.clear();
-    m_view->update();
-    m_invertEnabled = true;
-    m_sizeLocked = false;
-    updateControls();
-    setDrawnSinceLoad(true);
-    emit pictureChanged();
-    emit cleared();
+    asStep(QStringLiteral("Clear"), [this] {
+        // Dropping a loaded picture brings the grid back to the LCD's size.
+        m_canvas.resize(m_lcdWidth, m_lcdHeight);
+        m_canvas.clear();
+        m_view->update();
+        m_invertEnabled = true;
+        m_sizeLocked = false;
+        updateControls();
+        setDrawnSinceLoad(true);
+        emit pictureChanged();
+        emit cleared();
+    });
 }
 
 void CanvasPanel::placeTextClicked()
 {
-    showDrawn(m_canvas.printText(m_text->text()));
+    asStep(QStringLiteral("Place Text"), [this] { showDrawn(m_canvas.printText(m_text->text())); });
 }
 
 void CanvasPanel::fontClicked()
@@ -270,9 +218,11 @@ void CanvasPanel::fontClicked()
 
 void CanvasPanel::loadClicked()
 {
-    fload();
-    m_sizeLocked = true; // after any load, also a cancelled or failed one
-    updateControls();
+    asStep(QStringLiteral("Load"), [this] {
+        fload();
+        m_sizeLocked = true; // after any load, also a cancelled or failed one
+        updateControls();
+    });
 }
 
 void CanvasPanel::fload()
@@ -347,13 +297,15 @@ void CanvasPanel::warnOfRawRows(const canvas::BitmapKind &kind, bool inverted)
 // it: the canvas, the rows and the load text, and the size and "Load inverted" fixed.
 void CanvasPanel::putImported(const QImage &picture)
 {
-    m_canvas.loadPicture(picture);
-    m_view->update();
-    completeLoad(
-        canvas::rowsOfPicture(picture, m_lcdWidth, m_lcdHeight, m_loadInverted->isChecked()),
-        canvas::encodeOneBitBitmap(picture).left(canvas::kBmpHeaderSize));
-    m_sizeLocked = true;
-    updateControls();
+    asStep(QStringLiteral("Import"), [this, &picture] {
+        m_canvas.loadPicture(picture);
+        m_view->update();
+        completeLoad(
+            canvas::rowsOfPicture(picture, m_lcdWidth, m_lcdHeight, m_loadInverted->isChecked()),
+            canvas::encodeOneBitBitmap(picture).left(canvas::kBmpHeaderSize));
+        m_sizeLocked = true;
+        updateControls();
+    });
 }
 
 void CanvasPanel::fsave()
@@ -365,4 +317,58 @@ void CanvasPanel::fsave()
         return;
     if (const common::Status s = common::writeFileAtomically(path, file); !s.ok())
         message(QStringLiteral("File Save Error - ") + s.error());
+}
+
+CanvasState CanvasPanel::state() const
+{
+    CanvasState s;
+    s.image = m_canvas.image();
+    s.position = m_canvas.position();
+    s.sizeIndex = m_sizeIndex;
+    s.pixelRows = m_pixelRows;
+    s.bmpHeader = m_bmpHeader;
+    s.rowsInverted = m_rowsInverted;
+    s.drawnSinceLoad = m_drawnSinceLoad;
+    s.sizeLocked = m_sizeLocked;
+    return s;
+}
+
+void CanvasPanel::restore(const CanvasState &s)
+{
+    const bool sizeChanges = s.sizeIndex != m_sizeIndex;
+    if (sizeChanges) {
+        applySize(s.sizeIndex);
+        setTickQuietly(m_sizeOptions[std::size_t(s.sizeIndex)], true);
+    }
+    m_canvas.restore(s.image, s.position);
+    m_pixelRows = s.pixelRows;
+    m_bmpHeader = s.bmpHeader;
+    m_rowsInverted = s.rowsInverted;
+    m_sizeLocked = s.sizeLocked;
+    updateControls();
+    setDrawnSinceLoad(s.drawnSinceLoad);
+    if (sizeChanges)
+        m_area->lcdSizeChanged();
+    m_view->update();
+    emit pictureChanged();
+}
+
+void CanvasPanel::asStep(const QString &name, const std::function<void()> &step)
+{
+    const CanvasState before = state();
+    step();
+    m_history->record(name, before, state());
+}
+
+void CanvasPanel::updateHistoryAvailable()
+{
+    m_history->setAvailable(isEnabled() && !m_penDown);
+}
+
+void CanvasPanel::changeEvent(QEvent *event)
+{
+    // While a send holds the window, the canvas takes no undo either.
+    if (event->type() == QEvent::EnabledChange)
+        updateHistoryAvailable();
+    QGroupBox::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/panels/canvasundo.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/lcdcanvas.h"
 
@@ -9,26 +10,26 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class ImportRoutes;
+class CanvasArea;
 class CanvasView;
 class CommonDialog;
 class Host;
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The designed canvas box for 240 x 64 is 244 x 69 screen pixels; shown magnified so
-// that LCD pixels are clearly visible, and still fitting a 1280-pixel-wide screen.
-constexpr int kBaseBoxWidth = 671;  // 244 x 2.75
-constexpr int kBaseBoxHeight = 190; // 69 x 2.75
-
 // The "Graphic" frame: the LCD size, the canvas and its pen, placed text, and the
-// bitmap file load and save. Owns the canvas, the size fields and the rows of the
-// bitmap loaded last.
+// bitmap file load and save. Owns the canvas, the size fields, the rows of the bitmap
+// loaded last and the canvas's undo history.
 class CanvasPanel : public QGroupBox
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
 
     const canvas::LcdCanvas &lcdCanvas() const { return m_canvas; }
     bool penDown() const { return m_penDown; }
+    // The base box, the box for 240 x 64: 240 k x 64 k device-independent pixels, with
+    // k the screen pixels per LCD pixel, which follows the room and the zoom.
     qint16 baseHeight() const { return m_baseHeight; }
     qint16 baseWidth() const { return m_baseWidth; }
     qint16 lcdWidth() const { return m_lcdWidth; }
@@ -51,6 +54,12 @@ public:
     // The on-screen box of the canvas, as the size handler computed it.
     float boxHeight() const { return m_boxHeight; }
     float boxWidth() const { return m_boxWidth; }
+
+    // Undo and Redo for the Edit menu; Pixel Grid and the zoom for the View menu; the
+    // pointer's position and the zoom for the status bar.
+    QList<QAction *> editActions() const;
+    QList<QAction *> viewActions() const;
+    QList<QWidget *> statusWidgets() const;
 
     // Loads a bitmap file: its picture onto the canvas, its rows into pixelRows.
     void fload();
@@ -67,12 +76,19 @@ signals:
     void convertRequested();
     void quickHelpRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildControls();
+    void buildToolRows(QGridLayout *graphic);
     void selectSize(int index);
+    void applySize(int index);
+    void applyBox(int pixelSize);
     void canvasPressed(QPointF p);
     void canvasMoved(QPointF p);
     void canvasReleased();
+    void showPointer(QPointF p);
     void penSizeChosen(int index);
     void eraseClicked();
     void clearClicked();
@@ -86,6 +102,12 @@ private:
     void updateControls();
     void setDrawnSinceLoad(bool drawn);
     void showDrawn(const QRect &changed);
+    // Undo: the state of the moment, and putting one back.
+    CanvasState state() const;
+    void restore(const CanvasState &state);
+    // Runs one step of the user and records it for undo under its name.
+    void asStep(const QString &name, const std::function<void()> &step);
+    void updateHistoryAvailable();
 
     Host &m_host;
     CommonDialog &m_commdlg;
@@ -105,8 +127,13 @@ private:
     bool m_rowsInverted = true;
     bool m_drawnSinceLoad = false;
 
+    CanvasHistory *m_history = nullptr;
+    std::optional<CanvasState> m_strokeStart; // the state a stroke started from
+
     ImportRoutes *m_importRoutes = nullptr;
     CanvasView *m_view = nullptr;
+    CanvasArea *m_area = nullptr;
+    QLabel *m_pointerStatus = nullptr;
     std::array<QRadioButton *, 7> m_sizeOptions{};
     QPushButton *m_load = nullptr, *m_save = nullptr, *m_convert = nullptr, *m_draw = nullptr,
                 *m_erase = nullptr, *m_clear = nullptr, *m_placeText = nullptr, *m_font = nullptr,

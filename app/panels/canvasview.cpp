@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 CanvasView::CanvasView(const canvas::LcdCanvas &canvas, QWidget *parent)
@@ -12,38 +13,64 @@ CanvasView::CanvasView(const canvas::LcdCanvas &canvas, QWidget *parent)
 {
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the pointer's position shows while no button is held too
+}
+
+void CanvasView::setPixelSize(int screenPixels)
+{
+    screenPixels = std::max(1, screenPixels);
+    if (screenPixels == m_pixelSize)
+        return;
+    m_pixelSize = screenPixels;
+    update();
+}
+
+void CanvasView::setGridShown(bool shown)
+{
+    if (shown == m_gridShown)
+        return;
+    m_gridShown = shown;
+    update();
 }
 
 QPointF CanvasView::toCanvas(QPointF widgetPos) const
 {
-    const double sx = double(m_canvas.width()) / std::max(1, width());
-    const double sy = double(m_canvas.height()) / std::max(1, height());
-    return {widgetPos.x() * sx, widgetPos.y() * sy};
+    return widgetPos / m_pixelSize;
 }
 
 QRect CanvasView::toWidget(const QRect &canvasRect) const
 {
-    const double sx = double(width()) / std::max(1, m_canvas.width());
-    const double sy = double(height()) / std::max(1, m_canvas.height());
-    const int left = int(std::floor(canvasRect.left() * sx));
-    const int top = int(std::floor(canvasRect.top() * sy));
-    const int right = int(std::ceil((canvasRect.right() + 1) * sx));
-    const int bottom = int(std::ceil((canvasRect.bottom() + 1) * sy));
-    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1);
+    const int k = m_pixelSize;
+    return QRect(canvasRect.x() * k, canvasRect.y() * k, canvasRect.width() * k,
+                 canvasRect.height() * k);
 }
 
 void CanvasView::refresh(const QRect &canvasRect)
 {
-    if (canvasRect.isValid())
-        update(toWidget(canvasRect));
+    if (!canvasRect.isValid())
+        return;
+    // One rectangle around everything changed since the last paint: the many small
+    // changes of a stroke would make a region of many pieces, slow to keep.
+    m_unpainted |= toWidget(canvasRect);
+    update(m_unpainted);
 }
 
-void CanvasView::paintEvent(QPaintEvent *event)
+void CanvasView::paintEvent(QPaintEvent *)
 {
+    m_unpainted = QRect();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setClipRegion(event->region());
-    painter.drawImage(rect(), m_canvas.image());
+    // Screen pixels per device-independent pixel of whatever is painted on: the screen
+    // the box is on, or a picture of it at another scale.
+    const qreal scale = painter.deviceTransform().m11() > 0 ? painter.deviceTransform().m11() : 1;
+    const CanvasBlocks::Look look{size(), m_pixelSize, scale, gridDrawn()};
+    const QImage &blocks = m_blocks.blocksOf(m_canvas.image(), look);
+    const QRectF covered(QPointF(0, 0), QSizeF(blocks.size()) / scale);
+    if (!covered.contains(rect())) // a box that is no whole number of blocks
+        painter.fillRect(rect(), Qt::white);
+    // Screen pixel for screen pixel, the quickest copy there is; the paint is clipped to
+    // the exposed part.
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    painter.drawImage(QPoint(0, 0), blocks);
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)
@@ -59,4 +86,10 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
     emit released(toCanvas(event->position()));
+}
+
+void CanvasView::leaveEvent(QEvent *event)
+{
+    emit left();
+    QWidget::leaveEvent(event);
 }

@@ -55,6 +55,14 @@ QListWidget *listBox(const char *name, const QStringList &items, const char *acc
     return list;
 }
 
+void fitToWidestText(QLabel *label, const QString &widest)
+{
+    const int margins =
+        2 * label->margin() + label->contentsMargins().left() + label->contentsMargins().right();
+    label->setFixedSize(label->fontMetrics().horizontalAdvance(widest) + margins,
+                        label->sizeHint().height());
+}
+
 QHBoxLayout *labelled(QLabel *caption, QWidget *control)
 {
     auto *row = new QHBoxLayout;

@@ -32,6 +32,9 @@ QLineEdit *lineEdit(const char *name, const char *text, const char *accessible);
 // A list box of fixed height for `rows` items, as wide as `widest` and a scroll bar.
 QListWidget *listBox(const char *name, const QStringList &items, const char *accessible, int rows,
                      const QString &widest);
+// Fixes a label to the size of the widest text it will show: a change of its text while
+// the user works then moves nothing and lays out nothing.
+void fitToWidestText(QLabel *label, const QString &widest);
 // A caption label and the control it names, side by side.
 QHBoxLayout *labelled(QLabel *caption, QWidget *control);
 // A caption label above the control it names, in a widget of their own with no margins.

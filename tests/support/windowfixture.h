@@ -71,8 +71,7 @@ protected:
     void mouseOnCanvas(QEvent::Type type, QPointF canvasPos)
     {
         auto *view = find<CanvasView>("Picture1");
-        const QPointF local(canvasPos.x() * view->width() / window->lcdCanvas().width(),
-                            canvasPos.y() * view->height() / window->lcdCanvas().height());
+        const QPointF local = canvasPos * view->pixelSize(); // k screen pixels per LCD pixel
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         const Qt::MouseButtons held =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);

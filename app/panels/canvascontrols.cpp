@@ -1,0 +1,134 @@
+// The controls of the "Graphic" frame and their places: the canvas in its room, the size
+// options beside it, and the two rows of tools below.
+#include "app/import/importroutes.h"
+#include "app/panels/canvasarea.h"
+#include "app/panels/canvaspanel.h"
+#include "app/panels/canvasview.h"
+#include "app/widgets/namedcontrols.h"
+#include "app/widgets/userchoice.h"
+#include "canvas/sizetable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+void CanvasPanel::buildControls()
+{
+    m_view = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
+    m_area = new CanvasArea(m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); });
+    m_importRoutes = new ImportRoutes(
+        m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
+    m_pointerStatus = named(new QLabel(this), "statusPosition", QStringLiteral("Pointer Position"));
+    fitToWidestText(m_pointerStatus, QStringLiteral("Pixel 255, 127"));
+
+    auto *sizes = new QGridLayout;
+    sizes->addWidget(label("Label10", "LCD Size"), 0, 0, 1, 2);
+    int gridRow = 1;
+    for (int index : canvas::kScreenOrder) {
+        const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
+        const QByteArray name = "optgrf_" + QByteArray::number(index);
+        auto *option = named(new QRadioButton, name.constData(), QString::fromLatin1(size.label));
+        auto *caption = label(size.labelName, size.label);
+        caption->setBuddy(option);
+        m_sizeOptions[std::size_t(index)] = option;
+        sizes->addWidget(caption, gridRow, 0);
+        sizes->addWidget(option, gridRow, 1);
+        ++gridRow;
+    }
+    m_sizeOptions[0]->setChecked(true); // no size handler runs at start-up
+    for (int index = 0; index < canvas::kSizeCount; ++index)
+        onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
+    sizes->setRowStretch(gridRow, 1);
+
+    auto *graphic = new QGridLayout(this);
+    graphic->addWidget(m_area, 0, 0);
+    graphic->addLayout(sizes, 0, 1);
+    graphic->setColumnStretch(0, 1);
+    graphic->setRowStretch(0, 1);
+    buildToolRows(graphic);
+
+    connect(m_area, &CanvasArea::pixelSizeChanged, this, &CanvasPanel::applyBox);
+    connect(m_view, &CanvasView::pressed, this, &CanvasPanel::canvasPressed);
+    connect(m_view, &CanvasView::moved, this, &CanvasPanel::canvasMoved);
+    connect(m_view, &CanvasView::released, this, [this] { canvasReleased(); });
+    connect(m_view, &CanvasView::left, m_pointerStatus, &QLabel::clear);
+}
+
+void CanvasPanel::buildToolRows(QGridLayout *graphic)
+{
+    m_load = button("Command10", "Load");
+    m_import = button("cmdimport", "Import...");
+    m_import->setAccessibleName(QStringLiteral("Import picture"));
+    m_save = button("Command8", "Save");
+    m_convert = button("Command9", "Convert");
+    m_draw = button("Command7", "Draw");
+    m_erase = button("Command6", "Erase");
+    m_clear = button("Command5", "Clear");
+    m_placeText = button("cmdtext", "Place Text");
+    m_font = button("cmdfont", "Font");
+    m_quickHelp = button("qkhlp", "QuickHelp");
+    m_text = lineEdit("pictxt", "", "Text to Place");
+    m_penSize = named(new QComboBox, "Combo1", QStringLiteral("Drawing Pen Size"));
+    m_penSize->addItems({"x1", "x2", "x3", "x4", "x5", "x10"});
+    m_penSize->setCurrentIndex(-1); // no item until start-up selects one
+    m_loadInverted = named(new QCheckBox(QStringLiteral("Load inverted")), "chkinvert",
+                           QStringLiteral("Load inverted"));
+    m_loadInverted->setChecked(true);
+    m_position = label("lblxy", "X,Y Position");
+    // As wide as the longest position, so that the row never moves while drawing.
+    fitToWidestText(m_position, QStringLiteral("X:-8888 Y:-8888"));
+    QSizePolicy keepSpace = m_position->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true); // the tool row stays put while it shows and hides
+    m_position->setSizePolicy(keepSpace);
+    m_position->hide();
+
+    // Draw and Erase show which colour the pen has: one of them is always pressed in.
+    auto *penColours = named(new QWidget, "PenColours");
+    auto *penColoursLayout = new QHBoxLayout(penColours);
+    penColoursLayout->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {m_draw, m_erase}) {
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        penColoursLayout->addWidget(b);
+    }
+    m_draw->setChecked(true);
+
+    auto *fileTools = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_load, m_import, m_save, m_convert,
+                                                       penColours, m_clear, m_quickHelp})
+        fileTools->addWidget(w);
+    fileTools->addStretch(1);
+    auto *penLabel = label("Label4", "Drawing Pen Size");
+    penLabel->setBuddy(m_penSize);
+    auto *textTools = new QHBoxLayout;
+    textTools->addWidget(m_placeText);
+    textTools->addWidget(m_text, 1);
+    textTools->addWidget(m_font);
+    textTools->addSpacing(12);
+    textTools->addWidget(penLabel);
+    textTools->addWidget(m_penSize);
+    textTools->addSpacing(12);
+    textTools->addWidget(m_loadInverted);
+    textTools->addWidget(m_position);
+    graphic->addLayout(fileTools, 1, 0, 1, 2);
+    graphic->addLayout(textTools, 2, 0, 1, 2);
+
+    connect(m_penSize, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &CanvasPanel::penSizeChosen);
+    onUserChoice(m_draw, [this] { m_canvas.setPenColor(canvas::kBlack); });
+    onUserChoice(m_erase, [this] { eraseClicked(); });
+    connect(m_clear, &QPushButton::clicked, this, &CanvasPanel::clearClicked);
+    connect(m_placeText, &QPushButton::clicked, this, &CanvasPanel::placeTextClicked);
+    connect(m_font, &QPushButton::clicked, this, &CanvasPanel::fontClicked);
+    connect(m_load, &QPushButton::clicked, this, &CanvasPanel::loadClicked);
+    connect(m_import, &QPushButton::clicked, m_importRoutes, &ImportRoutes::chooseFile);
+    connect(m_importRoutes, &ImportRoutes::accepted, this, &CanvasPanel::putImported);
+    connect(m_save, &QPushButton::clicked, this, &CanvasPanel::fsave);
+    connect(m_convert, &QPushButton::clicked, this, &CanvasPanel::convertRequested);
+    connect(m_quickHelp, &QPushButton::clicked, this, &CanvasPanel::quickHelpRequested);
+}

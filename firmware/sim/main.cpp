@@ -1,0 +1,606 @@
+// tavrel-picsim: the reference PIC firmware on a simulated PIC18F4620 (gpsim), fed the
+// stream the program sends, with the LCD's bus read back into a model of its controller.
+#include "gpsimrun.h"
+#include "lcdmodel.h"
+#include "stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef TAVREL_FIRMWARE_SOURCE
+#define TAVREL_FIRMWARE_SOURCE "firmware/tavrel.asm"
+#endif
+
+namespace {
+
+using namespace picsim;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFirmwareError = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoSimulation = 3;
+constexpr double kDisplayPauseMs = 200; // after a load, before the display command
+constexpr double kDelayStepMs = 0.1;
+
+const char *const kHelp = R"(Usage: tavrel-picsim [options] PICTEXT OUT.pbm
+       tavrel-picsim [options] --stream FILE OUT.pbm
+
+Runs the reference PIC firmware (firmware/tavrel.asm) on a simulated PIC18F4620 in
+gpsim. The prepared PIC text (what tavrel-convert --pic writes; - for standard input)
+goes in on the UART as the program sends it: every character in a 10-bit frame at
+the line speed, a pause of the transmit delay before every wait character, the
+closing space. The LCD's bus is read back into a model of its controller (KS0108 or
+T6963C) and the LCD's picture is written to OUT.pbm. The firmware's answers are
+printed.
+
+Options:
+  -s, --size WxH     LCD size the firmware is built for: 240x64, 128x64, 128x32,
+                     256x128, 240x128, 128x128 or 256x64 (default 240x64).
+  -m, --matrix KIND  vertical (KS0108) or horizontal (T6963C): the byte matrix
+                     where the header does not tell it (mode 0 on 240x64, 256x64
+                     and 256x128; an EEPROM load) (default horizontal).
+  --baud B           Line speed (default 19200).
+  --pic-baud B       The speed the firmware is built for (default: --baud).
+  --xmit-delay MS    Pause before every wait character in ms (default 20, or 200
+                     for an EEPROM load).
+  --wait C           The wait character (default ]).
+  --clock MHZ        PIC clock, 4 or 20 (default 4).
+  --display ADDR     After the text, send the EEPROM display command for the
+                     picture at ADDR (decimal 0-9999) in the byte matrix.
+  --show WHAT        lcd or eeprom: what OUT.pbm shows (default: the EEPROM
+                     after a load without --display, else the LCD).
+  --stream FILE      Replay a timed stream instead of a PIC text: one write of the
+                     sender a line, "PAUSE_MS HEX_BYTES", the pause timed from the
+                     moment the line had taken everything before.
+  --shortest-delay   Find the shortest transmit delay (in steps of 0.1 ms) at which
+                     the firmware takes the text, and write OUT.pbm for it.
+  --report           Print the timing: the time on the line and simulated, the wall
+                     time, and how long the PIC does not read after each chunk.
+  --firmware FILE    The firmware source (default )" TAVREL_FIRMWARE_SOURCE R"().
+  --keep DIR         Keep the script, the stimulus and the logs in DIR.
+  --timeout S        Wall time limit for gpsim in seconds (default 120).
+  -h, --help         This text.
+
+Exit status: 0 when the firmware answered OK to every command; 1 when it reported an
+error (printed), did not answer, or broke the LCD's bus timing; 2 for a usage error;
+3 when the simulation could not run (gpasm or gpsim missing or failing).
+)";
+
+struct Options
+{
+    std::string input;
+    std::string output;
+    bool isStream = false;
+    int width = 240;
+    int height = 64;
+    bool horizontal = true;
+    int baud = 19200;
+    int picBaud = 0;
+    std::optional<double> xmitDelay;
+    char wait = ']';
+    int clockMhz = 4;
+    std::optional<int> display;
+    std::string show;
+    bool shortestDelay = false;
+    bool report = false;
+    std::string firmware = TAVREL_FIRMWARE_SOURCE;
+    std::string keep;
+    int timeout = 120;
+};
+
+struct UsageError
+{
+    std::string what;
+};
+
+bool wholeNumber(const std::string &text, long low, long high, long &value)
+{
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options o;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw UsageError{arg + " needs a value"};
+            return argv[++i];
+        };
+        long n = 0;
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kHelp, stdout);
+            std::exit(kExitOk);
+        } else if (arg == "-s" || arg == "--size") {
+            const std::string v = value();
+            const std::size_t x = v.find('x');
+            long w = 0, h = 0;
+            const bool ok = x != std::string::npos && wholeNumber(v.substr(0, x), 1, 999, w) &&
+                            wholeNumber(v.substr(x + 1), 1, 999, h);
+            const bool known = (w == 240 && h == 64) || (w == 128 && h == 64) ||
+                               (w == 128 && h == 32) || (w == 256 && h == 128) ||
+                               (w == 240 && h == 128) || (w == 128 && h == 128) ||
+                               (w == 256 && h == 64);
+            if (!ok || !known)
+                throw UsageError{"--size: \"" + v + "\" is not one of the LCD sizes"};
+            o.width = int(w);
+            o.height = int(h);
+        } else if (arg == "-m" || arg == "--matrix") {
+            const std::string v = value();
+            if (v != "vertical" && v != "horizontal")
+                throw UsageError{"--matrix: \"" + v + "\" is not vertical or horizontal"};
+            o.horizontal = v == "horizontal";
+        } else if (arg == "--baud" || arg == "--pic-baud") {
+            const std::string v = value();
+            if (!wholeNumber(v, 300, 115200, n))
+                throw UsageError{arg + ": \"" + v + "\" is not a line speed"};
+            (arg == "--baud" ? o.baud : o.picBaud) = int(n);
+        } else if (arg == "--xmit-delay") {
+            const std::string v = value();
+            char *end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(d >= 0 && d <= 60000))
+                throw UsageError{"--xmit-delay: \"" + v + "\" is not a delay in ms"};
+            o.xmitDelay = d;
+        } else if (arg == "--wait") {
+            const std::string v = value();
+            if (v.size() != 1 || std::strchr("0123456789abcdefABCDEF *", v[0]) || v[0] < '!' ||
+                v[0] > '~')
+                throw UsageError{"--wait: \"" + v +
+                                 "\" is not one visible character other than "
+                                 "a hex digit or *"};
+            o.wait = v[0];
+        } else if (arg == "--clock") {
+            const std::string v = value();
+            if (v != "4" && v != "20")
+                throw UsageError{"--clock: \"" + v + "\" is not 4 or 20"};
+            o.clockMhz = v == "4" ? 4 : 20;
+        } else if (arg == "--display") {
+            const std::string v = value();
+            if (!wholeNumber(v, 0, 9999, n))
+                throw UsageError{"--display: \"" + v + "\" is not a start address 0-9999"};
+            o.display = int(n);
+        } else if (arg == "--show") {
+            o.show = value();
+            if (o.show != "lcd" && o.show != "eeprom")
+                throw UsageError{"--show: \"" + o.show + "\" is not lcd or eeprom"};
+        } else if (arg == "--stream") {
+            o.input = value();
+            o.isStream = true;
+        } else if (arg == "--shortest-delay") {
+            o.shortestDelay = true;
+        } else if (arg == "--report") {
+            o.report = true;
+        } else if (arg == "--firmware") {
+            o.firmware = value();
+        } else if (arg == "--keep") {
+            o.keep = value();
+        } else if (arg == "--timeout") {
+            const std::string v = value();
+            if (!wholeNumber(v, 1, 3600, n))
+                throw UsageError{"--timeout: \"" + v + "\" is not a number of seconds 1-3600"};
+            o.timeout = int(n);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError{"unknown option " + arg};
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    const std::size_t wanted = o.isStream ? 1 : 2;
+    if (positional.size() != wanted)
+        throw UsageError{o.isStream ? "expected OUT.pbm after --stream FILE"
+                                    : "expected PICTEXT and OUT.pbm"};
+    if (!o.isStream)
+        o.input = positional[0];
+    o.output = positional.back();
+    if (o.isStream && (o.shortestDelay || o.xmitDelay || o.display))
+        throw UsageError{"--stream carries its own pauses and commands: no --xmit-delay, "
+                         "--display or --shortest-delay"};
+    if (!o.picBaud)
+        o.picBaud = o.baud;
+    return o;
+}
+
+// The mode character the program sends for horizontal bytes on this LCD.
+char horizontalMode(int w, int h)
+{
+    if ((w == 240 && h == 64) || (w == 256 && h == 128) || (w == 256 && h == 64))
+        return '0';
+    if ((w == 128 && h == 64) || (w == 240 && h == 128))
+        return '3';
+    return '4';
+}
+
+bool ks0108Fits(int w, int h)
+{
+    return ((w + 63) / 64) * ((h + 63) / 64) <= 4;
+}
+
+std::string hexText(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", digits, value);
+    return text;
+}
+
+// "*5", columns, start address, rows: what the program sends for Display.
+std::string displayCommand(const Options &o, int address)
+{
+    const int columns = o.horizontal ? o.width / 8 : o.width;
+    const int rows = o.horizontal ? o.height : o.height / 8;
+    return "*5" + hexText(unsigned(columns), columns > 255 ? 3 : 2) +
+           hexText(unsigned(address), 4) + hexText(unsigned(rows), 2) + " ";
+}
+
+// Whether the LCD the command writes is the T6963C (else the KS0108), or nothing when
+// it writes none.
+std::optional<bool> commandWritesT6963c(const Options &o, const std::string &command)
+{
+    if (command.size() < 2)
+        return std::nullopt;
+    switch (command[1]) {
+    case '3':
+    case '4':
+        return true;
+    case '0':
+        return horizontalMode(o.width, o.height) == '0' && o.horizontal;
+    case '5': {
+        const std::string columns = command.substr(2, command.size() >= 12 ? 3 : 2);
+        return std::strtol(columns.c_str(), nullptr, 16) == o.width / 8;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+struct Answer
+{
+    std::vector<std::string> lines; // after the greeting
+    std::string greeting;
+    uint64_t greetingAt = 0;
+    int ok = 0;
+    int errors = 0;
+};
+
+Answer answerOf(const SimResult &r)
+{
+    Answer a;
+    std::string line;
+    bool greeted = false;
+    uint64_t firstAt = 0;
+    for (const BusEvent &e : r.events) {
+        if (e.reg != Reg::TxReg)
+            continue;
+        if (line.empty())
+            firstAt = e.cycle;
+        if (e.value == '\n')
+            continue;
+        if (e.value != '\r') {
+            line += char(e.value);
+            continue;
+        }
+        if (!greeted) {
+            a.greeting = line;
+            a.greetingAt = firstAt;
+            greeted = true;
+        } else {
+            a.lines.push_back(line);
+            a.ok += line.rfind("OK", 0) == 0;
+            a.errors += line.rfind("ERR", 0) == 0;
+        }
+        line.clear();
+    }
+    if (!line.empty())
+        a.lines.push_back(line + " (unfinished)");
+    return a;
+}
+
+struct Outcome
+{
+    SimResult sim;
+    Answer answer;
+    std::vector<std::string> faults;
+    Picture picture;
+    int status = kExitOk;
+    std::string why;      // for status 1 without an error line
+    std::string fifoNote; // where gpsim's receiver parted from a real PIC's
+};
+
+// gpsim's receiver, with two characters waiting, gives the first twice and loses the
+// second, where a real PIC18F4620 keeps both (and overruns at the third). Finds the
+// first read of the stream that met two waiting, up to the firmware's first error.
+std::string fifoNote(const SimResult &s)
+{
+    uint64_t firstError = UINT64_MAX;
+    std::string line;
+    uint64_t lineAt = 0;
+    for (const BusEvent &e : s.events) {
+        if (e.reg != Reg::TxReg || e.cycle < s.streamStart)
+            continue;
+        if (line.empty())
+            lineAt = e.cycle;
+        line += char(e.value);
+        if (line.rfind("ERR", 0) == 0) {
+            firstError = lineAt;
+            break;
+        }
+        if (e.value == '\n')
+            line.clear();
+    }
+    std::size_t reads = 0;
+    for (const BusEvent &e : s.events) {
+        if (e.reg != Reg::RcRead || e.cycle < s.streamStart)
+            continue;
+        if (e.cycle >= firstError)
+            break;
+        const auto complete = std::size_t(
+            std::upper_bound(s.received.begin(), s.received.end(), e.cycle) - s.received.begin());
+        if (complete >= reads + 2) {
+            const double late = double(e.cycle - s.received[reads + 1]) / s.cyclesPerSecond * 1000;
+            char text[256];
+            std::snprintf(text, sizeof text,
+                          "at %.4f s the firmware read character %zu with the next one in too "
+                          "(%.3f ms after it came): gpsim keeps one waiting character, a real "
+                          "PIC18F4620 two, so from here the simulation is stricter than a real "
+                          "PIC by one character time",
+                          double(e.cycle) / s.cyclesPerSecond, reads + 1, late);
+            return text;
+        }
+        ++reads;
+    }
+    return {};
+}
+
+Outcome run(const Options &o, const Stream &stream, bool logBus = true)
+{
+    Build build;
+    build.source = o.firmware;
+    build.width = o.width;
+    build.height = o.height;
+    build.clockMhz = o.clockMhz;
+    build.baud = o.picBaud;
+    build.wait = o.wait;
+    build.mode0Ks0108 =
+        !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
+
+    Outcome out;
+    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus});
+    if (!out.sim.ran) {
+        out.status = kExitNoSimulation;
+        return out;
+    }
+    out.answer = answerOf(out.sim);
+    out.fifoNote = fifoNote(out.sim);
+    const double cps = out.sim.cyclesPerSecond;
+
+    Ks0108Model ks(o.width, o.height, cps, false);
+    T6963cModel t6(o.width, o.height, cps);
+    const bool ksWired = ks0108Fits(o.width, o.height);
+    for (const BusEvent &e : out.sim.events) {
+        if (ksWired)
+            ks.feed(e);
+        t6.feed(e);
+    }
+    out.faults = ks.faults().list;
+    out.faults.insert(out.faults.end(), t6.faults().list.begin(), t6.faults().list.end());
+
+    // What the picture is: the LCD the last command wrote, or the EEPROM after a load.
+    const std::vector<std::string> commands = streamCommands(stream);
+    const std::string last = commands.empty() ? std::string() : commands.back();
+    const bool load = last.size() > 1 && last[1] == '1';
+    const bool showEeprom = o.show == "eeprom" || (o.show.empty() && load);
+    if (showEeprom) {
+        long start = 0;
+        for (const std::string &c : commands) {
+            if (c.size() >= 8 && c[1] == '1')
+                start = std::strtol(c.substr(4, 4).c_str(), nullptr, 16);
+        }
+        const std::size_t total = std::size_t(o.width) * o.height / 8;
+        std::vector<uint8_t> bytes;
+        for (std::size_t i = 0; i < total; ++i)
+            bytes.push_back(out.sim.eeprom[(std::size_t(start) + i) % out.sim.eeprom.size()]);
+        out.picture = pictureFromBytes(bytes, o.width, o.height, o.horizontal);
+    } else {
+        const bool t6963c = commandWritesT6963c(o, last).value_or(o.horizontal);
+        out.picture = t6963c || !ksWired ? t6.picture() : ks.picture();
+    }
+
+    if (out.answer.greeting.rfind("TAVREL PIC", 0) != 0 ||
+        out.answer.greetingAt >= out.sim.streamStart) {
+        out.status = kExitNoSimulation;
+        out.sim.error = "the firmware had not greeted when the stream began";
+        return out;
+    }
+    if (out.answer.errors > 0) {
+        out.status = kExitFirmwareError;
+    } else if (out.answer.ok < int(commands.size())) {
+        out.status = kExitFirmwareError;
+        out.why = "the firmware answered " + std::to_string(out.answer.ok) + " of " +
+                  std::to_string(commands.size()) + " commands";
+    } else if (!out.faults.empty()) {
+        out.status = kExitFirmwareError;
+        out.why = "the LCD would not have taken every write";
+    }
+    return out;
+}
+
+void printAnswers(const Outcome &out)
+{
+    for (const std::string &line : out.answer.lines)
+        std::printf("PIC: %s\n", line.c_str());
+    for (const std::string &f : out.faults)
+        std::printf("LCD: %s\n", f.c_str());
+    if (!out.why.empty())
+        std::printf("picsim: %s\n", out.why.c_str());
+    if (!out.fifoNote.empty() && out.answer.errors > 0)
+        std::printf("picsim: %s\n", out.fifoNote.c_str());
+}
+
+void printReport(const Options &o, const Stream &stream, const Outcome &out)
+{
+    const SimResult &s = out.sim;
+    const double cps = s.cyclesPerSecond;
+    const std::string bytes = streamBytes(stream);
+    int pauses = 0;
+    for (const Run &r : stream)
+        pauses += r.pauseMs > 0;
+    std::printf("stream: %zu characters, %d pauses, %.3f s on the line at %d baud (10 bits a "
+                "character)\n",
+                bytes.size(), pauses, double(s.streamEnd - s.streamStart) / cps, o.baud);
+    std::printf("simulated: %.3f s from the stream's start to the last answer; wall %.2f s in "
+                "gpsim\n",
+                double(s.finalCycle - s.streamStart) / cps, s.wallSeconds);
+    // The busy LED is lit from a chunk's last character until the line is read again.
+    // A display command lights it too, while it reads the EEPROM: not counted.
+    uint64_t until = UINT64_MAX;
+    if (const std::size_t at = bytes.rfind("*5"); at != std::string::npos && at < s.received.size())
+        until = s.received[at];
+    std::vector<double> deaf;
+    uint64_t litAt = 0;
+    bool lit = false;
+    for (const BusEvent &e : s.events) {
+        if (e.reg != Reg::LatA || e.cycle < s.streamStart || e.cycle >= until)
+            continue;
+        const bool on = e.value & kBusyLed;
+        if (on && !lit)
+            litAt = e.cycle;
+        if (!on && lit)
+            deaf.push_back(double(e.cycle - litAt) / cps * 1000);
+        lit = on;
+    }
+    if (!deaf.empty()) {
+        const auto [lo, hi] = std::minmax_element(deaf.begin(), deaf.end());
+        double sum = 0;
+        for (double d : deaf)
+            sum += d;
+        std::printf("not reading after a chunk: %.3f to %.3f ms, mean %.3f ms, %zu times\n", *lo,
+                    *hi, sum / double(deaf.size()), deaf.size());
+    }
+}
+
+bool readPicText(const std::string &path, std::string &text)
+{
+    std::ostringstream s;
+    if (path == "-") {
+        s << std::cin.rdbuf();
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        s << in.rdbuf();
+    }
+    text = s.str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return true;
+}
+
+Stream streamFor(const Options &o, const std::string &text, double xmitDelay)
+{
+    Stream stream = streamFromPicText(text, o.wait, xmitDelay);
+    if (o.display)
+        stream.push_back({kDisplayPauseMs, displayCommand(o, *o.display)});
+    return stream;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options o;
+    try {
+        o = parseOptions(argc, argv);
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "tavrel-picsim: %s\nTry tavrel-picsim --help\n", e.what.c_str());
+        return kExitUsage;
+    }
+
+    Stream stream;
+    std::string text;
+    if (o.isStream) {
+        std::string error;
+        if (!readStreamFile(o.input, stream, error)) {
+            std::fprintf(stderr, "tavrel-picsim: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    } else {
+        if (!readPicText(o.input, text)) {
+            std::fprintf(stderr, "tavrel-picsim: %s: cannot be read\n", o.input.c_str());
+            return kExitUsage;
+        }
+        if (text.size() < 2 || text[0] != '*') {
+            std::fprintf(stderr, "tavrel-picsim: %s: not a prepared PIC text (no header)\n",
+                         o.input.c_str());
+            return kExitUsage;
+        }
+        const bool load = text[1] == '1';
+        if (!o.xmitDelay)
+            o.xmitDelay = load ? 200.0 : 20.0;
+        stream = streamFor(o, text, *o.xmitDelay);
+    }
+
+    Outcome out;
+    if (o.shortestDelay) {
+        // Longer pauses never hurt, so the delays that work are those from some shortest
+        // one up: halve the span between one that fails and one that works.
+        // The trials leave the LCD's lines out of the log, which halves their time.
+        double works = std::max(*o.xmitDelay, kDelayStepMs);
+        Outcome best = run(o, streamFor(o, text, works), false);
+        while (best.status == kExitFirmwareError && works < 10000) {
+            works *= 2;
+            best = run(o, streamFor(o, text, works), false);
+        }
+        if (best.status != kExitOk) {
+            printAnswers(best);
+            if (best.status == kExitNoSimulation)
+                std::fprintf(stderr, "tavrel-picsim: %s\n", best.sim.error.c_str());
+            return best.status;
+        }
+        double fails = 0;
+        while (works - fails > kDelayStepMs * 1.5) {
+            const double middle = std::round((works + fails) / 2 / kDelayStepMs) * kDelayStepMs;
+            Outcome trial = run(o, streamFor(o, text, middle), false);
+            if (trial.status == kExitNoSimulation) {
+                std::fprintf(stderr, "tavrel-picsim: %s\n", trial.sim.error.c_str());
+                return trial.status;
+            }
+            if (trial.status == kExitOk) {
+                works = middle;
+            } else {
+                fails = middle;
+            }
+        }
+        std::printf("shortest transmit delay: %.1f ms\n", works);
+        stream = streamFor(o, text, works);
+        out = run(o, stream);
+    } else {
+        out = run(o, stream);
+    }
+    if (out.status == kExitNoSimulation) {
+        std::fprintf(stderr, "tavrel-picsim: %s\n", out.sim.error.c_str());
+        return out.status;
+    }
+    printAnswers(out);
+    if (o.report)
+        printReport(o, stream, out);
+    if (!writePbm(o.output, out.picture)) {
+        std::fprintf(stderr, "tavrel-picsim: %s: cannot be written\n", o.output.c_str());
+        return kExitNoSimulation;
+    }
+    return out.status;
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Measures the reference firmware on the simulated PIC and prints the README's tables:
+#  - the time a full picture takes, simulated and on the wall;
+#  - how long the PIC does not read after a chunk, beyond its PIC delay, per buffer and
+#    clock (what a transmit delay must cover on top of the PIC delay);
+#  - the shortest transmit delay at which the firmware takes a whole picture, per LCD,
+#    buffer and line speed.
+# All simulations run in parallel; a few minutes on 15 cores.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/scripts/deps.sh"
+tavrel_install_deps >&2
+
+build="$root/build-picsim"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target tavrel-picsim tavrel-convert -j"$(nproc)" >/dev/null
+picsim="$build/tavrel-picsim"
+convert="$build/tavrel-convert"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+jobs="$(nproc)"
+pic_delay=10
+buffers="2 4 8 16 32 64 128"
+
+# A picture for each size: diagonal stripes, as a plain PBM.
+picture() {
+    local w=$1 h=$2
+    {
+        echo "P1"
+        echo "$w $h"
+        awk -v w="$w" -v h="$h" 'BEGIN {
+            for (y = 0; y < h; y++) {
+                line = ""
+                for (x = 0; x < w; x++) line = line ((x * 7 + y * 3) % 11 < 4 ? "1 " : "0 ")
+                print line
+            }
+        }'
+    } >"$work/p$w"x"$h.pbm"
+}
+
+# The LCDs: label, size, matrix, then extra tavrel-convert options.
+lcds=(
+    "T6963C 240x64|240x64|horizontal|"
+    "T6963C 256x128|256x128|horizontal|"
+    "KS0108 128x64|128x64|vertical|"
+    "KS0108 256x64|256x64|vertical|"
+    "24LC256 from 0, 240x64|240x64|horizontal|--eeprom 0"
+)
+for l in "${lcds[@]}"; do
+    IFS='|' read -r _ size _ _ <<<"$l"
+    [ -f "$work/p$size.pbm" ] || picture "${size%x*}" "${size#*x}"
+done
+
+# One line per simulation: label, buffer, baud, clock, then the picsim command.
+tasks="$work/tasks"
+: >"$tasks"
+for l in "${lcds[@]}"; do
+    IFS='|' read -r label size matrix extra <<<"$l"
+    for b in $buffers; do
+        text="$work/${size}_${matrix}_${b}${extra:+_ee}.txt"
+        # shellcheck disable=SC2086
+        "$convert" -s "$size" -m "$matrix" --buffer "$b" --pic-delay "$pic_delay" $extra \
+            --pic "$work/p$size.pbm" >"$text"
+        xmit=40
+        for baud in 19200 9600; do
+            echo "shortest|$label|$b|$baud|4|$picsim -s $size -m $matrix --baud $baud" \
+                "--xmit-delay $xmit --shortest-delay $text /dev/null" >>"$tasks"
+        done
+        for clock in 4 20; do
+            echo "busy|$label|$b|19200|$clock|$picsim -s $size -m $matrix --clock $clock" \
+                "--xmit-delay $xmit --report $text /dev/null" >>"$tasks"
+        done
+    done
+done
+for size in 240x64 256x128; do
+    "$convert" -s "$size" --pic "$work/p$size.pbm" >"$work/full_$size.txt"
+    for clock in 4 20; do
+        echo "full|T6963C $size|32|19200|$clock|$picsim -s $size --clock $clock --report" \
+            "$work/full_$size.txt /dev/null" >>"$tasks"
+    done
+done
+
+# Runs every task, each result line prefixed with its task's fields.
+run_task() {
+    IFS='|' read -r kind label b baud clock command <<<"$1"
+    out="$($command 2>&1 || true)"
+    case "$kind" in
+    shortest)
+        v="$(sed -n 's/^shortest transmit delay: \([0-9.]*\) ms$/\1/p' <<<"$out")"
+        ;;
+    busy)
+        v="$(sed -n 's/^not reading after a chunk: .* to \([0-9.]*\) ms,.*/\1/p' <<<"$out")"
+        ;;
+    full)
+        v="$(sed -n 's/^simulated: \([0-9.]*\) s .*wall \([0-9.]*\) s .*/\1 \2/p' <<<"$out")"
+        ;;
+    esac
+    echo "$kind|$label|$b|$baud|$clock|${v:-?}"
+}
+export -f run_task
+results="$work/results"
+tr '\n' '\0' <"$tasks" | xargs -0 -P "$jobs" -I{} bash -c 'run_task "$1"' _ {} >"$results"
+
+value() { # kind label buffer baud clock
+    awk -F'|' -v k="$1" -v l="$2" -v b="$3" -v r="$4" -v c="$5" \
+        '$1 == k && $2 == l && $3 == b && $4 == r && $5 == c { print $6 }' "$results"
+}
+
+echo "A full picture (buffer 32, PIC delay 10 ms, transmit delay 20 ms, 19200 baud):"
+echo
+echo "| LCD | clock | simulated | wall |"
+echo "|---|---|---|---|"
+for size in 240x64 256x128; do
+    for clock in 4 20; do
+        read -r sim wall <<<"$(value full "T6963C $size" 32 19200 "$clock")"
+        echo "| T6963C $size | $clock MHz | $sim s | $wall s |"
+    done
+done
+echo
+echo "Not reading after a chunk, beyond the PIC delay of $pic_delay ms (ms):"
+echo
+printf "| LCD | clock |"
+for b in $buffers; do printf " %s |" "$b"; done
+printf "\n|---|---|"
+for b in $buffers; do printf "%s" "---|"; done
+echo
+for l in "${lcds[@]}"; do
+    IFS='|' read -r label _ _ _ <<<"$l"
+    for clock in 4 20; do
+        printf "| %s | %s MHz |" "$label" "$clock"
+        for b in $buffers; do
+            v="$(value busy "$label" "$b" 19200 "$clock")"
+            printf " %s |" "$(awk -v v="$v" -v d="$pic_delay" 'BEGIN { printf "%.2f", v - d }')"
+        done
+        echo
+    done
+done
+for baud in 19200 9600; do
+    echo
+    echo "Shortest transmit delay (ms), PIC delay $pic_delay ms, 4 MHz, $baud baud:"
+    echo
+    printf "| LCD |"
+    for b in $buffers; do printf " %s |" "$b"; done
+    printf "\n|---|"
+    for b in $buffers; do printf "%s" "---|"; done
+    echo
+    for l in "${lcds[@]}"; do
+        IFS='|' read -r label _ _ _ <<<"$l"
+        printf "| %s |" "$label"
+        for b in $buffers; do printf " %s |" "$(value shortest "$label" "$b" "$baud" 4)"; done
+        echo
+    done
+done

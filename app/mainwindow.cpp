@@ -315,7 +315,7 @@ PreviewInput MainWindow::previewInput() const
     in.bytesHorizontal = m_output->bytesHorizontal();
     in.formatted = !m_output->showsLoadText();
     in.oneIsBlack = m_canvas->rowsInverted();
-    in.format = m_format->format();
+    in.form = m_format->sourceForm();
     in.waitText = m_pic->waitChar();
     in.windowHorizontal = m_matrix->horizontal();
     in.canvas = m_canvas->lcdCanvas().image();

@@ -46,7 +46,7 @@ DecodeSettings settingsFor(const QImage &image, Layout layout, const OutputForma
     s.height = image.height();
     s.horizontal = layout != Layout::Vertical;
     s.oneIsBlack = layout != Layout::HorizontalOneIsWhite;
-    s.format = fmt;
+    s.form.texts = fmt;
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
+#include "app/settings/settingskeys.h"
 #include "app/import/importroutes.h"
 #include "app/panels/canvasarea.h"
 #include "app/panels/canvasview.h"
@@ -228,7 +229,7 @@ void CanvasPanel::loadClicked()
 void CanvasPanel::fload()
 {
     m_commdlg.useBitmapSettings();
-    const QString path = m_commdlg.showOpen(window());
+    const QString path = m_commdlg.showOpen(window(), keys::kLoadFolder);
     if (path.isEmpty()) {
         emit loadTextChanged(QString());
         m_invertEnabled = false;
@@ -312,7 +313,7 @@ void CanvasPanel::fsave()
 {
     const QByteArray file = canvas::encodeOneBitBitmap(m_canvas.image());
     m_commdlg.useBitmapSettings();
-    const QString path = m_commdlg.showSave(window());
+    const QString path = m_commdlg.showSave(window(), keys::kSaveFolder);
     if (path.isEmpty())
         return;
     if (const common::Status s = common::writeFileAtomically(path, file); !s.ok())

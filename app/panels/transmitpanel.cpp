@@ -2,6 +2,7 @@
 
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
+#include "app/settings/settingskeys.h"
 #include "app/panels/sendmessages.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/textbox.h"
@@ -150,7 +151,7 @@ void TransmitPanel::pasteAndSendEnded(const piclink::SendReport &report)
 
 void TransmitPanel::openTransmitFile()
 {
-    const QString path = m_commdlg.showOpen(m_transmitWindow->window());
+    const QString path = m_commdlg.showOpen(m_transmitWindow->window(), keys::kTransmitFolder);
     if (path.isEmpty())
         return;
     QFile file(path);

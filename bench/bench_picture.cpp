@@ -90,13 +90,32 @@ void BM_ToOneBit(benchmark::State &state)
 {
     const picture::GreyPicture grey =
         picture::prepareGrey(photo({1024, 768}), kLcd, picture::Fit::FillCrop);
-    const picture::OneBitOptions options{128, ditherOf(state), state.range(1) != 0};
+    const picture::Tone tone = picture::Tone(state.range(2));
+    const picture::OneBitOptions options{128, ditherOf(state), state.range(1) != 0, tone};
     for (auto _ : state)
         benchmark::DoNotOptimize(picture::toOneBit(grey, options).constBits());
-    state.SetLabel(QStringLiteral("%1%2 256x128")
-                       .arg(QLatin1String(nameOf(options.dither)),
-                            options.invert ? QStringLiteral(" inverted") : QString())
-                       .toStdString());
+    state.SetLabel(
+        QStringLiteral("%1%2%3 256x128")
+            .arg(QLatin1String(nameOf(options.dither)),
+                 options.invert ? QStringLiteral(" inverted") : QString(),
+                 tone == picture::Tone::Screen ? QStringLiteral(" screen values") : QString())
+            .toStdString());
+}
+
+// Moving the crop of "Fill and crop" by a pixel in the dialog: the fitted picture is kept,
+// only the cut, the grey levels and the one-bit step run again.
+void BM_CropMove(benchmark::State &state)
+{
+    picture::Placement placement(picture::Fit::FillCrop);
+    const picture::LightPicture fitted = picture::fitLight(photo({1024, 400}), kLcd, placement);
+    const picture::OneBitOptions options{128, picture::Dither::FloydSteinberg, false};
+    int step = 0;
+    for (auto _ : state) {
+        placement.cropAt.setX((step++ % 65) / 64.0);
+        const picture::GreyPicture grey = picture::placeOnLcd(fitted, kLcd, placement);
+        benchmark::DoNotOptimize(picture::toOneBit(grey, options).constBits());
+    }
+    state.SetLabel("Floyd-Steinberg 256x128 of a 328x128 fill");
 }
 
 void BM_PhotoFileToLcd(benchmark::State &state)
@@ -117,6 +136,26 @@ void BM_PhotoFileToLcd(benchmark::State &state)
                    ", Floyd-Steinberg, 256x128");
 }
 
+// Every step a photo can take: turned a quarter, mirrored, filled and cropped off centre.
+void BM_TurnedPhotoFileToLcd(benchmark::State &state)
+{
+    const QString &path = photoPath();
+    picture::ImportOptions options;
+    options.fit = picture::Fit::FillCrop;
+    options.orientation = {picture::Rotation::By90, picture::Flip::Horizontal};
+    options.cropAt = {0.3, 0.3};
+    options.oneBit.dither = picture::Dither::FloydSteinberg;
+    for (auto _ : state) {
+        const picture::ImportResult r = picture::importPicture(path, kLcd, options);
+        if (!r.error.isEmpty()) {
+            state.SkipWithError(r.error.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r.image.constBits());
+    }
+    state.SetLabel("4000x3000 JPEG, turned 90, flipped, FillCrop at 0.3, Floyd-Steinberg");
+}
+
 // The clipboard gives a decoded picture: only fit, grey and dither.
 void BM_ClipboardPhotoToLcd(benchmark::State &state)
 {
@@ -131,9 +170,12 @@ void BM_ClipboardPhotoToLcd(benchmark::State &state)
 }
 
 BENCHMARK(BM_ToOneBit)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 1}, {0}})
+    ->ArgsProduct({{1, 3, 4}, {0}, {1}})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CropMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhotoFileToLcd)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedPhotoFileToLcd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipboardPhotoToLcd)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

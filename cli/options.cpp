@@ -117,6 +117,34 @@ const auto &chosen(const QString &option, const QString &value, const Table &tab
     refuseChoice(option, value, namesOf(table));
 }
 
+// "X,Y": two fractions from 0 to 1 in decimal digits (0.25 or .25, 1, 0).
+QPointF cropPosition(const QString &value)
+{
+    const QStringList parts = value.split(u',');
+    const auto fraction = [](const QString &text) -> std::optional<double> {
+        if (text.isEmpty() || text.size() > 12)
+            return std::nullopt;
+        int points = 0;
+        for (const QChar c : text) {
+            if (c == u'.')
+                ++points;
+            else if (c < u'0' || c > u'9')
+                return std::nullopt;
+        }
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || points > 1 || v > 1)
+            return std::nullopt;
+        return v;
+    };
+    const std::optional<double> x = parts.size() == 2 ? fraction(parts[0]) : std::nullopt;
+    const std::optional<double> y = parts.size() == 2 ? fraction(parts[1]) : std::nullopt;
+    if (!x || !y)
+        refuse(QStringLiteral("crop-at"),
+               QStringLiteral("\"%1\" is not two fractions from 0 to 1, as 0.5,0.5").arg(value));
+    return {*x, *y};
+}
+
 int numberFrom(const QString &option, const QString &value, const QList<int> &allowed)
 {
     const std::optional<int> v = wholeNumber(value, 0, 1'000'000);
@@ -185,6 +213,31 @@ struct Parser
                          QLatin1String(picture::choiceOf(picture::OneBitOptions().dither).name))),
         "kind"};
     QCommandLineOption invert{"invert", "Swap black and white."};
+    QCommandLineOption tone{
+        "tone",
+        QStringLiteral("The black a dither gives a grey: light (as much as its light, true "
+                       "to the picture) or screen (as its screen value, lighter); for "
+                       "floyd-steinberg, bayer4 and bayer8 (default %1).")
+            .arg(QLatin1String(picture::choiceOf(picture::OneBitOptions().tone).name)),
+        "tone"};
+    QCommandLineOption rotate{
+        "rotate",
+        QStringLiteral("Turn the picture clockwise, after the turn its file asks for and "
+                       "before the fit: %1.")
+            .arg(offered(namesOf(picture::kRotationChoices),
+                         QLatin1String(picture::choiceOf(picture::Rotation::By0).name))),
+        "degrees"};
+    QCommandLineOption flip{
+        "flip",
+        QStringLiteral("Mirror the turned picture: %1.")
+            .arg(offered(namesOf(picture::kFlipChoices),
+                         QLatin1String(picture::choiceOf(picture::Flip::None).name))),
+        "way"};
+    QCommandLineOption cropAt{"crop-at",
+                              "With --fit fill: where the crop lies in the room the picture "
+                              "has to spare, as fractions 0-1 across and down: 0,0 keeps the "
+                              "top left, 1,1 the bottom right (default 0.5,0.5, the middle).",
+                              "X,Y"};
     QCommandLineOption format{"format", "Text before every byte (default empty).", "T"};
     QCommandLineOption delimiter{"delimiter", "Text after every byte (default empty).", "T"};
     QCommandLineOption header{"header", "Text before all bytes (default empty).", "T"};
@@ -243,10 +296,10 @@ struct Parser
             QStringLiteral("Turns black-and-white pictures into hex bytes for a monochrome "
                            "graphic LCD driven by a PIC, as source text or as the paced PIC "
                            "text, and sends that to the PIC over a serial port."));
-        p.addOptions({size,   matrix,    fit,           threshold, dither, invert,
-                      format, delimiter, header,        footer,    preset, perLine,
-                      pic,    buffer,    picDelay,      wait,      eeprom, send,
-                      baud,   xmitDelay, displayEeprom, verbose,   output, jobs});
+        p.addOptions({size,   matrix,  fit,       rotate,        flip,      cropAt, threshold,
+                      dither, tone,    invert,    format,        delimiter, header, footer,
+                      preset, perLine, pic,       buffer,        picDelay,  wait,   eeprom,
+                      send,   baud,    xmitDelay, displayEeprom, verbose,   output, jobs});
         p.addPositionalArgument(QStringLiteral("PICTURE"), QStringLiteral("Picture files."),
                                 QStringLiteral("PICTURE..."));
     }
@@ -271,11 +324,26 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
         c.horizontal =
             chosen(QStringLiteral("matrix"), p.value(in.matrix), kMatrixChoices).horizontal;
 
-    c.importAlways =
-        p.isSet(in.fit) || p.isSet(in.threshold) || p.isSet(in.dither) || p.isSet(in.invert);
+    c.importAlways = false;
+    for (const QCommandLineOption *o : {&in.fit, &in.rotate, &in.flip, &in.cropAt, &in.threshold,
+                                        &in.dither, &in.tone, &in.invert})
+        c.importAlways = c.importAlways || p.isSet(*o);
     c.import.fit = picture::ImportOptions().fit;
     if (p.isSet(in.fit))
         c.import.fit = chosen(QStringLiteral("fit"), p.value(in.fit), picture::kFitChoices).fit;
+    if (p.isSet(in.rotate))
+        c.import.orientation.rotation =
+            chosen(QStringLiteral("rotate"), p.value(in.rotate), picture::kRotationChoices)
+                .rotation;
+    if (p.isSet(in.flip))
+        c.import.orientation.flip =
+            chosen(QStringLiteral("flip"), p.value(in.flip), picture::kFlipChoices).flip;
+    if (p.isSet(in.cropAt)) {
+        if (c.import.fit != picture::Fit::FillCrop)
+            refuse(QStringLiteral("crop-at"),
+                   QStringLiteral("moves the crop of --fit fill, and no other fit crops"));
+        c.import.cropAt = cropPosition(p.value(in.cropAt));
+    }
     c.import.autoThreshold = true;
     if (p.isSet(in.threshold) && p.value(in.threshold) != QLatin1String("auto")) {
         const QString v = p.value(in.threshold);
@@ -289,6 +357,9 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
     if (p.isSet(in.dither))
         c.import.oneBit.dither =
             chosen(QStringLiteral("dither"), p.value(in.dither), picture::kDitherChoices).dither;
+    if (p.isSet(in.tone))
+        c.import.oneBit.tone =
+            chosen(QStringLiteral("tone"), p.value(in.tone), picture::kToneChoices).tone;
     c.import.oneBit.invert = p.isSet(in.invert);
 }
 

@@ -45,14 +45,32 @@ LoadedPicture loadedAsImported(const QImage &picture, QSize lcd)
     return {picture, table, {}};
 }
 
-QString importRoad(const picture::ImportOptions &options, int threshold)
+QString importRoad(const picture::ImportOptions &options, const picture::ImportResult &imported)
 {
-    return QStringLiteral("imported: fit %1, threshold %2%3, dither %4%5")
-        .arg(QLatin1String(picture::choiceOf(options.fit).name))
-        .arg(threshold)
-        .arg(options.autoThreshold ? QStringLiteral(" (auto)") : QString())
-        .arg(QLatin1String(picture::choiceOf(options.oneBit.dither).name))
-        .arg(options.oneBit.invert ? QStringLiteral(", inverted") : QString());
+    QString fit = QLatin1String(picture::choiceOf(options.fit).name);
+    if (options.fit == picture::Fit::FillCrop)
+        fit += QStringLiteral(" at %1,%2").arg(options.cropAt.x()).arg(options.cropAt.y());
+    const picture::Orientation turn = options.orientation;
+    QString turned;
+    if (turn.rotation != picture::Rotation::By0)
+        turned += QStringLiteral(", rotated %1")
+                      .arg(QLatin1String(picture::choiceOf(turn.rotation).name));
+    if (turn.flip != picture::Flip::None)
+        turned +=
+            QStringLiteral(", flipped %1").arg(QLatin1String(picture::choiceOf(turn.flip).name));
+    QString road = QStringLiteral("imported: fit %1%2, threshold %3%4, dither %5")
+                       .arg(fit, turned)
+                       .arg(imported.threshold)
+                       .arg(options.autoThreshold ? QStringLiteral(" (auto)") : QString())
+                       .arg(QLatin1String(picture::choiceOf(options.oneBit.dither).name));
+    if (picture::followsTone(options.oneBit.dither))
+        road += QStringLiteral(", tone %1")
+                    .arg(QLatin1String(picture::choiceOf(options.oneBit.tone).name));
+    if (options.oneBit.invert)
+        road += QStringLiteral(", inverted");
+    if (imported.frameCount > 1)
+        road += QStringLiteral("; the first of %1 frames").arg(imported.frameCount);
+    return road;
 }
 
 } // namespace
@@ -91,7 +109,7 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
             out.error = imported.error;
             return out;
         }
-        out.road = importRoad(s.import, imported.threshold);
+        out.road = importRoad(s.import, imported);
         loaded = loadedAsImported(imported.image, lcd);
     }
     if (!loaded.error.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "serialsend.h"
 
+#include "link/picpace.h"
 #include "link/qtserialport.h"
 #include "link/transmitter.h"
 #include "link/waittext.h"
@@ -287,8 +288,11 @@ private:
 
 int sendPicText(const LineOptions &line, const QString &text, const QString &waitText, bool verbose)
 {
-    SendSession session(line, verbose);
     const int delay = line.transmitDelayMs;
+    // A pace the PIC cannot keep up with is worth a word, not a refusal.
+    if (const std::optional<QString> warning = piclink::paceWarning(text, waitText, delay))
+        std::fprintf(stderr, "tavrel-convert: warning: %s\n", qPrintable(*warning));
+    SendSession session(line, verbose);
     return session.run({text, waitText, QStringLiteral(" "), [delay] { return delay; }, {}});
 }
 

@@ -9,9 +9,17 @@ Pictures:
   A one-bit BMP of exactly the LCD size whose palette is black, then white (what
   the window's Save writes) is taken as it is, as the window's Load takes it: a
   black pixel is a set bit, in both byte matrices. Any other picture (PNG, JPEG,
-  BMP, GIF, PBM/PGM/PPM, SVG, WebP, TIFF) is imported: laid onto the LCD by --fit
-  and made one-bit by --threshold, --dither and --invert. Giving any of --fit,
-  --threshold, --dither or --invert imports such a BMP too.
+  BMP, GIF, PBM/PGM/PPM, SVG, WebP, TIFF) is imported as the window's Import
+  Picture imports it: turned by its orientation tag, then by --rotate (clockwise)
+  and --flip, laid onto the LCD by --fit (and --crop-at for fill), scaled in
+  linear light, and made one-bit by --threshold, --dither, --tone and --invert.
+  Of an animated GIF the first frame is taken. Giving any of these options
+  imports such a BMP too.
+  --threshold auto (the default) is the best split of the picture's greys without
+  a dither, and 128 with one, which keeps the tones. --tone light gives a grey as
+  much black as its light asks for (true to the picture; level 128 is 78 % black),
+  --tone screen as much as its level (lighter; 128 is 50 % black); atkinson always
+  works on screen values.
 
 Source text (without --pic):
   The window's Convert text: every byte as the --format text, two hex digits and

@@ -12,14 +12,14 @@ QString choiceList(const QStringList &choices);
 // Each number in decimal digits, in the same order.
 QStringList numberTexts(const QList<int> &numbers);
 
-// One text of every entry of a table, in the table's order: textsOf(kFitChoices,
+// One text of every entry of a table (UTF-8), in the table's order: textsOf(kFitChoices,
 // &FitChoice::caption) gives the captions of the fits.
 template <typename Table, typename Entry>
 QStringList textsOf(const Table &table, const char *const Entry::*text)
 {
     QStringList texts;
     for (const Entry &entry : table)
-        texts << QString::fromLatin1(entry.*text);
+        texts << QString::fromUtf8(entry.*text);
     return texts;
 }
 

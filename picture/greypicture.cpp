@@ -2,102 +2,79 @@
 
 #include "picture/srgbtables.h"
 
-#include <QColorSpace>
-
 #include <algorithm>
 
 namespace picture {
 
 namespace {
 
-// Rec. 709 weights in 1/65536, summing to exactly 65536 so that a grey keeps its level.
-constexpr std::uint32_t kRedWeight = 13933;
-constexpr std::uint32_t kGreenWeight = 46871;
-constexpr std::uint32_t kBlueWeight = 4732;
-static_assert(kRedWeight + kGreenWeight + kBlueWeight == 65536);
-
-QImage scaledTo(const QImage &picture, QSize size)
+// The part of the unturned picture that shows in the given rectangle of the turned one.
+QRect sourcePart(QRect turned, QSize source, Orientation orientation)
 {
-    if (picture.size() == size)
-        return picture;
-    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// The part of the picture that lands on the LCD, at LCD scale, and where its top-left
-// corner lands.
-struct Placed
-{
-    QImage image;
-    QPoint at;
-};
-
-Placed place(const QImage &picture, QSize lcd, Fit fit)
-{
-    const QSize fitted = fittedSize(picture.size(), lcd, fit);
-    switch (fit) {
-    case Fit::Inside:
-        return {scaledTo(picture, fitted),
-                {(lcd.width() - fitted.width()) / 2, (lcd.height() - fitted.height()) / 2}};
-    case Fit::FillCrop: {
-        const QImage scaled = scaledTo(picture, fitted);
-        const QRect middle((fitted.width() - lcd.width()) / 2, (fitted.height() - lcd.height()) / 2,
-                           lcd.width(), lcd.height());
-        return {middle == scaled.rect() ? scaled : scaled.copy(middle), {0, 0}};
-    }
-    case Fit::Stretch:
-        return {scaledTo(picture, lcd), {0, 0}};
-    case Fit::Original:
-        break;
-    }
-    const QRect corner(0, 0, std::min(picture.width(), lcd.width()),
-                       std::min(picture.height(), lcd.height()));
-    return {corner == picture.rect() ? picture : picture.copy(corner), {0, 0}};
-}
-
-// 0xAARRGGBB pixels with straight (not premultiplied) alpha, in sRGB.
-QImage straightArgbSrgb(QImage image)
-{
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image.convertTo(QImage::Format_ARGB32);
-    const QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
-        image.convertToColorSpace(QColorSpace::SRgb);
-    return image;
+    const QPoint a = sourcePixel(turned.topLeft(), source, orientation);
+    const QPoint b = sourcePixel(turned.bottomRight(), source, orientation);
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 } // namespace
 
-GreyPicture prepareGrey(const QImage &picture, QSize lcd, Fit fit)
+LightPicture fitLight(const QImage &picture, QSize lcd, const Placement &placement)
+{
+    if (picture.isNull() || lcd.isEmpty())
+        return {};
+    const Orientation orientation = placement.orientation;
+    const QSize turned = orientedSize(picture.size(), orientation);
+    if (placement.fit == Fit::Original) {
+        // Only the corner that lands on the LCD, one picture pixel per LCD pixel.
+        const QRect corner(0, 0, std::min(turned.width(), lcd.width()),
+                           std::min(turned.height(), lcd.height()));
+        const QRect part = sourcePart(corner, picture.size(), orientation);
+        return oriented(scaledLight(picture, part, part.size()), orientation);
+    }
+    // Scaled before it is turned: the scaling works along each side on its own, so that
+    // gives the same pixels and turns a small picture instead of a large one.
+    const QSize fitted = fittedSize(turned, lcd, placement.fit);
+    const QSize beforeTurn = orientation.swapsSides() ? fitted.transposed() : fitted;
+    return oriented(scaledLight(picture, picture.rect(), beforeTurn), orientation);
+}
+
+GreyPicture placeOnLcd(const LightPicture &fitted, QSize lcd, const Placement &placement)
 {
     GreyPicture grey;
     if (lcd.isEmpty())
         return grey;
     grey.size = lcd;
     grey.levels.assign(std::size_t(lcd.width()) * lcd.height(), 255);
-    if (picture.isNull())
+    if (fitted.size.isEmpty())
         return grey;
 
-    const Placed placed = place(picture, lcd, fit);
-    grey.covered = QRect(placed.at, placed.image.size());
-    const QImage argb = straightArgbSrgb(placed.image);
-    const auto &linear = srgb::linear16();
+    // `from` is the fitted picture's pixel that lands on LCD pixel `to`.
+    QPoint from(0, 0);
+    QPoint to(0, 0);
+    if (placement.fit == Fit::Inside)
+        to = {(lcd.width() - fitted.size.width()) / 2, (lcd.height() - fitted.size.height()) / 2};
+    else if (placement.fit == Fit::FillCrop)
+        from = cropOffset(fitted.size, lcd, placement.cropAt);
+    const int w = std::min(fitted.size.width() - from.x(), lcd.width() - to.x());
+    const int h = std::min(fitted.size.height() - from.y(), lcd.height() - to.y());
+    if (w <= 0 || h <= 0)
+        return grey;
+    grey.covered = QRect(to, QSize(w, h));
     const auto &levelOf = srgb::levelOfLinear16();
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        std::uint8_t *out =
-            &grey.levels[std::size_t(placed.at.y() + y) * lcd.width() + placed.at.x()];
-        for (int x = 0; x < argb.width(); ++x) {
-            const QRgb c = line[x];
-            std::uint32_t y16 = (kRedWeight * linear[qRed(c)] + kGreenWeight * linear[qGreen(c)] +
-                                 kBlueWeight * linear[qBlue(c)] + 32768) >>
-                                16;
-            const std::uint32_t alpha = qAlpha(c);
-            if (alpha != 255) // over white
-                y16 = (y16 * alpha + 65535 * (255 - alpha) + 127) / 255;
-            out[x] = levelOf[y16];
-        }
+    for (int y = 0; y < h; ++y) {
+        const std::uint16_t *in =
+            &fitted.light[std::size_t(from.y() + y) * fitted.size.width() + from.x()];
+        std::uint8_t *out = &grey.levels[std::size_t(to.y() + y) * lcd.width() + to.x()];
+        for (int x = 0; x < w; ++x)
+            out[x] = levelOf[in[x]];
     }
     return grey;
+}
+
+GreyPicture prepareGrey(const QImage &picture, QSize lcd, const Placement &placement)
+{
+    return placeOnLcd(fitLight(picture, lcd, placement), lcd, placement);
 }
 
 } // namespace picture

@@ -7,9 +7,9 @@
 
 namespace picture {
 
-// The fits and dithers offered to users, in the order they are offered: the name the
-// command line takes, the caption the import dialog shows and, for the fits, a few words
-// behind the name in the command line's help.
+// The fits, rotations, flips, dithers and tones offered to users, in the order they are
+// offered: the name the command line takes, the caption the import dialog shows and, for
+// the fits, a few words behind the name in the command line's help.
 struct FitChoice
 {
     Fit fit;
@@ -40,7 +40,46 @@ inline constexpr std::array<DitherChoice, 5> kDitherChoices{{
     {Dither::Bayer8, "bayer8", "Ordered 8x8"},
 }};
 
-// The table's entry of a fit or a dither.
+struct RotationChoice
+{
+    Rotation rotation;
+    const char *name;
+    const char *caption; // UTF-8
+};
+
+inline constexpr std::array<RotationChoice, 4> kRotationChoices{{
+    {Rotation::By0, "0", "0\u00b0"},
+    {Rotation::By90, "90", "90\u00b0"},
+    {Rotation::By180, "180", "180\u00b0"},
+    {Rotation::By270, "270", "270\u00b0"},
+}};
+
+struct FlipChoice
+{
+    Flip flip;
+    const char *name;
+    const char *caption;
+};
+
+inline constexpr std::array<FlipChoice, 3> kFlipChoices{{
+    {Flip::None, "none", "None"},
+    {Flip::Horizontal, "horizontal", "Horizontal"},
+    {Flip::Vertical, "vertical", "Vertical"},
+}};
+
+struct ToneChoice
+{
+    Tone tone;
+    const char *name;
+    const char *caption;
+};
+
+inline constexpr std::array<ToneChoice, 2> kToneChoices{{
+    {Tone::Light, "light", "Light (linear)"},
+    {Tone::Screen, "screen", "Screen values (lighter)"},
+}};
+
+// The table's entry of a choice.
 constexpr const FitChoice &choiceOf(Fit fit)
 {
     for (const FitChoice &c : kFitChoices) {
@@ -57,6 +96,33 @@ constexpr const DitherChoice &choiceOf(Dither dither)
             return c;
     }
     return kDitherChoices.front();
+}
+
+constexpr const RotationChoice &choiceOf(Rotation rotation)
+{
+    for (const RotationChoice &c : kRotationChoices) {
+        if (c.rotation == rotation)
+            return c;
+    }
+    return kRotationChoices.front();
+}
+
+constexpr const FlipChoice &choiceOf(Flip flip)
+{
+    for (const FlipChoice &c : kFlipChoices) {
+        if (c.flip == flip)
+            return c;
+    }
+    return kFlipChoices.front();
+}
+
+constexpr const ToneChoice &choiceOf(Tone tone)
+{
+    for (const ToneChoice &c : kToneChoices) {
+        if (c.tone == tone)
+            return c;
+    }
+    return kToneChoices.front();
 }
 
 } // namespace picture

@@ -19,20 +19,27 @@ struct Ink
     QRgb light;
 };
 
-// Linear light of every grey level after the threshold's tone remap.
-std::array<float, 256> linearLevels(int threshold)
+// The share of white each grey level asks for in the tone scale, 0 .. 1, after the
+// threshold's tone remap.
+std::array<float, 256> toneLevels(int threshold, Tone scale)
 {
-    const auto &linear = srgb::linearFloat();
-    std::array<float, 256> out{};
+    std::array<float, 256> base{};
+    if (scale == Tone::Light) {
+        base = srgb::linearFloat();
+    } else {
+        for (int level = 0; level < 256; ++level)
+            base[level] = float(level) / 255.0f;
+    }
     const int t = std::clamp(threshold, 1, 254);
     if (t == 128)
-        return linear;
+        return base;
+    std::array<float, 256> out{};
     for (int level = 0; level < 256; ++level) {
         const float toned = level < t ? float(level) * 128.0f / float(t)
                                       : 128.0f + float(level - t) * 127.0f / float(255 - t);
         const int below = std::min(254, int(toned));
         const float part = toned - float(below);
-        out[level] = linear[below] + part * (linear[below + 1] - linear[below]);
+        out[level] = base[below] + part * (base[below + 1] - base[below]);
     }
     return out;
 }
@@ -48,16 +55,16 @@ void hardThreshold(const GreyPicture &grey, int threshold, Ink ink, QRgb *out)
         out[i] = colourOf[grey.levels[i]];
 }
 
-// Error diffusion runs in fixed point, linear light 0 .. kOne: the error carried from pixel
+// Error diffusion runs in fixed point, the tone scale 0 .. kOne: the error carried from pixel
 // to pixel is a chain of dependent steps, and integer steps are the shortest.
 constexpr int kOne = 1 << 16;
 constexpr int kHalf = kOne / 2;
 
-std::array<int, 256> fixedPoint(const std::array<float, 256> &linear)
+std::array<int, 256> fixedPoint(const std::array<float, 256> &tone)
 {
     std::array<int, 256> out{};
     for (int level = 0; level < 256; ++level)
-        out[level] = int(std::lround(linear[level] * kOne));
+        out[level] = int(std::lround(tone[level] * kOne));
     return out;
 }
 
@@ -92,7 +99,7 @@ inline int quantise(int value, Ink ink, QRgb &pixel)
 // Floyd-Steinberg: 7/16 to the next pixel, 3/16, 5/16 and 1/16 to the three below. The
 // row below collects 3, 5 and 1 times the errors and is divided by 16 when it is read,
 // which saves work on every pixel; only fractions of 1/65536 are rounded away.
-void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &linear, Ink ink, QRgb *out)
+void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &tone, Ink ink, QRgb *out)
 {
     const int w = grey.size.width();
     constexpr int kPad = 1;
@@ -110,7 +117,7 @@ void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &linear,
         int x = row.first;
         for (; x != end; x += row.step) {
             const int error =
-                quantise(linear[row.in[x]] + (current[x] >> 4) + ahead, ink, row.out[x]);
+                quantise(tone[row.in[x]] + (current[x] >> 4) + ahead, ink, row.out[x]);
             ahead = (error * 7) >> 4;
             next[x - row.step] = belowBack + error * 3;
             belowBack = below + error * 5;
@@ -123,7 +130,7 @@ void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &linear,
 
 // Atkinson: 1/8 each to the next two pixels, the three below and the one two rows down;
 // the other quarter of the error is dropped, which keeps more contrast.
-void atkinson(const GreyPicture &grey, const std::array<int, 256> &linear, Ink ink, QRgb *out)
+void atkinson(const GreyPicture &grey, const std::array<int, 256> &tone, Ink ink, QRgb *out)
 {
     const int w = grey.size.width();
     constexpr int kPad = 1;
@@ -145,7 +152,7 @@ void atkinson(const GreyPicture &grey, const std::array<int, 256> &linear, Ink i
         const int end = row.first + w * row.step;
         int x = row.first;
         for (; x != end; x += row.step) {
-            const int error = quantise(linear[row.in[x]] + current[x] + ahead1, ink, row.out[x]);
+            const int error = quantise(tone[row.in[x]] + current[x] + ahead1, ink, row.out[x]);
             const int share = error >> 3;
             ahead1 = ahead2 + share;
             ahead2 = share;
@@ -184,18 +191,17 @@ template <int N> std::array<std::array<int, N>, N> bayerMatrix()
 }
 
 template <int N>
-void ordered(const GreyPicture &grey, const std::array<float, 256> &linear, Ink ink, QRgb *out)
+void ordered(const GreyPicture &grey, const std::array<float, 256> &tone, Ink ink, QRgb *out)
 {
     static const auto matrix = bayerMatrix<N>();
-    // A cell of the matrix turns light from the first grey level whose linear light reaches
-    // (index + 1/2) / N^2; the remapped levels rise with the level, so one number per
-    // cell does.
+    // A cell of the matrix turns white from the first grey level whose tone reaches
+    // (index + 1/2) / N^2; the tones rise with the level, so one number per cell does.
     std::array<std::array<int, N>, N> firstLight{};
     for (int y = 0; y < N; ++y) {
         for (int x = 0; x < N; ++x) {
             const float limit = (float(matrix[y][x]) + 0.5f) / float(N * N);
             firstLight[y][x] =
-                int(std::lower_bound(linear.begin(), linear.end(), limit) - linear.begin());
+                int(std::lower_bound(tone.begin(), tone.end(), limit) - tone.begin());
         }
     }
     const int w = grey.size.width();
@@ -210,6 +216,16 @@ void ordered(const GreyPicture &grey, const std::array<float, 256> &linear, Ink 
 }
 
 } // namespace
+
+Tone toneScaleOf(Dither dither, Tone chosen)
+{
+    return dither == Dither::Atkinson ? Tone::Screen : chosen;
+}
+
+bool followsTone(Dither dither)
+{
+    return dither != Dither::None && toneScaleOf(dither, Tone::Light) == Tone::Light;
+}
 
 int otsuThreshold(const GreyPicture &grey)
 {
@@ -270,19 +286,20 @@ QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options)
         hardThreshold(grey, options.threshold, ink, out);
         return image;
     }
-    const std::array<float, 256> linear = linearLevels(options.threshold);
+    const std::array<float, 256> tone =
+        toneLevels(options.threshold, toneScaleOf(options.dither, options.tone));
     switch (options.dither) {
     case Dither::FloydSteinberg:
-        floydSteinberg(grey, fixedPoint(linear), ink, out);
+        floydSteinberg(grey, fixedPoint(tone), ink, out);
         break;
     case Dither::Atkinson:
-        atkinson(grey, fixedPoint(linear), ink, out);
+        atkinson(grey, fixedPoint(tone), ink, out);
         break;
     case Dither::Bayer4:
-        ordered<4>(grey, linear, ink, out);
+        ordered<4>(grey, tone, ink, out);
         break;
     case Dither::Bayer8:
-        ordered<8>(grey, linear, ink, out);
+        ordered<8>(grey, tone, ink, out);
         break;
     case Dither::None:
         break;

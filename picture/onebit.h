@@ -15,6 +15,15 @@ enum class Dither
     Bayer8,         // ordered dither, 8 x 8 Bayer matrix
 };
 
+// What share of black a grey level asks a dither for.
+enum class Tone
+{
+    Light,  // "Light (linear)": the share of light the level gives off, as the eye sums it
+            // up from a distance (level 128 is 22 % of white's light: 78 % black)
+    Screen, // "Screen values (lighter)": the level itself as a share of 255 (level 128:
+            // 50 % black), as most converters do; lighter in the middle tones
+};
+
 // The threshold that best splits the grey picture's histogram into two classes (Otsu's
 // method), as a OneBitOptions threshold: levels below it are the dark class. Only the
 // pixels the picture covers count (GreyPicture::covered, or all when that is empty), so
@@ -31,18 +40,31 @@ struct OneBitOptions
     //
     // Dithering: 128 is neutral. The threshold moves the middle of the tone scale: grey
     // levels are remapped by two straight lines through (0, 0), (threshold, 128) and
-    // (255, 255) before they go into linear light, so a higher threshold makes the
+    // (255, 255) before they go into the dither's tone scale, so a higher threshold makes the
     // picture darker and a lower one lighter, while pure black and pure white stay as
     // they are (threshold clamped to 1 .. 254 here).
     int threshold = 128;
     Dither dither = Dither::None;
     bool invert = false; // swaps black and white in the result
+    Tone tone = Tone::Light;
 };
+
+// The tone scale a dither works in for the chosen tone. Floyd-Steinberg and the ordered
+// dithers follow it exactly. Atkinson drops a quarter of every error, so the ends of its
+// scale come out solid whatever it works in; in linear light that makes levels 0 .. 100
+// solid black, on screen values only 0 .. 33 (and 222 .. 255 solid white), so it always
+// works on screen values. A hard threshold compares grey levels and has no tone scale.
+Tone toneScaleOf(Dither dither, Tone chosen);
+
+// Whether the chosen tone changes what the dither gives: for Floyd-Steinberg and the
+// ordered dithers.
+bool followsTone(Dither dither);
 
 // The one-bit picture of the grey picture, the size of the grey picture, as
 // QImage::Format_RGB32 with every pixel exactly 0xFF000000 (black) or 0xFFFFFFFF (white).
-// Dithering works in linear light, so a flat grey comes out with the share of black its
-// light asks for; error diffusion runs serpentine (rows alternate direction). Cheap:
+// Dithering works in the tone scale of toneScaleOf(), so with Tone::Light a flat grey comes
+// out with the share of black its light asks for; error diffusion runs serpentine (rows
+// alternate direction). Cheap:
 // re-run it for every threshold, dither or invert change. An empty grey picture, or one
 // whose levels do not match its size, gives a null image.
 QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options);

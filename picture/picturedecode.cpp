@@ -1,8 +1,10 @@
 #include "picture/picturedecode.h"
 
+#include "picture/pnggamma.h"
 #include "picture/truncatedfile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -36,21 +38,35 @@ bool isVector(const QByteArray &format)
     return format == "svg" || format == "svgz";
 }
 
-// Asks the reader to decode at the size the fit needs, where that saves work.
-void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, Fit fit)
+// Asks the reader to decode smaller where that saves work and costs no quality. The rest
+// of the shrink is done in linear light (fitLight()), which the decoders do not do: they
+// average gamma-encoded values, which darkens fine detail. A JPEG is decoded at half its
+// size when that is still at least the size the placement needs: within 2 x 2 pixels a
+// photo holds little contrast, and the half-size decode takes about half the time (an
+// eighth, as far as the decoder could go, would average 8 x 8 blocks). An SVG is drawn
+// at the size it is shown. Every other picture is decoded whole.
+void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
 {
-    if (fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
+    if (placement.fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
         !reader.supportsOption(QImageIOHandler::ScaledSize))
         return;
-    // The scaled size applies to the stored picture, before the orientation tag turns it.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize upright = turned ? declared.transposed() : declared;
-    QSize wanted = fittedSize(upright, lcd, fit);
-    if (turned)
-        wanted.transpose();
-    const bool smaller = wanted.width() < declared.width() || wanted.height() < declared.height();
-    if (smaller || isVector(reader.format()))
-        reader.setScaledSize(wanted);
+    // The scaled size applies to the stored picture, before the orientation tag turns it
+    // and before the placement's own turn.
+    const bool tagTurns = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize upright = tagTurns ? declared.transposed() : declared;
+    QSize needed = fittedSize(orientedSize(upright, placement.orientation), lcd, placement.fit);
+    if (placement.orientation.swapsSides())
+        needed.transpose();
+    if (tagTurns)
+        needed.transpose();
+    if (isVector(reader.format())) {
+        reader.setScaledSize(needed);
+        return;
+    }
+    const QSize half((declared.width() + 1) / 2, (declared.height() + 1) / 2);
+    if (reader.format() == "jpeg" && half.width() >= needed.width() &&
+        half.height() >= needed.height())
+        reader.setScaledSize(half);
 }
 
 // The format of the common pictures, told by their first bytes, so that the reader
@@ -80,7 +96,8 @@ QByteArray formatByContent(const QByteArray &data)
 }
 
 // `what` names the picture in error texts: a file name or "the picture data".
-DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd, Fit fit)
+DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd,
+                           const Placement &placement)
 {
     if (data.isEmpty())
         return {{}, QStringLiteral("%1 is empty").arg(what)};
@@ -102,13 +119,18 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     const QString fault = truncationFault(data);
     if (!fault.isEmpty())
         return {{}, QStringLiteral("%1 is cut short or damaged: %2").arg(what, fault)};
-    requestScaledSize(reader, declared, lcd, fit);
+    requestScaledSize(reader, declared, lcd, placement);
+    // An animation gives its first frame; how many there are is told.
+    const int frames = std::max(1, reader.imageCount());
     QImage image = reader.read();
     if (image.isNull())
         return {{}, QStringLiteral("cannot decode %1: %2").arg(what, reader.errorString())};
     if (tooLarge(image.size()))
         return {{}, tooLargeText(what, image.size())};
-    return {image, {}};
+    if (reader.format() == "png" && image.colorSpace().isValid() && pngGammaMeansSrgb(data))
+        image.setColorSpace(
+            image.colorSpace().withTransferFunction(QColorSpace::TransferFunction::SRgb));
+    return {image, {}, frames};
 }
 
 // Opens a picture file for reading, or says why it is no picture file. Nothing is opened
@@ -150,7 +172,7 @@ common::Result<QByteArray> readOpenedFile(QFile &file)
 
 } // namespace
 
-DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit)
+DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)
 {
     QFile file(path);
     if (const common::Status opened = openPictureFile(file); !opened.ok())
@@ -161,12 +183,12 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit)
     if (const uchar *mapped = file.map(0, size)) {
         const QByteArray bytes =
             QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-        return decodeBytes(bytes, name, lcd, fit);
+        return decodeBytes(bytes, name, lcd, placement);
     }
     const common::Result<QByteArray> bytes = readOpenedFile(file);
     if (!bytes.ok())
         return {{}, bytes.error()};
-    return decodeBytes(bytes.value(), name, lcd, fit);
+    return decodeBytes(bytes.value(), name, lcd, placement);
 }
 
 common::Result<QByteArray> readPictureFile(const QString &path)
@@ -177,15 +199,15 @@ common::Result<QByteArray> readPictureFile(const QString &path)
     return readOpenedFile(file);
 }
 
-DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit)
+DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, const Placement &placement)
 {
-    return decodeBytes(data, QStringLiteral("the picture data"), lcd, fit);
+    return decodeBytes(data, QStringLiteral("the picture data"), lcd, placement);
 }
 
 DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &name, QSize lcd,
-                                      Fit fit)
+                                      const Placement &placement)
 {
-    return decodeBytes(data, name, lcd, fit);
+    return decodeBytes(data, name, lcd, placement);
 }
 
 DecodedPicture checkPicture(const QImage &image)

@@ -25,11 +25,14 @@ struct DecodedPicture
 {
     QImage image;
     QString error;
+    int frameCount = 1; // an animation's frames; the picture is the first
 };
 
 // Decodes a picture file of any format Qt's image plugins read (PNG, JPEG, BMP, GIF,
 // PBM/PGM/PPM, and SVG, WebP, TIFF where their plugins are installed); the format is
-// taken from the content, not the file name. A photo's orientation tag is applied.
+// taken from the content, not the file name. A photo's orientation tag is applied; of an
+// animation (a GIF of several frames) the first frame is taken. A PNG whose gAMA chunk is
+// 1/2.2 with no sRGB or iCCP chunk is taken as sRGB (see pngGammaMeansSrgb()).
 //
 // Refused with an error: no path, a folder, a pipe or device (which could block or never
 // end), an unreadable, empty or too large file (readPictureFile()), data that is no
@@ -38,16 +41,17 @@ struct DecodedPicture
 //
 // The window's Load decodes with Fit::Original: the picture as the file holds it.
 //
-// To be fast on large photos the picture is decoded near fittedSize(its size, lcd, fit)
-// where the format can decode scaled (JPEG; PNG scales after decoding): never smaller
-// than that, never larger than the picture, and not scaled at all for Fit::Original. An
-// SVG is rendered at that size, also when it is larger than its own. The result is meant
-// for prepareGrey() with the same lcd and fit; decode again for another fit, or decode
-// with Fit::Original to get the full-size picture that suits every fit.
-DecodedPicture decodePicture(const QString &path, QSize lcd, Fit fit);
+// To be fast on large photos a JPEG is decoded at half its size when that is still at
+// least the size the placement needs (fittedSize() of the picture turned by its tag and by
+// the placement), and an SVG is rendered at that size, also when it is larger than its
+// own; every other picture, and every picture for Fit::Original, is decoded whole. The
+// rest of the scaling is prepareGrey()'s, in linear light. The result is meant for
+// prepareGrey() with the same lcd, fit and orientation; decode again for another, or
+// decode with Fit::Original to get the full-size picture that suits every placement.
+DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement);
 
 // The same for a picture's bytes, e.g. from a drop or the clipboard's raw data.
-DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, Fit fit);
+DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, const Placement &placement);
 
 // The whole file, read rather than mapped, refused as decodePicture() refuses it before
 // decoding; the errors name the file. For many files on several threads at once:
@@ -58,7 +62,7 @@ common::Result<QByteArray> readPictureFile(const QString &path);
 // The same as decodePicture() for the bytes of a picture file that the caller has read
 // (readPictureFile()), named `name` in the error texts.
 DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &name, QSize lcd,
-                                      Fit fit);
+                                      const Placement &placement);
 
 // For a picture already decoded (the clipboard's image): the same size limits, and a
 // null image is refused.

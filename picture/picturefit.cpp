@@ -1,5 +1,7 @@
 #include "picture/picturefit.h"
 
+#include <QPoint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,13 @@ namespace {
 int scaledSide(int side, double factor, int least)
 {
     return std::max(least, int(std::lround(side * factor)));
+}
+
+int offsetIn(int spare, double at)
+{
+    if (spare <= 0)
+        return 0;
+    return std::clamp(int(std::lround(std::clamp(at, 0.0, 1.0) * spare)), 0, spare);
 }
 } // namespace
 
@@ -35,6 +44,40 @@ QSize fittedSize(QSize source, QSize lcd, Fit fit)
         break;
     }
     return source;
+}
+
+QSize orientedSize(QSize source, Orientation orientation)
+{
+    return orientation.swapsSides() ? source.transposed() : source;
+}
+
+QPoint sourcePixel(QPoint at, QSize source, Orientation orientation)
+{
+    const QSize turned = orientedSize(source, orientation);
+    int x = at.x();
+    int y = at.y();
+    // Undo the flip first: it was applied last.
+    if (orientation.flip == Flip::Horizontal)
+        x = turned.width() - 1 - x;
+    else if (orientation.flip == Flip::Vertical)
+        y = turned.height() - 1 - y;
+    switch (orientation.rotation) {
+    case Rotation::By0:
+        return {x, y};
+    case Rotation::By90: // the turned picture's top-left was the bottom-left
+        return {y, source.height() - 1 - x};
+    case Rotation::By180:
+        return {source.width() - 1 - x, source.height() - 1 - y};
+    case Rotation::By270: // its top-left was the top-right
+        return {source.width() - 1 - y, x};
+    }
+    return {x, y};
+}
+
+QPoint cropOffset(QSize fitted, QSize lcd, QPointF cropAt)
+{
+    return {offsetIn(fitted.width() - lcd.width(), cropAt.x()),
+            offsetIn(fitted.height() - lcd.height(), cropAt.y())};
 }
 
 } // namespace picture

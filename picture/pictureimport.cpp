@@ -23,22 +23,37 @@ ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOpti
         result.error = decoded.error;
         return result;
     }
-    const GreyPicture grey = prepareGrey(decoded.image, lcd, options.fit);
+    const GreyPicture grey = prepareGrey(decoded.image, lcd, options.placement());
     OneBitOptions oneBit = options.oneBit;
-    if (options.autoThreshold)
-        oneBit.threshold = otsuThreshold(grey);
+    oneBit.threshold = thresholdFor(grey, options);
     result.threshold = oneBit.threshold;
+    result.frameCount = decoded.frameCount;
     result.image = toOneBit(grey, oneBit);
     return result;
 }
 
 } // namespace
 
+Placement ImportOptions::placement() const
+{
+    Placement p(fit);
+    p.orientation = orientation;
+    p.cropAt = cropAt;
+    return p;
+}
+
+int thresholdFor(const GreyPicture &grey, const ImportOptions &options)
+{
+    if (!options.autoThreshold)
+        return options.oneBit.threshold;
+    return options.oneBit.dither == Dither::None ? otsuThreshold(grey) : 128;
+}
+
 ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, fault};
-    return oneBitOf(decodePicture(path, lcd, options.fit), lcd, options);
+    return oneBitOf(decodePicture(path, lcd, options.placement()), lcd, options);
 }
 
 ImportResult importPictureData(const QByteArray &data, const QString &name, QSize lcd,
@@ -46,7 +61,7 @@ ImportResult importPictureData(const QByteArray &data, const QString &name, QSiz
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, fault};
-    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.fit), lcd, options);
+    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.placement()), lcd, options);
 }
 
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)

@@ -13,9 +13,18 @@ namespace picture {
 struct ImportOptions
 {
     Fit fit = Fit::Inside;
-    bool autoThreshold = false; // true: the threshold is otsuThreshold() of the grey picture
-    OneBitOptions oneBit;       // its threshold is used when autoThreshold is false
+    // The automatic threshold: otsuThreshold() of the grey picture for a hard threshold
+    // (Dither::None), the neutral 128 for a dither, which keeps the tones as they are.
+    bool autoThreshold = false;
+    OneBitOptions oneBit; // its threshold is used when autoThreshold is false
+    Orientation orientation{};
+    QPointF cropAt{0.5, 0.5}; // see Placement::cropAt
+
+    Placement placement() const;
 };
+
+// The threshold the one-bit step uses for the grey picture (see ImportOptions).
+int thresholdFor(const GreyPicture &grey, const ImportOptions &options);
 
 // A one-bit LCD picture (see toOneBit()) and the threshold it was made with, or a short
 // error text (the caller puts "Error: " in front) and a null image.
@@ -24,6 +33,7 @@ struct ImportResult
     QImage image;
     int threshold = 128;
     QString error;
+    int frameCount = 1; // the file's frames (an animation); the picture is of the first
 };
 
 // Decode, fit, grey and one-bit in one call, for a picture file (see decodePicture()).

@@ -17,8 +17,10 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <functional>
 
@@ -296,6 +298,59 @@ TEST_F(PictureRoadsTest, EveryFitAndDitherImportsAsTheDialogImports)
     EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
 }
 
+// Every rotation, flip and tone name of the command line imports as the dialog's choice
+// of the same place in the table; the crop of Fill and crop pushed to the top with the
+// dialog's arrow keys is --crop-at 0.5,0.
+TEST_F(PictureRoadsTest, EveryTurnFlipAndToneImportsAsTheDialogImports)
+{
+    QImage photo(300, 100, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    const QString path = savePng(dir.path(), QStringLiteral("photo.png"), photo);
+    const auto &rotations = picture::kRotationChoices;
+    const auto &flips = picture::kFlipChoices;
+    const auto &tones = picture::kToneChoices;
+    for (std::size_t i = 0; i < rotations.size(); ++i) {
+        const picture::RotationChoice &rotation = rotations[i];
+        const picture::FlipChoice &flip = flips[i % flips.size()];
+        const picture::ToneChoice &tone = tones[i % tones.size()];
+        SCOPED_TRACE(std::string(rotation.name) + " " + flip.name + " " + tone.name);
+        click("Command5"); // Clear
+        host.openAnswers.enqueue({path, 0});
+        host.dialogScripts.enqueue([&](QDialog &d) {
+            const auto set = [&d](const char *name, const QString &caption) {
+                auto *box = d.findChild<QComboBox *>(QLatin1String(name));
+                ASSERT_TRUE(box) << name;
+                box->setCurrentText(caption);
+                ASSERT_EQ(box->currentText(), caption) << name;
+            };
+            set("cboFit", QStringLiteral("Fill and crop"));
+            set("cboRotate", QString::fromUtf8(rotation.caption));
+            set("cboFlip", QString::fromUtf8(flip.caption));
+            set("cboDither", QStringLiteral("Floyd-Steinberg"));
+            set("cboTone", QString::fromUtf8(tone.caption));
+            // Filled, the turned picture has room to spare down, none across.
+            auto *preview = d.findChild<QWidget *>(QStringLiteral("picImportPreview"));
+            ASSERT_TRUE(preview);
+            for (int k = 0; k < 100; ++k)
+                QTest::keyClick(preview, Qt::Key_Up, Qt::ShiftModifier);
+            d.accept();
+        });
+        click("cmdimport");
+        click("Command9"); // Convert
+        const QString windowText = find<TextBox>("Text3")->text();
+        ASSERT_EQ(windowText.size(), 240 * 64 / 4);
+
+        const CliRun cli =
+            runCli({"--fit", "fill", "--crop-at", "0.5,0", "--rotate", rotation.name, "--flip",
+                    flip.name, "--dither", "floyd-steinberg", "--tone", tone.name, path});
+        ASSERT_EQ(cli.exitCode, 0) << cli.describe();
+        EXPECT_EQ(cli.text(), windowText);
+    }
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
+}
+
 // --- the import road ---
 
 class ImportTest : public ::testing::Test
@@ -353,6 +408,112 @@ TEST_F(ImportTest, TheThresholdDecidesForAFlatGrey)
     const QString dithered = hexOf({"-s", "128x32", "--dither", "bayer4", path});
     EXPECT_NE(dithered, QStringLiteral("00").repeated(512));
     EXPECT_NE(dithered, QStringLiteral("ff").repeated(512));
+}
+
+// The turn comes before the fit: a turned picture gives the bytes of the same picture
+// turned beforehand. The crop keeps the part --crop-at says.
+TEST_F(ImportTest, RotateFlipAndCropAtPlaceThePicture)
+{
+    QImage corner(60, 24, QImage::Format_RGB32);
+    corner.fill(Qt::white);
+    QPainter(&corner).fillRect(0, 0, 16, 6, Qt::black);
+    const QString path = savePng(dir.path(), QStringLiteral("corner.png"), corner);
+    const struct
+    {
+        const char *rotate;
+        const char *flip;
+        int degrees;
+        bool mirrorAcross;
+        bool mirrorDown;
+    } turns[] = {
+        {"90", "none", 90, false, false},
+        {"180", "none", 180, false, false},
+        {"270", "horizontal", 270, true, false},
+        {"0", "vertical", 0, false, true},
+    };
+    for (const auto &t : turns) {
+        SCOPED_TRACE(std::string(t.rotate) + " " + t.flip);
+        const QImage turned = corner.transformed(QTransform().rotate(t.degrees))
+                                  .mirrored(t.mirrorAcross, t.mirrorDown);
+        const QString turnedPath = savePng(dir.path(), QStringLiteral("turned.png"), turned);
+        EXPECT_EQ(hexOf({"--fit", "none", "--rotate", t.rotate, "--flip", t.flip, path}),
+                  hexOf({"--fit", "none", turnedPath}));
+    }
+
+    // 480 x 64 with its left third black, filled onto 240 x 64 with 240 columns to spare.
+    QImage wide(480, 64, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QPainter(&wide).fillRect(0, 0, 160, 64, Qt::black);
+    const QString widePath = savePng(dir.path(), QStringLiteral("wide.png"), wide);
+    const auto blackPixels = [](const QString &hex) {
+        int black = 0;
+        for (const QString &pair : bytePairs(hex))
+            black += qPopulationCount(uint(pair.toInt(nullptr, 16)));
+        return black;
+    };
+    const struct
+    {
+        QStringList at;
+        int blackColumns;
+    } crops[] = {{{}, 40},
+                 {{"--crop-at", "0.5,0.5"}, 40},
+                 {{"--crop-at", "0,0"}, 160},
+                 {{"--crop-at", ".25,1"}, 100},
+                 {{"--crop-at", "1,0"}, 0}};
+    for (const auto &c : crops) {
+        SCOPED_TRACE(c.at.join(u' ').toStdString());
+        EXPECT_EQ(blackPixels(hexOf(QStringList{"--fit", "fill"} + c.at + QStringList{widePath})),
+                  c.blackColumns * 64);
+    }
+}
+
+// With a dither the Auto threshold is the neutral 128; the tone decides how much black a
+// grey gets. --verbose tells the steps, and of an animation which frame.
+TEST_F(ImportTest, DitherKeepsTheToneAndVerboseTellsTheSteps)
+{
+    QImage grey(240, 64, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    QPainter(&grey).fillRect(0, 0, 40, 64, QColor(40, 40, 40));
+    const QString path = savePng(dir.path(), QStringLiteral("grey.png"), grey);
+    // The black share right of the dark band, from the horizontal bytes: 30 a row.
+    const auto share = [&](const QStringList &args) {
+        const CliRun r =
+            runCli(QStringList{"-m", "horizontal", "--verbose"} + args + QStringList{path});
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        const QStringList bytes = bytePairs(r.text());
+        int black = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (i % 30 >= 5)
+                black += qPopulationCount(uint(bytes[i].toInt(nullptr, 16)));
+        return std::pair(double(black) / (200 * 64), r.errLines().join(u'|'));
+    };
+    const auto [light, lightSaid] = share({"--dither", "floyd-steinberg"});
+    EXPECT_NEAR(light, 0.78, 0.03); // level 128 gives off 22 % of white's light
+    EXPECT_EQ(lightSaid, path + QStringLiteral(": imported: fit fit, threshold 128 (auto), "
+                                               "dither floyd-steinberg, tone light"));
+    const auto [screen, screenSaid] = share({"--dither", "floyd-steinberg", "--tone", "screen"});
+    EXPECT_NEAR(screen, 0.5, 0.03);
+    EXPECT_TRUE(screenSaid.endsWith(QLatin1String("tone screen"))) << screenSaid.toStdString();
+    // A plain threshold: Otsu's, between the two greys.
+    const auto [plain, plainSaid] = share({});
+    EXPECT_EQ(plain, 0.0);
+    EXPECT_FALSE(plainSaid.contains(QLatin1String("threshold 128"))) << plainSaid.toStdString();
+    EXPECT_FALSE(plainSaid.contains(QLatin1String("tone"))) << plainSaid.toStdString();
+    const auto [turned, turnedSaid] =
+        share({"--rotate", "90", "--flip", "vertical", "--fit", "fill", "--crop-at", "0,1"});
+    EXPECT_TRUE(turnedSaid.startsWith(path + QStringLiteral(": imported: fit fill at 0,1, rotated "
+                                                            "90, flipped vertical, threshold ")))
+        << turnedSaid.toStdString();
+    EXPECT_TRUE(turnedSaid.endsWith(QLatin1String(" (auto), dither none")))
+        << turnedSaid.toStdString();
+
+    const QString gif =
+        writeTestFile(dir.path(), QStringLiteral("blink.gif"), animatedGif({true, false, false}));
+    const CliRun animated = runCli({"--verbose", "--fit", "stretch", gif});
+    ASSERT_EQ(animated.exitCode, 0) << animated.describe();
+    EXPECT_EQ(animated.text(), QStringLiteral("ff").repeated(240 * 64 / 8)); // the black frame
+    EXPECT_TRUE(animated.errLines().join(u'|').endsWith(QLatin1String("; the first of 3 frames")))
+        << animated.err.toStdString();
 }
 
 // --- presets and line breaks ---
@@ -627,6 +788,14 @@ const BadOption kBadOptions[] = {
     {{"--matrix", "diagonal"}, "--matrix"},
     {{"--fit", "zoom"}, "--fit"},
     {{"--dither", "ordered"}, "--dither"},
+    {{"--rotate", "45"}, "--rotate"},
+    {{"--flip", "both"}, "--flip"},
+    {{"--tone", "dark"}, "--tone"},
+    {{"--crop-at", "0.5,0.5"}, "--crop-at"}, // Fit inside does not crop
+    {{"--fit", "fill", "--crop-at", "0.5"}, "--crop-at"},
+    {{"--fit", "fill", "--crop-at", "1.5,0"}, "--crop-at"},
+    {{"--fit", "fill", "--crop-at", "-0.1,0"}, "--crop-at"},
+    {{"--fit", "fill", "--crop-at", "a,b"}, "--crop-at"},
     {{"--pic-delay", "7"}, "--pic-delay"},
     {{"--baud", "300"}, "--baud"},
     {{"--xmit-delay", "fast"}, "--xmit-delay"},

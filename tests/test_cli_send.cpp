@@ -3,6 +3,7 @@
 // These measure pauses on the line, so they run alone.
 #include "bmpbuilder.h"
 #include "clirun.h"
+#include "link/picpace.h"
 #include "link/picprotocol.h"
 #include "ptypair.h"
 #include "qtprint.h"
@@ -72,6 +73,7 @@ struct SendCase
     QStringList options;
     int chunks;
     double delayMs;
+    bool paceWarned = false; // the delay is too short for the PIC: a warning, then the send
 };
 
 class PacedSendTest : public CliSendTest, public ::testing::WithParamInterface<SendCase>
@@ -90,7 +92,10 @@ TEST_P(PacedSendTest, EveryCharacterTheClosingSpaceAndAPauseBeforeEveryWaitText)
     const CliRun r = runCli(c.options + QStringList{"--send", pty.slavePath(), picture});
     pic.stopWhenQuiet();
     ASSERT_EQ(r.exitCode, 0) << r.describe();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString(); // no progress line: not a terminal
+    // No progress line (not a terminal); a warning when the pace is too quick for the PIC.
+    const QString warned = QStringLiteral("tavrel-convert: warning: ") +
+                           piclink::kTransmitDelayWarning + QStringLiteral("\n");
+    EXPECT_EQ(r.err, c.paceWarned ? warned : QString()) << r.err.toStdString();
 
     EXPECT_EQ(pic.received(), (expected + u' ').toLatin1());
     const VirtualPic::Reception rec = pic.parse(u']');
@@ -113,6 +118,8 @@ const SendCase kSendCases[] = {
     {"horizontal_xmit_delay", {"-s", "128x32", "--xmit-delay", "30.9"}, 32, 30},
     // EEPROM load: the delay is 200 ms unless given.
     {"eeprom_load", {"-s", "128x32", "--eeprom", "1000", "--buffer", "128"}, 8, 200},
+    // Shorter than the PIC's 10 ms and the time it needs for a chunk.
+    {"quicker_than_the_pic", {"-s", "128x32", "--xmit-delay", "10"}, 32, 10, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PacedSendTest, ::testing::ValuesIn(kSendCases),

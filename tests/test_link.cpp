@@ -1,5 +1,6 @@
 #include "canvas/sizetable.h"
 #include "link/fieldreader.h"
+#include "link/picpace.h"
 #include "link/picprotocol.h"
 #include "link/portmap.h"
 #include "link/receivetext.h"
@@ -255,4 +256,33 @@ TEST(Fields, CommasLineEndsQuotesAndBlanks)
     };
     for (const Case &c : cases)
         EXPECT_EQ(readFields(QByteArray(c.file)), c.fields) << c.file;
+}
+
+TEST(PaceWarning, WhenTheTransmitDelayLeavesThePicNoTimeForAChunk)
+{
+    struct Case
+    {
+        const char *text; // header and a chunk or two
+        int transmitDelayMs;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"*02000000A]00ff00ff]00", 20, false}, // the defaults: 20 against 10 + 0.7
+        {"*02000000A]00ff00ff]00", 10, true},  // the PIC's delay alone is not enough
+        {"*02000000A]00ff00ff]00", 11, false}, // 32 characters: 0.7 ms
+        {"*08000000A]00ff00ff]00", 12, true},  // 128 characters: 2.2 ms
+        {"*08000000A]00ff00ff]00", 13, false},
+        {"*12003E80A]00ff00ff]00", 18, true},    // the EEPROM: 3.7 ms and a page write
+        {"*12003E80A]00ff00ff]00", 200, false},  // its default delay
+        {"*02000000064]00ff00ff]00", 100, true}, // a PIC delay of 100 ms
+        {"00ff00ff", 1, false},                  // no header: nothing to go by
+    };
+    for (const Case &c : cases) {
+        const std::optional<QString> warning =
+            paceWarning(QString::fromLatin1(c.text), QStringLiteral("]"), c.transmitDelayMs);
+        EXPECT_EQ(warning.has_value(), c.warned) << c.text << " at " << c.transmitDelayMs;
+        if (warning) {
+            EXPECT_EQ(*warning, kTransmitDelayWarning);
+        }
+    }
 }

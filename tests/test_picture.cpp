@@ -167,6 +167,112 @@ TEST(PictureFit, WhereThePictureLandsOnEachLcd)
     }
 }
 
+TEST(PictureFit, TurnAndFlipComeBeforeTheFit)
+{
+    // A 40 x 20 picture with a black block in its top-left corner.
+    const QImage corner = whiteWithBlack({40, 20}, {0, 0, 10, 5});
+    // 400 x 200 with a black block in its top-left quarter of a quarter.
+    const QImage large = whiteWithBlack({400, 200}, {0, 0, 100, 50});
+    struct Case
+    {
+        const QImage &picture;
+        Fit fit;
+        Rotation rotation;
+        Flip flip;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {corner, Fit::Original, Rotation::By0, Flip::None, {0, 0, 10, 5}},
+        {corner, Fit::Original, Rotation::By90, Flip::None, {15, 0, 5, 10}}, // clockwise
+        {corner, Fit::Original, Rotation::By180, Flip::None, {30, 15, 10, 5}},
+        {corner, Fit::Original, Rotation::By270, Flip::None, {0, 30, 5, 10}},
+        {corner, Fit::Original, Rotation::By0, Flip::Horizontal, {30, 0, 10, 5}},
+        {corner, Fit::Original, Rotation::By0, Flip::Vertical, {0, 15, 10, 5}},
+        // The flip mirrors the turned picture.
+        {corner, Fit::Original, Rotation::By90, Flip::Horizontal, {0, 0, 5, 10}},
+        {corner, Fit::Original, Rotation::By90, Flip::Vertical, {15, 30, 5, 10}},
+        // Turned 200 x 400, fitted inside 256 x 128 as 64 x 128 from x = 96.
+        {large, Fit::Inside, Rotation::By90, Flip::None, {144, 0, 16, 32}},
+        {large, Fit::Inside, Rotation::By270, Flip::Vertical, {96, 0, 16, 32}},
+        {large, Fit::Stretch, Rotation::By180, Flip::None, {192, 96, 64, 32}},
+        // Original size keeps the top-left of the turned picture: its 128 rows of 400.
+        {large, Fit::Original, Rotation::By270, Flip::None, {0, 0, 0, 0}},
+        {large, Fit::Original, Rotation::By90, Flip::None, {150, 0, 50, 100}},
+    };
+    for (const Case &c : cases) {
+        ImportOptions options{c.fit, false, {}};
+        options.orientation = {c.rotation, c.flip};
+        const ImportResult r = importImage(c.picture, {256, 128}, options);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const BlackArea area = blackArea(r.image);
+        EXPECT_EQ(area.box, c.expected)
+            << "fit " << int(c.fit) << " rotation " << int(c.rotation) << " flip " << int(c.flip);
+        EXPECT_EQ(area.count, c.expected.width() * c.expected.height());
+    }
+}
+
+TEST(PictureFit, FillAndCropKeepsThePartTheCropPositionSays)
+{
+    // 400 x 100 with a black band at 150 .. 249: filled onto 128 x 128 it is 512 x 128
+    // with the band at 192 .. 319, and 384 columns to spare. A tall one the other way.
+    const QImage wide = whiteWithBlack({400, 100}, {150, 0, 100, 100});
+    const QImage tall = whiteWithBlack({100, 400}, {0, 150, 100, 100});
+    struct Case
+    {
+        const QImage &picture;
+        QPointF cropAt;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {wide, {0.5, 0.5}, {0, 0, 128, 128}},
+        {wide, {0, 0.5}, {}},
+        {wide, {0.25, 0}, {96, 0, 32, 128}},
+        {wide, {0.75, 1}, {0, 0, 32, 128}},
+        {wide, {1, 0.5}, {}},
+        {wide, {-3, 0.5}, {}}, // clamped to 0
+        {tall, {0.5, 0.25}, {0, 96, 128, 32}},
+        {tall, {0.9, 0.75}, {0, 0, 128, 32}},
+    };
+    for (const Case &c : cases) {
+        Placement placement(Fit::FillCrop);
+        placement.cropAt = c.cropAt;
+        const GreyPicture grey = prepareGrey(c.picture, {128, 128}, placement);
+        const BlackArea area = blackArea(toOneBit(grey, {}));
+        EXPECT_EQ(area.box, c.expected) << c.cropAt.x() << "," << c.cropAt.y();
+        EXPECT_EQ(area.count, c.expected.width() * c.expected.height());
+        // The two steps give the same: fit once, then place for each crop position.
+        const LightPicture fitted = fitLight(c.picture, {128, 128}, placement);
+        EXPECT_EQ(fitted.size,
+                  c.picture.width() > c.picture.height() ? QSize(512, 128) : QSize(128, 512));
+        EXPECT_EQ(placeOnLcd(fitted, {128, 128}, placement).levels, grey.levels);
+    }
+}
+
+TEST(PictureGrey, EveryKindOfPictureScalesAlikeInLinearLight)
+{
+    // A one-pixel checkerboard halved: half the light, level 188, in every format.
+    QImage checks(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            checks.setPixel(x, y, (x + y) % 2 ? kWhite : kBlack);
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_Mono, QImage::Format_Indexed8,
+          QImage::Format_Grayscale8, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64}) {
+        const QImage picture = checks.convertToFormat(format);
+        const GreyPicture grey = prepareGrey(picture, {32, 16}, Fit::Stretch);
+        const auto [low, high] = std::minmax_element(grey.levels.begin(), grey.levels.end());
+        EXPECT_EQ(*low, 188) << "format " << int(format);
+        EXPECT_EQ(*high, 188) << "format " << int(format);
+    }
+    // Enlarged, a black and a white pixel blend in linear light between their centres.
+    QImage pair(2, 1, QImage::Format_RGB32);
+    pair.setPixel(0, 0, kBlack);
+    pair.setPixel(1, 0, kWhite);
+    const GreyPicture wide = prepareGrey(pair, {4, 1}, Fit::Stretch);
+    EXPECT_EQ(std::vector<int>(wide.levels.begin(), wide.levels.end()),
+              (std::vector<int>{0, 137, 225, 255})); // 25 % and 75 % of the light
+}
+
 TEST(PictureGrey, LinearLightLumaOfColoursAndAlphaOverWhite)
 {
     struct Case
@@ -175,15 +281,16 @@ TEST(PictureGrey, LinearLightLumaOfColoursAndAlphaOverWhite)
         int level; // sRGB encoding of the linear-light luma
     };
     const Case cases[] = {
-        {qRgb(255, 0, 0), 127},     // 0.2126
-        {qRgb(0, 255, 0), 220},     // 0.7152
-        {qRgb(0, 0, 255), 76},      // 0.0722
-        {qRgb(188, 188, 188), 188}, // a grey keeps its level
-        {qRgb(1, 1, 1), 1},         // also next to black
-        {qRgba(0, 0, 0, 0), 255},   // transparent is white
-        {qRgba(0, 0, 0, 255), 0},   // opaque black stays black
-        {qRgba(0, 0, 0, 128), 188}, // half-transparent black: half the light
-        {qRgba(255, 0, 0, 0), 255}, // colour under alpha 0 does not count
+        {qRgb(255, 0, 0), 127},       // 0.2126
+        {qRgb(0, 255, 0), 220},       // 0.7152
+        {qRgb(0, 0, 255), 76},        // 0.0722
+        {qRgb(188, 188, 188), 188},   // a grey keeps its level
+        {qRgb(1, 1, 1), 1},           // also next to black
+        {qRgba(0, 0, 0, 0), 255},     // transparent is white
+        {qRgba(0, 0, 0, 255), 0},     // opaque black stays black
+        {qRgba(0, 0, 0, 128), 127},   // half-transparent black over white in sRGB values,
+        {qRgba(255, 0, 0, 128), 166}, // as picture viewers show it, then in linear light
+        {qRgba(255, 0, 0, 0), 255},   // colour under alpha 0 does not count
     };
     for (const Case &c : cases) {
         QImage image(4, 4, QImage::Format_ARGB32);
@@ -235,6 +342,23 @@ TEST(PictureThreshold, GreyRampSplitsAtTheThreshold)
     }
 }
 
+TEST(PictureThreshold, AutoIsOtsuForAPlainThresholdAndNeutralForADither)
+{
+    // Dark on the left third, light elsewhere: Otsu lands between, far from 128.
+    QImage picture(90, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(230, 230, 230));
+    QPainter(&picture).fillRect(0, 0, 30, 30, QColor(170, 170, 170));
+    const GreyPicture grey = prepareGrey(picture, {90, 30}, Fit::Original);
+    const int otsu = otsuThreshold(grey);
+    ASSERT_GT(otsu, 170);
+    for (Dither d : kAllDithers) {
+        const ImportResult r = importImage(picture, {90, 30}, {Fit::Original, true, {40, d}});
+        EXPECT_EQ(r.threshold, d == Dither::None ? otsu : 128) << nameOf(d);
+        // A threshold of one's own holds for every dither.
+        EXPECT_EQ(importImage(picture, {90, 30}, {Fit::Original, false, {40, d}}).threshold, 40);
+    }
+}
+
 TEST(PictureThreshold, OtsuLandsBetweenTwoLevels)
 {
     struct Case
@@ -258,17 +382,30 @@ TEST(PictureThreshold, OtsuLandsBetweenTwoLevels)
     EXPECT_EQ(otsuThreshold(GreyPicture{}), 128);
 }
 
-TEST(PictureDither, HalfLinearGreyIsHalfBlackWithoutLongRuns)
+TEST(PictureDither, HalfToneIsHalfBlackWithoutLongRuns)
 {
-    // sRGB level 188 is 50.3 % of the light.
-    const GreyPicture grey = flatGrey({256, 128}, 188);
-    for (Dither d : kDithering) {
-        const QImage oneBit = toOneBit(grey, {128, d, false});
+    // Level 188 gives 50.3 % of white's light; level 128 is 50.2 % of the screen values,
+    // the scale Atkinson works in with either tone.
+    struct Case
+    {
+        Dither dither;
+        Tone tone;
+        int halfLevel;
+    };
+    const Case cases[] = {
+        {Dither::FloydSteinberg, Tone::Light, 188}, {Dither::FloydSteinberg, Tone::Screen, 128},
+        {Dither::Atkinson, Tone::Light, 128},       {Dither::Atkinson, Tone::Screen, 128},
+        {Dither::Bayer4, Tone::Light, 188},         {Dither::Bayer4, Tone::Screen, 128},
+        {Dither::Bayer8, Tone::Light, 188},         {Dither::Bayer8, Tone::Screen, 128},
+    };
+    for (const Case &c : cases) {
+        const QImage oneBit =
+            toOneBit(flatGrey({256, 128}, c.halfLevel), {128, c.dither, false, c.tone});
         const double share = blackShare(oneBit);
-        EXPECT_GE(share, 0.45) << nameOf(d);
-        EXPECT_LE(share, 0.55) << nameOf(d);
-        if (d == Dither::FloydSteinberg || d == Dither::Atkinson) {
-            EXPECT_LT(longestRunInARow(oneBit), 8) << nameOf(d);
+        EXPECT_GE(share, 0.45) << nameOf(c.dither) << " tone " << int(c.tone);
+        EXPECT_LE(share, 0.55) << nameOf(c.dither) << " tone " << int(c.tone);
+        if (c.dither == Dither::FloydSteinberg || c.dither == Dither::Atkinson) {
+            EXPECT_LT(longestRunInARow(oneBit), 8) << nameOf(c.dither) << " tone " << int(c.tone);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
+#include "picture/pnggamma.h"
 #include "pngclaiming.h"
 
 #include <QDir>
@@ -297,10 +298,14 @@ TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
     }
 }
 
-TEST_F(PictureDecode, DecodesNearTheSizeTheFitNeeds)
+// The decoders average gamma-encoded values when they shrink, so only a JPEG is decoded
+// smaller, at half its size and only where that is still the size the placement needs;
+// the rest of the shrink is the picture library's, in linear light.
+TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
 {
     const QImage large = halfBlack({2000, 1000});
     const QByteArray jpeg = encoded(large, "jpeg");
+    const QByteArray smallJpeg = encoded(halfBlack({600, 300}), "jpeg");
     const QByteArray png = encoded(large, "png");
     const QByteArray smallPng = encoded(halfBlack({40, 20}), "png");
     const QByteArray svg(kSvg);
@@ -310,25 +315,45 @@ TEST_F(PictureDecode, DecodesNearTheSizeTheFitNeeds)
         const QByteArray &bytes;
         QSize lcd;
         Fit fit;
+        Rotation rotation;
         QSize expected;
     };
     const Case cases[] = {
-        {"JPEG", jpeg, {256, 128}, Fit::Inside, {256, 128}},
-        {"JPEG", jpeg, {128, 128}, Fit::Inside, {128, 64}},
-        {"JPEG", jpeg, {128, 128}, Fit::FillCrop, {256, 128}},
-        {"JPEG", jpeg, {240, 64}, Fit::Stretch, {240, 64}},
-        {"JPEG", jpeg, {256, 128}, Fit::Original, {2000, 1000}},
-        {"PNG", png, {128, 32}, Fit::Inside, {64, 32}},
-        {"PNG", png, {128, 32}, Fit::FillCrop, {128, 64}},
-        {"PNG", png, {128, 32}, Fit::Original, {2000, 1000}},
-        {"small PNG is not enlarged", smallPng, {256, 128}, Fit::Inside, {40, 20}},
-        {"SVG renders at the LCD's scale", svg, {256, 128}, Fit::Inside, {256, 128}},
-        {"SVG at its own size", svg, {256, 128}, Fit::Original, {40, 20}},
+        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {1000, 500}},
+        {"JPEG", jpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {1000, 500}},
+        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {1000, 500}},
+        {"JPEG", jpeg, {256, 128}, Fit::Original, Rotation::By0, {2000, 1000}},
+        {"JPEG half as large still fills",
+         smallJpeg,
+         {256, 128},
+         Fit::FillCrop,
+         Rotation::By0,
+         {300, 150}},
+        // Turned a quarter, the fill needs 256 x 512 of the turned picture: more than half.
+        {"JPEG turned needs more",
+         smallJpeg,
+         {256, 128},
+         Fit::FillCrop,
+         Rotation::By90,
+         {600, 300}},
+        {"PNG", png, {128, 32}, Fit::Inside, Rotation::By0, {2000, 1000}},
+        {"PNG", png, {128, 32}, Fit::Original, Rotation::By0, {2000, 1000}},
+        {"small PNG is not enlarged", smallPng, {256, 128}, Fit::Inside, Rotation::By0, {40, 20}},
+        {"SVG renders at the LCD's scale", svg, {256, 128}, Fit::Inside, Rotation::By0, {256, 128}},
+        {"SVG turned renders at the turned scale",
+         svg,
+         {256, 128},
+         Fit::Inside,
+         Rotation::By90,
+         {128, 64}},
+        {"SVG at its own size", svg, {256, 128}, Fit::Original, Rotation::By0, {40, 20}},
     };
     for (const Case &c : cases) {
         if (c.bytes == svg && !pluginReady("svg", c.label))
             continue;
-        const DecodedPicture d = decodePictureData(c.bytes, c.lcd, c.fit);
+        Placement placement(c.fit);
+        placement.orientation.rotation = c.rotation;
+        const DecodedPicture d = decodePictureData(c.bytes, c.lcd, placement);
         ASSERT_TRUE(d.error.isEmpty()) << c.label << ": " << d.error.toStdString();
         EXPECT_EQ(d.image.size(), c.expected) << c.label << " fit " << int(c.fit);
         EXPECT_LT(greyAt(d.image, 0.2, 0.5), 40) << c.label;
@@ -347,10 +372,76 @@ TEST_F(PictureDecode, OrientationTagTurnsThePhoto)
     for (Fit fit : {Fit::Original, Fit::Inside}) {
         const DecodedPicture d = decodePictureData(jpeg, {128, 64}, fit);
         ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
-        EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(32, 64));
+        // Fit inside needs 32 x 64: the JPEG decodes at half its size.
+        EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(50, 100));
         EXPECT_LT(greyAt(d.image, 0.5, 0.05), 40);
         EXPECT_GT(greyAt(d.image, 0.5, 0.9), 215);
     }
+}
+
+// Level 20 of a PNG with a gAMA chunk only: 1/2.2 (45455) stands for sRGB, as browsers
+// take it, and the level stays; another gamma is a curve of its own, converted to sRGB.
+TEST_F(PictureDecode, GammaOfOneOverTwoPointTwoIsSrgb)
+{
+    QImage dark(8, 8, QImage::Format_RGB32);
+    dark.fill(qRgb(20, 20, 20));
+    const QByteArray plain = encoded(dark, "png");
+    struct Case
+    {
+        quint32 gamma;
+        int low;
+        int high;
+    };
+    const Case cases[] = {
+        {45455, 20, 20},  {45454, 20, 20}, {45456, 20, 20},
+        {50000, 16, 19},  // a pure 2.0 curve: a little darker than sRGB in the shadows
+        {100000, 70, 90}, // 1.0: the value is the light
+    };
+    for (const Case &c : cases) {
+        const DecodedPicture d =
+            decodePictureData(pngWithGamma(plain, c.gamma), {8, 8}, Fit::Original);
+        ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+        const GreyPicture grey = prepareGrey(d.image, {8, 8}, Fit::Original);
+        EXPECT_GE(grey.level(4, 4), c.low) << c.gamma;
+        EXPECT_LE(grey.level(4, 4), c.high) << c.gamma;
+    }
+    // With an sRGB chunk beside it, the gAMA chunk says nothing more.
+    EXPECT_TRUE(pngGammaMeansSrgb(pngWithGamma(plain, 45455)));
+    EXPECT_FALSE(pngGammaMeansSrgb(pngWithGamma(plain, 50000)));
+    EXPECT_FALSE(pngGammaMeansSrgb(plain));
+    QByteArray withSrgb = pngWithGamma(plain, 45455);
+    withSrgb.insert(withSrgb.indexOf("gAMA") - 4, QByteArray::fromHex("00000001") + "sRGB" +
+                                                      QByteArray(1, '\0') +
+                                                      QByteArray::fromHex("aece1ce9"));
+    EXPECT_FALSE(pngGammaMeansSrgb(withSrgb));
+    EXPECT_FALSE(pngGammaMeansSrgb(QByteArray("\x89PNG\r\n\x1a\n", 8) + "broken"));
+}
+
+// Of an animation the first frame is taken, and the frames are counted.
+TEST_F(PictureDecode, AnAnimatedGifGivesItsFirstFrame)
+{
+    struct Case
+    {
+        QList<bool> frames;
+        QRgb first;
+    };
+    const Case cases[] = {
+        {{true, false, false}, 0xFF000000}, {{false, true}, 0xFFFFFFFF}, {{true}, 0xFF000000}};
+    for (const Case &c : cases) {
+        const DecodedPicture d = decodePictureData(animatedGif(c.frames), {128, 64}, Fit::Inside);
+        ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+        EXPECT_EQ(d.frameCount, c.frames.size());
+        EXPECT_EQ(d.image.pixel(0, 0), c.first);
+        ImportOptions options;
+        options.fit = Fit::Stretch;
+        const ImportResult r =
+            importPictureData(animatedGif(c.frames), QStringLiteral("a.gif"), {128, 64}, options);
+        EXPECT_EQ(r.frameCount, c.frames.size());
+        EXPECT_EQ(r.image.pixel(64, 32), c.first);
+    }
+    EXPECT_EQ(
+        decodePictureData(encoded(halfBlack({20, 10}), "png"), {128, 64}, Fit::Inside).frameCount,
+        1);
 }
 
 TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)

@@ -3,6 +3,7 @@
 #include "app/import/importdialog.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
+#include "encodedpicture.h"
 #include "pngclaiming.h"
 #include "qtprint.h"
 #include "windowfixture.h"
@@ -11,6 +12,7 @@
 #include "picture/onebit.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -564,15 +567,198 @@ TEST_F(ImportWindowTest, TheControlsChangeThePreviewAtOnce)
     EXPECT_EQ(window->lcdCanvas().image(), last);
 }
 
+TEST_F(ImportWindowTest, RotateFlipAndToneReachThePreview)
+{
+    // A black block in the top-left corner of a light grey 40 x 20 picture, at its own
+    // size: Otsu's threshold lies half-way between, far from 128.
+    QImage corner(40, 20, QImage::Format_RGB32);
+    corner.fill(qRgb(180, 180, 180));
+    QPainter(&corner).fillRect(0, 0, 10, 5, Qt::black);
+    const QString path = saved(QStringLiteral("corner.png"), png(corner));
+    const QSize lcdSize = lcd();
+    importFile(path, [&](QDialog &d) {
+        struct Named
+        {
+            const char *control;
+            const char *accessible;
+            const char *caption;
+        };
+        const Named names[] = {{"cboRotate", "Rotate", "lblRotate"},
+                               {"cboFlip", "Flip", "lblFlip"},
+                               {"cboTone", "Tone", "lblTone"}};
+        for (const Named &n : names) {
+            EXPECT_EQ(in<QWidget>(d, n.control)->accessibleName(),
+                      QString::fromLatin1(n.accessible));
+            EXPECT_EQ(in<QLabel>(d, n.caption)->buddy(), in<QWidget>(d, n.control));
+        }
+        EXPECT_EQ(in<QWidget>(d, "picImportOriginal")->accessibleName(),
+                  QStringLiteral("Original picture"));
+        EXPECT_FALSE(in<QLabel>(d, "picImportOriginal")->pixmap().isNull());
+        auto *fit = in<QComboBox>(d, "cboFit");
+        auto *rotate = in<QComboBox>(d, "cboRotate");
+        auto *flip = in<QComboBox>(d, "cboFlip");
+        auto *tone = in<QComboBox>(d, "cboTone");
+        auto *dither = in<QComboBox>(d, "cboDither");
+        auto *spin = in<QSpinBox>(d, "spnThreshold");
+        auto *autoBox = in<QCheckBox>(d, "chkAuto");
+        const auto items = [](const QComboBox *box) {
+            QStringList texts;
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+            return texts;
+        };
+        EXPECT_EQ(items(rotate), (QStringList{"0°", "90°", "180°", "270°"}));
+        EXPECT_EQ(items(flip), (QStringList{"None", "Horizontal", "Vertical"}));
+        EXPECT_EQ(items(tone), (QStringList{"Light (linear)", "Screen values (lighter)"}));
+        EXPECT_EQ(tone->currentText(), QStringLiteral("Light (linear)"));
+
+        fit->setCurrentIndex(3); // "Original size": one to one from the top-left
+        struct Turn
+        {
+            int rotation;
+            int flip;
+            QRect block;
+        };
+        const Turn turns[] = {
+            {0, 0, {0, 0, 10, 5}},  {1, 0, {15, 0, 5, 10}}, {2, 0, {30, 15, 10, 5}},
+            {3, 0, {0, 30, 5, 10}}, {0, 1, {30, 0, 10, 5}}, {0, 2, {0, 15, 10, 5}},
+            {1, 1, {0, 0, 5, 10}},
+        };
+        for (const Turn &t : turns) {
+            rotate->setCurrentIndex(t.rotation);
+            flip->setCurrentIndex(t.flip);
+            const QImage shown = shownOnLcd(d, lcdSize);
+            int black = 0;
+            QRect box;
+            for (int y = 0; y < lcdSize.height(); ++y)
+                for (int x = 0; x < lcdSize.width(); ++x)
+                    if (shown.pixel(x, y) == kBlack) {
+                        ++black;
+                        box |= QRect(x, y, 1, 1);
+                    }
+            EXPECT_EQ(box, t.block)
+                << rotate->currentText().toStdString() << " " << flip->currentText().toStdString();
+            EXPECT_EQ(black, t.block.width() * t.block.height());
+        }
+
+        // Auto with a dither keeps the tones: 128, and Auto stays ticked. The tone is for
+        // Floyd-Steinberg and the ordered dithers only.
+        ASSERT_TRUE(autoBox->isChecked());
+        const int otsu = spin->value();
+        EXPECT_NE(otsu, 128);
+        EXPECT_FALSE(tone->isEnabled());
+        dither->setCurrentIndex(1);
+        EXPECT_EQ(spin->value(), 128);
+        EXPECT_TRUE(autoBox->isChecked());
+        EXPECT_TRUE(tone->isEnabled());
+        dither->setCurrentIndex(2);
+        EXPECT_FALSE(tone->isEnabled());
+        dither->setCurrentIndex(0);
+        EXPECT_EQ(spin->value(), otsu);
+        pressOk(d);
+    });
+
+    // The tone on a flat mid grey: screen values are lighter.
+    QImage grey(lcdSize, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    importFile(saved(QStringLiteral("grey.png"), png(grey)), [&](QDialog &d) {
+        in<QComboBox>(d, "cboDither")->setCurrentIndex(1);
+        const int light = blackIn(shownOnLcd(d, lcdSize), 0, lcdSize.width());
+        in<QComboBox>(d, "cboTone")->setCurrentIndex(1);
+        const int screen = blackIn(shownOnLcd(d, lcdSize), 0, lcdSize.width());
+        const int all = lcdSize.width() * lcdSize.height();
+        EXPECT_NEAR(double(light) / all, 0.78, 0.03); // level 128 is 22 % of the light
+        EXPECT_NEAR(double(screen) / all, 0.5, 0.03);
+        pressOk(d);
+    });
+}
+
+TEST_F(ImportWindowTest, FillAndCropMovesWithTheMouseAndTheArrowKeys)
+{
+    // 480 x 64 with its left third black, on the 240 x 64 LCD: filled at scale one, with
+    // 240 columns to spare; in the middle the black reaches column 40.
+    const QSize lcdSize = lcd();
+    ASSERT_EQ(lcdSize, QSize(240, 64));
+    QImage wide(480, 64, QImage::Format_RGB32);
+    wide.fill(kWhite);
+    QPainter(&wide).fillRect(0, 0, 160, 64, Qt::black);
+    const QString path = saved(QStringLiteral("wide.png"), png(wide));
+    importFile(path, [&](QDialog &d) {
+        auto *preview = in<QLabel>(d, "picImportPreview");
+        auto *hint = in<QLabel>(d, "lblImportCropHint");
+        auto *fit = in<QComboBox>(d, "cboFit");
+        const auto blackColumns = [&] { return blackIn(shownOnLcd(d, lcdSize), 0, 240) / 64; };
+        EXPECT_TRUE(hint->isHidden());
+        EXPECT_EQ(preview->focusPolicy(), Qt::NoFocus);
+        fit->setCurrentIndex(1);
+        EXPECT_FALSE(hint->isHidden());
+        EXPECT_EQ(blackColumns(), 40);
+        QTest::keyClick(preview, Qt::Key_Left);
+        EXPECT_EQ(blackColumns(), 41);
+        QTest::keyClick(preview, Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(blackColumns(), 49);
+        QTest::keyClick(preview, Qt::Key_Right);
+        EXPECT_EQ(blackColumns(), 48);
+        QTest::keyClick(preview, Qt::Key_Up); // no room to spare down the picture
+        EXPECT_EQ(blackColumns(), 48);
+
+        // The picture follows the pointer: dragged 20 LCD pixels right, 20 more of the
+        // black show; dragged far left, the crop stops at the picture's right edge.
+        const int zoom = preview->pixmap().width() / 240;
+        const QPoint start(preview->width() / 2, preview->height() / 2);
+        QTest::mousePress(preview, Qt::LeftButton, Qt::NoModifier, start);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(start + QPoint(20 * zoom, 0)),
+                         preview->mapToGlobal(QPointF(start + QPoint(20 * zoom, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(preview, &drag);
+        QTest::mouseRelease(preview, Qt::LeftButton, Qt::NoModifier, start + QPoint(20 * zoom, 0));
+        EXPECT_EQ(blackColumns(), 68);
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(preview, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(blackColumns(), 0);
+
+        fit->setCurrentIndex(0);
+        EXPECT_TRUE(hint->isHidden());
+        fit->setCurrentIndex(1);
+        EXPECT_EQ(blackColumns(), 0); // the crop is kept
+        QTest::keyClick(preview, Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(blackColumns(), 0);
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(preview, Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(blackColumns(), 160);
+        pressOk(d);
+    });
+    EXPECT_EQ(blackIn(window->lcdCanvas().image(), 0, 240), 160 * 64);
+}
+
+TEST_F(ImportWindowTest, AnAnimatedGifGivesItsFirstFrameAndSaysSo)
+{
+    const QString path =
+        saved(QStringLiteral("blink.gif"), animatedGif({true, false, true, false, false}));
+    importFile(path, [&](QDialog &d) {
+        in<QComboBox>(d, "cboFit")->setCurrentIndex(2); // Stretch: the one pixel everywhere
+        EXPECT_EQ(blackIn(shownOnLcd(d, lcd()), 0, lcd().width()), lcd().width() * lcd().height());
+        const QString said = in<QLabel>(d, "lblImportOriginal")->text();
+        EXPECT_TRUE(said.contains(QLatin1String("5 frames"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("the first is imported"))) << said.toStdString();
+        pressOk(d);
+    });
+    // A still picture says nothing of frames.
+    importFile(saved(QStringLiteral("still.gif"), animatedGif({false})), [&](QDialog &d) {
+        EXPECT_FALSE(in<QLabel>(d, "lblImportOriginal")->text().contains(QLatin1String("frame")));
+        pressOk(d);
+    });
+}
+
 // The dialog keeps each fit's grey picture: only a fit not seen before decodes again.
 // A fit whose decoding fails shows why and cannot be taken.
 TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
 {
     int decodes = 0;
     const QImage photo = photoLike({200, 100});
-    ImportPicture source({128, 64}, [&](QSize, picture::Fit fit) {
+    ImportPicture source({128, 64}, [&](QSize, const picture::Placement &placement) {
         ++decodes;
-        if (fit == picture::Fit::Original)
+        if (placement.fit == picture::Fit::Original)
             return picture::DecodedPicture{{}, QStringLiteral("the file has gone")};
         return picture::checkPicture(photo);
     });

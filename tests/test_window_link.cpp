@@ -1,5 +1,6 @@
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
+#include "link/picpace.h"
 #include "link/picprotocol.h"
 #include "linkfixture.h"
 #include "qtprint.h"
@@ -149,7 +150,8 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
     EXPECT_TRUE(find("Command16")->isEnabled());
     EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_TRUE(host.messages.isEmpty());
+    // 4 ms is far less than the PIC's 10 ms: a warning before the send, which still goes.
+    EXPECT_EQ(host.messageTexts(), QStringList{piclink::kTransmitDelayWarning});
 }
 
 TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)

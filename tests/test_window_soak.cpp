@@ -1,5 +1,6 @@
 // The serial side under load: a flood of answers, a send while the far end floods, and
 // a device that goes away in the middle of a send.
+#include "link/picpace.h"
 #include "link/receivetext.h"
 #include "linkfixture.h"
 #include "qtprint.h"
@@ -115,7 +116,9 @@ TEST_F(SoakTest, ASendWhileTheFarEndFloodsAnswers)
     pty.writeMaster("LAST ANSWER\r");
     EXPECT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("LAST ANSWER\r\n")); }));
     EXPECT_LE(text("Text1").size(), 10000);
-    EXPECT_TRUE(host.messages.isEmpty());
+    // The smallest PIC delay and the same transmit delay leave the PIC no time for a
+    // chunk: the window warns once before the send.
+    EXPECT_EQ(host.messageTexts(), QStringList{piclink::kTransmitDelayWarning});
 }
 
 TEST_F(SoakTest, ADeviceGoneMidSendIsOneMessageAndANewOneOpens)

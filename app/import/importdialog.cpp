@@ -1,10 +1,11 @@
 #include "app/import/importdialog.h"
 
+#include "app/import/lcdpreview.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "common/choicelist.h"
 #include "picture/importchoices.h"
-#include "picture/onebit.h"
+#include "picture/pictureimport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,11 +13,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,11 +43,50 @@ template <typename Table> const auto &chosenIn(const Table &table, const QComboB
     return table[std::size_t(std::clamp(box->currentIndex(), 0, int(table.size()) - 1))];
 }
 
+// A combo box of a table of choices: the captions are its items, in the table's order.
+template <typename Table>
+QComboBox *choiceBox(const char *name, const char *accessible, const Table &table)
+{
+    using Entry = std::decay_t<decltype(*std::begin(table))>;
+    auto *box = named(new QComboBox, name, QString::fromLatin1(accessible));
+    box->addItems(common::textsOf(table, &Entry::caption));
+    return box;
+}
+
 int zoomFor(QSize lcd)
 {
     if (lcd.isEmpty())
         return 1;
     return std::max(1, std::min(kPreviewWidth / lcd.width(), kPreviewHeight / lcd.height()));
+}
+
+QImage turned(const QImage &picture, picture::Orientation orientation)
+{
+    QImage out = picture.transformed(QTransform().rotate(90.0 * int(orientation.rotation)));
+    if (orientation.flip == picture::Flip::Horizontal)
+        out = out.mirrored(true, false);
+    else if (orientation.flip == picture::Flip::Vertical)
+        out = out.mirrored(false, true);
+    return out;
+}
+
+// The part of the turned picture that lands on the LCD, as fractions of its sides: the
+// crop of "Fill and crop", the top-left of "Original size"; empty when all of it does.
+QRectF partOnLcd(const ImportPicture::Prepared &prepared, QSize lcd,
+                 const picture::Placement &placement)
+{
+    const auto share = [](QPoint at, QSize part, QSize whole) {
+        return QRectF(double(at.x()) / whole.width(), double(at.y()) / whole.height(),
+                      double(std::min(part.width(), whole.width())) / whole.width(),
+                      double(std::min(part.height(), whole.height())) / whole.height());
+    };
+    QRectF part;
+    if (placement.fit == picture::Fit::FillCrop && !prepared.fitted.isEmpty())
+        part = share(picture::cropOffset(prepared.fitted, lcd, placement.cropAt), lcd,
+                     prepared.fitted);
+    else if (placement.fit == picture::Fit::Original && !prepared.turned.isEmpty())
+        part = share({0, 0}, lcd, prepared.turned);
+    return part == QRectF(0, 0, 1, 1) ? QRectF() : part;
 }
 
 } // namespace
@@ -56,28 +98,35 @@ ImportDialog::ImportDialog(ImportPicture source, QWidget *parent)
     setWindowTitle(QStringLiteral("Import Picture"));
     setModal(true);
     buildControls();
-    fitChosen();
+    placementChosen();
 }
 
 void ImportDialog::buildControls()
 {
     const QSize lcd = m_source.lcd();
-    m_preview = named(new QLabel, "picImportPreview", QStringLiteral("Import preview"));
-    m_preview->setAlignment(Qt::AlignCenter);
-    m_preview->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_preview->setLineWidth(1);
+    m_preview = named(new LcdPreview(m_zoom), "picImportPreview", QStringLiteral("Import preview"));
     m_preview->setFixedSize(lcd * m_zoom + QSize(2, 2));
     auto *sizeCaption = label("lblImportSize", "");
     sizeCaption->setText(QStringLiteral("%1 x %2 LCD pixels, shown %3 times as large")
                              .arg(lcd.width())
                              .arg(lcd.height())
                              .arg(m_zoom));
+    m_cropHint = label("lblImportCropHint", "Drag the picture or use the arrow keys to move "
+                                            "the crop");
+    m_original = named(new QLabel, "picImportOriginal", QStringLiteral("Original picture"));
+    m_original->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_originalCaption = label("lblImportOriginal", "");
+    m_originalCaption->setWordWrap(true);
     m_status = label("lblImportStatus", "");
     m_status->setWordWrap(true);
     m_status->hide();
 
-    m_fit = named(new QComboBox, "cboFit", QStringLiteral("Fit"));
-    m_fit->addItems(common::textsOf(picture::kFitChoices, &picture::FitChoice::caption));
+    m_fit = choiceBox("cboFit", "Fit", picture::kFitChoices);
+    m_rotation = choiceBox("cboRotate", "Rotate", picture::kRotationChoices);
+    m_rotation->setToolTip(QStringLiteral("Turns the picture clockwise, after the turn its "
+                                          "file asks for"));
+    m_flip = choiceBox("cboFlip", "Flip", picture::kFlipChoices);
+    m_flip->setToolTip(QStringLiteral("Mirrors the turned picture"));
     m_threshold = named(new QSpinBox, "spnThreshold", QStringLiteral("Threshold"));
     m_threshold->setRange(0, 255);
     m_threshold->setToolTip(QStringLiteral("Without dither a pixel is black when its grey level is "
@@ -87,10 +136,15 @@ void ImportDialog::buildControls()
     m_slider->setPageStep(16);
     m_auto =
         named(new QCheckBox(QStringLiteral("&Auto")), "chkAuto", QStringLiteral("Auto threshold"));
-    m_auto->setToolTip(QStringLiteral("Chooses the threshold that best splits dark from light"));
+    m_auto->setToolTip(QStringLiteral("Without dither: the threshold that best splits dark from "
+                                      "light. With dither: 128, which keeps the tones"));
     m_auto->setChecked(true);
-    m_dither = named(new QComboBox, "cboDither", QStringLiteral("Dither"));
-    m_dither->addItems(common::textsOf(picture::kDitherChoices, &picture::DitherChoice::caption));
+    m_dither = choiceBox("cboDither", "Dither", picture::kDitherChoices);
+    m_tone = choiceBox("cboTone", "Tone", picture::kToneChoices);
+    m_tone->setToolTip(QStringLiteral("How much black a grey asks for: as much as its light "
+                                      "(true to the picture), or as its screen value (lighter). "
+                                      "Floyd-Steinberg and the ordered dithers follow it"));
+    m_tone->setEnabled(picture::followsTone(dither()));
     m_invert = named(new QCheckBox(QStringLiteral("&Invert")), "chkImportInvert",
                      QStringLiteral("Invert"));
     m_buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel),
@@ -103,11 +157,17 @@ void ImportDialog::buildControls()
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(caption("lblFit", "&Fit", m_fit), m_fit);
+    form->addRow(caption("lblRotate", "&Rotate", m_rotation), m_rotation);
+    form->addRow(caption("lblFlip", "F&lip", m_flip), m_flip);
     form->addRow(caption("lblThreshold", "&Threshold", m_threshold), thresholdRow);
     form->addRow(QString(), m_slider);
     form->addRow(caption("lblDither", "&Dither", m_dither), m_dither);
+    form->addRow(caption("lblTone", "T&one", m_tone), m_tone);
     form->addRow(QString(), m_invert);
     auto *column = new QVBoxLayout;
+    column->addWidget(m_original);
+    column->addWidget(m_originalCaption);
+    column->addSpacing(8);
     column->addLayout(form);
     column->addWidget(m_status);
     column->addStretch(1);
@@ -118,6 +178,7 @@ void ImportDialog::buildControls()
     auto *previewColumn = new QVBoxLayout;
     previewColumn->addWidget(m_preview, 0, Qt::AlignLeft | Qt::AlignTop);
     previewColumn->addWidget(sizeCaption);
+    previewColumn->addWidget(m_cropHint);
     previewColumn->addStretch(1);
     auto *body = new QHBoxLayout;
     body->addLayout(previewColumn);
@@ -127,27 +188,76 @@ void ImportDialog::buildControls()
     page->addLayout(body, 1);
     page->addWidget(m_buttons);
 
-    connect(m_fit, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportDialog::fitChosen);
+    for (QComboBox *box : {m_fit, m_rotation, m_flip})
+        connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &ImportDialog::placementChosen);
+    connect(m_preview, &LcdPreview::cropMoved, this, &ImportDialog::cropMoved);
     connect(m_threshold, qOverload<int>(&QSpinBox::valueChanged), this,
             &ImportDialog::thresholdEdited);
     connect(m_slider, &QSlider::valueChanged, m_threshold, &QSpinBox::setValue);
     connect(m_auto, &QCheckBox::toggled, this, &ImportDialog::autoToggled);
-    connect(m_dither, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportDialog::render);
+    connect(m_dither, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ImportDialog::ditherChosen);
+    connect(m_tone, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportDialog::render);
     connect(m_invert, &QCheckBox::toggled, this, &ImportDialog::render);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void ImportDialog::fitChosen()
+picture::Placement ImportDialog::placement() const
 {
-    const ImportPicture::Prepared prepared =
-        m_source.prepare(chosenIn(picture::kFitChoices, m_fit).fit);
-    m_grey = prepared.grey;
-    m_status->setText(prepared.error.isEmpty() ? QString()
-                                               : QStringLiteral("Error: ") + prepared.error);
-    m_status->setVisible(!prepared.error.isEmpty());
-    if (m_grey && m_auto->isChecked())
-        showThreshold(picture::otsuThreshold(*m_grey));
+    picture::Placement p(chosenIn(picture::kFitChoices, m_fit).fit);
+    p.orientation = {chosenIn(picture::kRotationChoices, m_rotation).rotation,
+                     chosenIn(picture::kFlipChoices, m_flip).flip};
+    p.cropAt = m_cropAt;
+    return p;
+}
+
+picture::Dither ImportDialog::dither() const
+{
+    return chosenIn(picture::kDitherChoices, m_dither).dither;
+}
+
+void ImportDialog::placementChosen()
+{
+    const picture::Placement chosen = placement();
+    m_prepared = m_source.prepare(chosen);
+    const QString error = m_prepared.error;
+    m_status->setText(error.isEmpty() ? QString() : QStringLiteral("Error: ") + error);
+    m_status->setVisible(!error.isEmpty());
+    const bool movable = m_prepared.grey && chosen.fit == picture::Fit::FillCrop &&
+                         m_prepared.fitted != m_source.lcd();
+    m_preview->setCropMovable(movable);
+    m_cropHint->setVisible(movable);
+    showAutoThreshold();
+    showOriginal();
+    render();
+}
+
+void ImportDialog::cropMoved(QPoint lcdPixels)
+{
+    const QSize lcd = m_source.lcd();
+    const QSize spare = m_prepared.fitted - lcd;
+    if (!m_prepared.grey || (spare.width() <= 0 && spare.height() <= 0))
+        return;
+    const QPoint at = picture::cropOffset(m_prepared.fitted, lcd, m_cropAt) + lcdPixels;
+    const auto fraction = [](int offset, int room, double now) {
+        return room > 0 ? std::clamp(double(offset) / room, 0.0, 1.0) : now;
+    };
+    const QPointF next(fraction(at.x(), spare.width(), m_cropAt.x()),
+                       fraction(at.y(), spare.height(), m_cropAt.y()));
+    if (next == m_cropAt)
+        return;
+    m_cropAt = next;
+    m_prepared = m_source.prepare(placement());
+    showOriginal();
+    render();
+}
+
+void ImportDialog::ditherChosen()
+{
+    m_tone->setEnabled(picture::followsTone(dither()));
+    showAutoThreshold();
     render();
 }
 
@@ -160,11 +270,20 @@ void ImportDialog::thresholdEdited(int value)
     render();
 }
 
-void ImportDialog::autoToggled(bool ticked)
+void ImportDialog::autoToggled(bool)
 {
-    if (ticked && m_grey)
-        showThreshold(picture::otsuThreshold(*m_grey));
+    showAutoThreshold();
     render();
+}
+
+void ImportDialog::showAutoThreshold()
+{
+    if (!m_prepared.grey || !m_auto->isChecked())
+        return;
+    picture::ImportOptions automatic;
+    automatic.autoThreshold = true;
+    automatic.oneBit.dither = dither();
+    showThreshold(picture::thresholdFor(*m_prepared.grey, automatic));
 }
 
 void ImportDialog::showThreshold(int value)
@@ -175,21 +294,45 @@ void ImportDialog::showThreshold(int value)
     m_slider->setValue(value);
 }
 
+void ImportDialog::showOriginal()
+{
+    const QImage &thumbnail = m_source.thumbnail();
+    if (thumbnail.isNull()) {
+        m_original->clear();
+        m_originalCaption->clear();
+        return;
+    }
+    const picture::Placement chosen = placement();
+    QImage shown = turned(thumbnail, chosen.orientation);
+    // The part that lands on the LCD, framed.
+    if (const QRectF part = partOnLcd(m_prepared, m_source.lcd(), chosen); !part.isEmpty()) {
+        const QRectF frame(part.x() * shown.width(), part.y() * shown.height(),
+                           part.width() * shown.width(), part.height() * shown.height());
+        QPainter painter(&shown);
+        painter.setPen(QPen(Qt::white, 3));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    }
+    m_original->setPixmap(QPixmap::fromImage(shown));
+    QString text = QStringLiteral("The original picture");
+    if (m_source.frameCount() > 1)
+        text += QStringLiteral(": the file holds %1 frames (an animation); the first is imported")
+                    .arg(m_source.frameCount());
+    m_originalCaption->setText(text);
+}
+
 void ImportDialog::render()
 {
     m_result = QImage();
-    if (m_grey) {
+    if (m_prepared.grey) {
         picture::OneBitOptions options;
         options.threshold = m_threshold->value();
-        options.dither = chosenIn(picture::kDitherChoices, m_dither).dither;
+        options.dither = dither();
+        options.tone = chosenIn(picture::kToneChoices, m_tone).tone;
         options.invert = m_invert->isChecked();
-        m_result = picture::toOneBit(*m_grey, options);
+        m_result = picture::toOneBit(*m_prepared.grey, options);
     }
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_result.isNull());
-    if (m_result.isNull()) {
-        m_preview->clear();
-        return;
-    }
-    m_preview->setPixmap(QPixmap::fromImage(
-        m_result.scaled(m_result.size() * m_zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_preview->showPicture(m_result);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/import/importpicture.h"
+#include "picture/onebit.h"
 
 #include <QDialog>
 #include <QImage>
+#include <QPointF>
 
+class LcdPreview;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -13,8 +16,10 @@ class QSlider;
 class QSpinBox;
 
 // "Import Picture": the picture at the LCD's size as the LCD will show it, zoomed to
-// whole pixels, with its fit, threshold (fixed or automatic), dither and inversion. The
-// preview follows every change at once.
+// whole pixels, beside the original picture small, with its fit, rotation and flip,
+// threshold (fixed or automatic), dither, tone and inversion. The preview follows every
+// change at once; with "Fill and crop" a drag on the preview or the arrow keys move the
+// crop.
 class ImportDialog : public QDialog
 {
     Q_OBJECT
@@ -27,24 +32,37 @@ public:
 
 private:
     void buildControls();
-    void fitChosen();
+    picture::Placement placement() const;
+    picture::Dither dither() const;
+    void placementChosen();
+    void cropMoved(QPoint lcdPixels);
+    void ditherChosen();
     void thresholdEdited(int value);
     void autoToggled(bool ticked);
+    void showAutoThreshold();
     void showThreshold(int value);
+    void showOriginal();
     void render();
 
     ImportPicture m_source;
-    const picture::GreyPicture *m_grey = nullptr; // of the chosen fit, kept by m_source
+    ImportPicture::Prepared m_prepared; // of the chosen placement, kept by m_source
+    QPointF m_cropAt{0.5, 0.5};
     QImage m_result;
     int m_zoom = 1; // an LCD pixel is shown as zoom x zoom screen pixels
 
-    QLabel *m_preview = nullptr;
+    LcdPreview *m_preview = nullptr;
+    QLabel *m_cropHint = nullptr;
+    QLabel *m_original = nullptr;
+    QLabel *m_originalCaption = nullptr;
     QLabel *m_status = nullptr;
     QComboBox *m_fit = nullptr;
+    QComboBox *m_rotation = nullptr;
+    QComboBox *m_flip = nullptr;
     QSpinBox *m_threshold = nullptr;
     QSlider *m_slider = nullptr;
     QCheckBox *m_auto = nullptr;
     QComboBox *m_dither = nullptr;
+    QComboBox *m_tone = nullptr;
     QCheckBox *m_invert = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
 };

@@ -13,6 +13,15 @@ QString firstLocalFile(const QMimeData &mime)
     return {};
 }
 
+// The thumbnail's largest size.
+constexpr QSize kThumbnailBox(200, 150);
+
+int keyOf(const picture::Placement &placement)
+{
+    const picture::Orientation o = placement.orientation;
+    return (int(placement.fit) * 4 + int(o.rotation)) * 3 + int(o.flip);
+}
+
 // The first MIME type of a picture format ("image/png", "image/svg+xml", ...).
 QString firstPictureFormat(const QMimeData &mime)
 {
@@ -28,21 +37,22 @@ ImportPicture::ImportPicture(QSize lcd, Decoder decode) : m_lcd(lcd), m_decode(s
 
 ImportPicture ImportPicture::ofFile(const QString &path, QSize lcd)
 {
-    return {lcd, [path](QSize size, picture::Fit fit) {
-                return picture::decodePicture(path, size, fit);
+    return {lcd, [path](QSize size, const picture::Placement &placement) {
+                return picture::decodePicture(path, size, placement);
             }};
 }
 
 ImportPicture ImportPicture::ofData(const QByteArray &data, QSize lcd)
 {
-    return {lcd, [data](QSize size, picture::Fit fit) {
-                return picture::decodePictureData(data, size, fit);
+    return {lcd, [data](QSize size, const picture::Placement &placement) {
+                return picture::decodePictureData(data, size, placement);
             }};
 }
 
 ImportPicture ImportPicture::ofImage(const QImage &image, QSize lcd)
 {
-    return {lcd, [image](QSize, picture::Fit) { return picture::checkPicture(image); }};
+    return {lcd,
+            [image](QSize, const picture::Placement &) { return picture::checkPicture(image); }};
 }
 
 std::optional<ImportPicture> ImportPicture::ofDrop(const QMimeData &mime, QSize lcd)
@@ -62,17 +72,31 @@ bool ImportPicture::offersPicture(const QMimeData &mime)
            mime.hasImage();
 }
 
-ImportPicture::Prepared ImportPicture::prepare(picture::Fit fit)
+ImportPicture::Prepared ImportPicture::prepare(const picture::Placement &placement)
 {
-    std::optional<Entry> &entry = m_entries[std::size_t(fit)];
-    if (!entry) {
-        const picture::DecodedPicture decoded = m_decode(m_lcd, fit);
-        if (decoded.error.isEmpty())
-            entry = Entry{picture::prepareGrey(decoded.image, m_lcd, fit), {}};
-        else
-            entry = Entry{{}, decoded.error};
+    Entry &entry = m_entries[keyOf(placement)];
+    if (entry.decoded.isEmpty() && entry.error.isEmpty()) {
+        const picture::DecodedPicture decoded = m_decode(m_lcd, placement);
+        if (decoded.error.isEmpty()) {
+            entry.fitted = picture::fitLight(decoded.image, m_lcd, placement);
+            entry.decoded = decoded.image.size();
+            if (m_thumbnail.isNull()) {
+                m_thumbnail = decoded.image.convertToFormat(QImage::Format_ARGB32);
+                if (m_thumbnail.width() > kThumbnailBox.width() ||
+                    m_thumbnail.height() > kThumbnailBox.height())
+                    m_thumbnail = m_thumbnail.scaled(kThumbnailBox, Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation);
+                m_frameCount = decoded.frameCount;
+            }
+        } else {
+            entry.error = decoded.error;
+        }
     }
-    if (!entry->error.isEmpty())
-        return {nullptr, entry->error};
-    return {&entry->grey, {}};
+    if (!entry.error.isEmpty())
+        return {nullptr, entry.error, {}, {}};
+    m_grey = picture::placeOnLcd(entry.fitted, m_lcd, placement);
+    return {&m_grey,
+            {},
+            entry.fitted.size,
+            picture::orientedSize(entry.decoded, placement.orientation)};
 }

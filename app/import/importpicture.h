@@ -9,22 +9,24 @@
 #include <QSize>
 #include <QString>
 
-#include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QMimeData;
 
-// The picture the import dialog works on, and its grey picture on the LCD for each fit.
-// A file or a picture's bytes are decoded again for each fit, near the size that fit
-// needs (so a large photo decodes small and an SVG is drawn at the size it is shown);
-// a picture already decoded (the clipboard's) is used as it is. Each fit's grey picture
-// is made once and kept: a threshold, dither or invert change only re-runs the one-bit
-// step. Copies are cheap until the first grey picture is made.
+// The picture the import dialog works on, and its grey picture on the LCD for each
+// placement. A file or a picture's bytes are decoded again for each fit and orientation,
+// near the size that needs (so a large photo decodes small and an SVG is drawn at the size
+// it is shown); a picture already decoded (the clipboard's) is used as it is. The costly
+// part, the picture turned and scaled in linear light, is made once for each fit and
+// orientation and kept: a crop move only cuts again, and a threshold, dither, tone or
+// invert change only re-runs the one-bit step. Copies are cheap until the first prepare().
 class ImportPicture
 {
 public:
-    using Decoder = std::function<picture::DecodedPicture(QSize lcd, picture::Fit fit)>;
+    using Decoder =
+        std::function<picture::DecodedPicture(QSize lcd, const picture::Placement &placement)>;
 
     ImportPicture(QSize lcd, Decoder decode);
     static ImportPicture ofFile(const QString &path, QSize lcd);
@@ -38,23 +40,36 @@ public:
 
     QSize lcd() const { return m_lcd; }
 
-    // The grey picture for the fit, or why the picture cannot be read (grey is null).
+    // The grey picture for the placement, valid until the next prepare(), or why the
+    // picture cannot be read (grey is null). `fitted` is the size of the turned and scaled
+    // picture the LCD's window is cut from, `turned` the decoded picture's size once turned.
     struct Prepared
     {
         const picture::GreyPicture *grey = nullptr;
         QString error;
+        QSize fitted;
+        QSize turned;
     };
-    Prepared prepare(picture::Fit fit);
+    Prepared prepare(const picture::Placement &placement);
+
+    // The first picture decoded, small and upright as the file shows it (null until a
+    // prepare() has read it), and how many frames the file holds (an animated GIF: more
+    // than one, of which the first is imported).
+    const QImage &thumbnail() const { return m_thumbnail; }
+    int frameCount() const { return m_frameCount; }
 
 private:
     struct Entry
     {
-        picture::GreyPicture grey;
+        picture::LightPicture fitted;
+        QSize decoded;
         QString error;
     };
 
     QSize m_lcd;
     Decoder m_decode;
-    static constexpr std::size_t kFitCount = std::size_t(picture::Fit::Original) + 1;
-    std::array<std::optional<Entry>, kFitCount> m_entries; // by Fit
+    std::map<int, Entry> m_entries; // by fit and orientation
+    picture::GreyPicture m_grey;    // of the last prepare()
+    QImage m_thumbnail;
+    int m_frameCount = 1;
 };

@@ -10,6 +10,7 @@
 #include "common/characters.h"
 #include "convert/byteconvert.h"
 #include "link/fieldreader.h"
+#include "link/picpace.h"
 #include "link/transmitdelay.h"
 #include "link/transmitter.h"
 
@@ -94,6 +95,12 @@ void TransmitPanel::sendToLcd(const QString &sendText, const Pacing &pacing)
     if (!m_port.isOpen()) {
         message(kOpenPortFirst);
         return;
+    }
+    // A pace the PIC cannot keep up with is worth a word before the send, not a refusal.
+    if (const std::optional<int> delay = pacing.delayMs ? pacing.delayMs() : std::nullopt) {
+        if (const std::optional<QString> warning =
+                piclink::paceWarning(sendText, pacing.waitString, *delay))
+            message(*warning);
     }
     const common::Status started = m_transmitter.start(
         {sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs,

@@ -1,6 +1,8 @@
 // Fuzz target for the picture import: the decode guard on a picture's bytes, and the
 // fit, grey and one-bit steps on pictures of odd sizes. The first byte picks the LCD
 // size, the fit, the dither and invert; the second the threshold; the rest is the data.
+// The input's length picks the rotation, the flip, the crop position and the tone, so
+// inputs of the first layout keep their meaning.
 
 #include "picture/pictureimport.h"
 #include "common/lcdsizes.h"
@@ -40,10 +42,10 @@ void checkOneBit(const QImage &image, QSize lcd)
 }
 
 // The steps after decoding, on any picture.
-void importDecoded(const QImage &decoded, QSize lcd, picture::Fit fit,
+void importDecoded(const QImage &decoded, QSize lcd, const picture::Placement &placement,
                    picture::OneBitOptions options)
 {
-    const picture::GreyPicture grey = picture::prepareGrey(decoded, lcd, fit);
+    const picture::GreyPicture grey = picture::prepareGrey(decoded, lcd, placement);
     expectPromise(grey.size == lcd, kTarget, "the grey picture has the LCD's size");
     expectPromise(grey.levels.size() == std::size_t(lcd.width()) * std::size_t(lcd.height()),
                   kTarget, "the grey picture has a level for every LCD pixel");
@@ -67,9 +69,14 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
     options.dither = picture::kDitherChoices[std::size_t((data[0] >> 5) % 5)].dither;
     options.invert = data[0] & 0x80;
     options.threshold = data[1];
+    picture::Placement placement(fit);
+    placement.orientation = {picture::kRotationChoices[size % 4].rotation,
+                             picture::kFlipChoices[size / 4 % 3].flip};
+    placement.cropAt = {double(size / 12 % 5) / 4, double(size / 60 % 5) / 4};
+    options.tone = picture::kToneChoices[size / 300 % 2].tone;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
-    const picture::DecodedPicture decoded = picture::decodePictureData(bytes, lcd, fit);
+    const picture::DecodedPicture decoded = picture::decodePictureData(bytes, lcd, placement);
     const bool hasImage = !decoded.image.isNull();
     expectPromise(hasImage != !decoded.error.isEmpty(), kTarget,
                   "the decode gives exactly one of a picture and an error text");
@@ -79,7 +86,7 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
                           qint64(decoded.image.width()) * decoded.image.height() <=
                               picture::kMaxPicturePixels,
                       kTarget, "a decoded picture is within the size limits");
-        importDecoded(decoded.image, lcd, fit, options);
+        importDecoded(decoded.image, lcd, placement, options);
     }
 
     // The same bytes as the pixels of a picture of an odd size, up to 97 x 61.
@@ -92,9 +99,11 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
             auto byte = [&](qsizetype k) { return uint(uchar(bytes[(at + k) % bytes.size()])); };
             odd.setPixel(i % w, i / w, qRgba(byte(0), byte(1), byte(2), byte(3)));
         }
-        importDecoded(odd, lcd, fit, options);
+        importDecoded(odd, lcd, placement, options);
         picture::ImportOptions whole;
         whole.fit = fit;
+        whole.orientation = placement.orientation;
+        whole.cropAt = placement.cropAt;
         whole.autoThreshold = true;
         whole.oneBit = options;
         const picture::ImportResult r = picture::importImage(odd, lcd, whole);

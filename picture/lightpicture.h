@@ -1,0 +1,36 @@
+#pragma once
+
+#include "picture/picturefit.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+namespace picture {
+
+// A picture in linear light: the Rec. 709 luminance of each pixel, 0 black .. 65535
+// white, row by row from the top-left.
+struct LightPicture
+{
+    QSize size;
+    std::vector<std::uint16_t> light; // size.width() * size.height() entries
+
+    std::uint16_t at(int x, int y) const { return light[std::size_t(y) * size.width() + x]; }
+};
+
+// The luminance of a part of the picture, scaled to `size`. Every kind of picture is
+// taken the same way: its colours in sRGB (a picture with another colour profile is
+// converted), a transparent one laid over white in sRGB values as picture viewers show
+// it, then turned into linear light, and only then scaled, so a one-bit or palette
+// picture comes out as a true-colour one would. Shrinking averages the light of the
+// area each new pixel covers (to the fraction of a pixel); enlarging interpolates it
+// linearly. An empty part or size gives an empty picture.
+LightPicture scaledLight(const QImage &picture, QRect part, QSize size);
+
+// The picture turned and flipped (see Orientation).
+LightPicture oriented(const LightPicture &picture, Orientation orientation);
+
+} // namespace picture

@@ -33,6 +33,12 @@ ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("By
         onUserChoice(option, [this] { optionChosen(); });
 }
 
+void ByteMatrixPanel::chooseHorizontal(bool horizontal)
+{
+    setTickQuietly(m_matrixOptions[horizontal ? 1 : 0], true);
+    optionChosen();
+}
+
 void ByteMatrixPanel::optionChosen()
 {
     // Whichever option was clicked, the state of "Vertical KS0108" decides.

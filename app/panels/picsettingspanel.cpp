@@ -82,6 +82,31 @@ void PicSettingsPanel::setTransmitDelayText(const QString &text)
     m_transmitDelay->setText(text);
 }
 
+namespace {
+void chooseItem(QListWidget *list, int value)
+{
+    const QList<QListWidgetItem *> found =
+        list->findItems(QString::number(value), Qt::MatchExactly);
+    if (!found.isEmpty())
+        list->setCurrentItem(found.first());
+}
+} // namespace
+
+void PicSettingsPanel::choosePicBuffer(int characters)
+{
+    chooseItem(m_buffers, characters);
+}
+
+void PicSettingsPanel::choosePicDelay(int ms)
+{
+    chooseItem(m_delays, ms);
+}
+
+void PicSettingsPanel::setWaitText(const QString &text)
+{
+    m_waitText->setText(text);
+}
+
 void PicSettingsPanel::applyClicked()
 {
     m_waitChar = m_waitText->text(); // the box's every change has set it already

@@ -106,6 +106,30 @@ bool PortPanel::isOpen() const
     return m_serialPort->isOpen();
 }
 
+int PortPanel::portNumber() const
+{
+    return m_portOptions[0]->isChecked() ? 1 : 2;
+}
+
+QString PortPanel::settingsText() const
+{
+    const QListWidgetItem *item = m_settingsList->currentItem();
+    return item ? item->text() : QString();
+}
+
+void PortPanel::choosePort(int number)
+{
+    if (number == 1 || number == 2)
+        m_portOptions[std::size_t(number - 1)]->setChecked(true);
+}
+
+void PortPanel::chooseSettings(const QString &settings)
+{
+    const QList<QListWidgetItem *> found = m_settingsList->findItems(settings, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_settingsList->setCurrentItem(found.first());
+}
+
 void PortPanel::setCommLook(const QString &caption, const QColor &background)
 {
     m_statusLabel->setText(caption);
@@ -134,7 +158,7 @@ void PortPanel::portButtonClicked()
 void PortPanel::openPort()
 {
     m_receiveWindow->setText(kWaiting);
-    const int number = m_portOptions[0]->isChecked() ? 1 : 2;
+    const int number = portNumber();
     common::Status status;
     if (QListWidgetItem *item = m_settingsList->currentItem())
         status = m_serialPort->setSettings(item->text());

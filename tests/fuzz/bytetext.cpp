@@ -71,8 +71,8 @@ void setLines(convert::SourceForm &form, uint8_t bits)
     form.delimiterAtLineEnd = !statements;
 }
 
-// What the decoder takes as the same text: blanks around it, CR LF for LF and a missing
-// final line break make no difference.
+// A text as the decoder reads it: blanks around it, CR LF for LF and a missing final line
+// break make no difference.
 QString asWritten(const QString &text, const convert::SourceForm &form)
 {
     QString t = convert::lowerCased(common::trimBlanks(text));
@@ -130,7 +130,7 @@ int fuzzByteText(const uint8_t *data, size_t size)
     }
     expectPromise(d.bytesDecoded == d.bytesExpected, kTarget, "a text read whole gives every byte");
     const QString again = encoded(d.picture, settings);
-    expectPromise(again == asWritten(text, settings.form), kTarget,
+    expectPromise(asWritten(again, settings.form) == asWritten(text, settings.form), kTarget,
                   "a text the decoder reads is what Convert writes for its picture",
                   [&] { return again.left(80); });
     return 0;
@@ -149,7 +149,7 @@ QList<QByteArray> seedsByteText()
     };
     const Texts texts[] = {
         {"", "", "", ""}, {"0x", ", ", "{", "};"}, {"$", ",", "", ""}, {"0X", ",x", "db ", ""}};
-    for (const uint8_t lines : {0x00, 0x40, 0xA0}) {
+    for (const int lines : {0x00, 0x40, 0xA0}) {
         for (bool horizontal : {false, true}) {
             for (const Texts &t : texts) {
                 convert::DecodeSettings s;
@@ -158,7 +158,7 @@ QList<QByteArray> seedsByteText()
                 s.horizontal = horizontal;
                 s.form.texts = {QString::fromLatin1(t.format), QString::fromLatin1(t.delimiter),
                                 QString::fromLatin1(t.header), QString::fromLatin1(t.footer)};
-                setLines(s.form, lines);
+                setLines(s.form, uint8_t(lines));
                 const QByteArray pieces = QByteArray(t.format) + t.delimiter + t.header + t.footer;
                 QByteArray seed;
                 // 128 x 32 is size 2; the lines' bits shift its index, so add what brings

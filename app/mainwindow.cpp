@@ -170,7 +170,8 @@ void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
                                     : QStringLiteral("Directly load LCD"));
     m_pic->setTransmitDelayText(piclink::defaultTransmitDelayText(load));
     if (to == Mode::Display)
-        m_transmit->setSendAllowed(false);
+        m_transmit->setSendAllowed(false, QStringLiteral("The EEPROM Display mode is chosen: "
+                                                         "press Display, or untick it first."));
     else if (from == Mode::Display)
         m_transmit->setSendAllowed(true);
 }

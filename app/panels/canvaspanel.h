@@ -87,6 +87,7 @@ protected:
 private:
     void buildControls();
     void buildToolRows(QGridLayout *graphic);
+    void explainTools();
     void selectSize(int index);
     void applySize(int index);
     void applyBox(int pixelSize);

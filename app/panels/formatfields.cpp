@@ -1,5 +1,6 @@
 #include "app/panels/formatfields.h"
 
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/choicelist.h"
 
@@ -42,6 +43,16 @@ FormatFields::FormatFields(QWidget *parent) : QWidget(parent)
     m_perLine = named(new QSpinBox, "spnPerLine", QStringLiteral("Bytes per line"));
     m_perLine->setRange(0, kMaxPerLine);
     m_perLine->setSpecialValueText(QStringLiteral("One line"));
+    explain(m_header, QStringLiteral("Text before all the bytes, such as const unsigned char "
+                                     "logo[] = {"));
+    explain(m_format, QStringLiteral("Text before every byte, such as 0x; empty for the PIC"));
+    explain(m_footer, QStringLiteral("Text after all the bytes, such as };"));
+    explain(m_delimiter, QStringLiteral("Text between the bytes, such as a comma and a blank; empty "
+                                        "for the PIC"));
+    explain(m_presets, QStringLiteral("Fill Header, Format, Delimiter and Footer for a language, as "
+                                      "tavrel-convert --preset does; Custom keeps your own"));
+    explain(m_perLine, QStringLiteral("A new line after this many bytes; One line keeps them all "
+                                      "on one, as the PIC needs"));
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(labelled(label("Label3", "Header"), m_header), 0, 0);

@@ -5,6 +5,7 @@
 #include "app/settings/settingskeys.h"
 #include "app/panels/formatfields.h"
 #include "app/widgets/busypointer.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/textbox.h"
 #include "common/filewrite.h"
@@ -39,6 +40,18 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
         buttons->addWidget(b);
     m_reformat = button("Command15", "Reformat For Output");
 
+    explain(m_window, QStringLiteral("The converted text; edit it if you like before Copy, Save or "
+                                     "Reformat For Output"));
+    explain(m_copy, QStringLiteral("Copy the output window's text to the clipboard"));
+    explain(m_save, QStringLiteral("Save the output window's text to a file"));
+    explainDisabled(m_save, QStringLiteral("Convert or Restore first."));
+    explain(m_clear, QStringLiteral("Empty the output window; the next Reformat has no parameter "
+                                    "header"));
+    explain(m_restore, QStringLiteral("Bring back the text of the last Convert"));
+    explain(m_preview, QStringLiteral("Show what the output window's text puts on the LCD"));
+    explain(m_reformat, QStringLiteral("Cut the converted text into chunks of the PIC buffer, each "
+                                       "behind the wait character, for Send to LCD"));
+    explainDisabled(m_reformat, QStringLiteral("Convert first: it works once on each conversion."));
     connect(m_copy, &QPushButton::clicked, this, &OutputPanel::copyClicked);
     connect(m_save, &QPushButton::clicked, this, &OutputPanel::saveClicked);
     connect(m_clear, &QPushButton::clicked, this, &OutputPanel::clearClicked);

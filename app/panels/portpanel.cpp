@@ -3,6 +3,7 @@
 #include "app/host/devicesdialog.h"
 #include "app/host/host.h"
 #include "app/panels/sendmessages.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/receivewindow.h"
 #include "app/widgets/textbox.h"
@@ -83,8 +84,14 @@ PortPanel::PortPanel(Host &host, QObject *parent)
             &PortPanel::lostDuringSend);
 
     setCommLook(QStringLiteral("OFF"), kClosedColor);
-    for (QRadioButton *option : m_portOptions)
-        option->setToolTip(QStringLiteral("Looking for serial ports..."));
+    for (int n = 1; n <= 2; ++n)
+        explain(m_portOptions[std::size_t(n - 1)],
+                QStringLiteral("Use Com%1 (looking for serial ports...)").arg(n));
+    explain(m_devices, QStringLiteral("Choose which serial device is Com1 and which is Com2"));
+    explain(m_settingsList,
+            QStringLiteral("The port's speed; 8 data bits, no parity, 1 stop bit"));
+    explainOpenClose();
+    explain(m_receiveWindow, QStringLiteral("What the PIC sends back while the port is open"));
     m_host.whenPortsListed([self = QPointer<PortPanel>(this)] {
         if (self)
             self->updatePortToolTips();
@@ -178,6 +185,7 @@ void PortPanel::openPort()
     m_host.beep();
     setCommLook(QStringLiteral("ON"), kOpenColor);
     m_openClose->setText(QStringLiteral("Close"));
+    explainOpenClose();
     emit opened();
 }
 
@@ -198,6 +206,7 @@ void PortPanel::closePort()
     m_host.beep();
     setCommLook(QStringLiteral("OFF"), kClosedColor);
     m_openClose->setText(QStringLiteral("Open"));
+    explainOpenClose();
     emit closed();
 }
 
@@ -273,12 +282,19 @@ void PortPanel::devicesClicked()
     }
 }
 
+void PortPanel::explainOpenClose()
+{
+    explain(m_openClose, m_serialPort->isOpen()
+                             ? QStringLiteral("Close the port")
+                             : QStringLiteral("Open the chosen port with the chosen speed"));
+}
+
 void PortPanel::updatePortToolTips()
 {
     for (int n = 1; n <= 2; ++n) {
         const QString device = m_host.portMap().device(n);
-        m_portOptions[std::size_t(n - 1)]->setToolTip(
-            device.isEmpty() ? QStringLiteral("No device is assigned to Com%1").arg(n)
-                             : QStringLiteral("Com%1 is %2").arg(n).arg(device));
+        explain(m_portOptions[std::size_t(n - 1)],
+                device.isEmpty() ? QStringLiteral("Use Com%1: no device is assigned to it").arg(n)
+                                 : QStringLiteral("Use Com%1: Com%1 is %2").arg(n).arg(device));
     }
 }

@@ -68,6 +68,7 @@ private:
     void reportLoss(const QString &why, bool duringSend);
     void devicesClicked();
     void updatePortToolTips();
+    void explainOpenClose();
     void setCommLook(const QString &caption, const QColor &background);
 
     Host &m_host;

@@ -72,6 +72,7 @@ PortPanel::PortPanel(Host &host, QObject *parent)
     m_receiveWindow = named(new ReceiveWindow(piclink::kReceiveWindowLimit), "Text1",
                             QStringLiteral("Receive Window"));
     m_receiveWindow->setText(QStringLiteral("Serial Input from PIC\r\n"));
+    m_receiveWindow->setTabChangesFocus(true); // as in the other text windows
     m_pollTimer = new QTimer(this);
     m_pollTimer->setObjectName(QStringLiteral("Timer1"));
     m_pollTimer->setInterval(kPollInterval);

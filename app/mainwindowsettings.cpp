@@ -48,7 +48,8 @@ void MainWindow::restoreSettings()
     if (const std::optional<int> i = stored::indexOf(s, keys::kPreset, presetNames()); i && *i > 0)
         preset = convert::kSourcePresets[std::size_t(*i - 1)].preset;
     m_format->showPreset(preset);
-    m_format->setPerLine(stored::number(s, keys::kPerLine, 0, FormatFields::kMaxPerLine).value_or(0));
+    m_format->setPerLine(
+        stored::number(s, keys::kPerLine, 0, FormatFields::kMaxPerLine).value_or(0));
 
     const std::optional<QByteArray> geometry = stored::bytes(s, keys::kWindowGeometry);
     if (!geometry || !restoreGeometry(*geometry))

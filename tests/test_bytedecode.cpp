@@ -370,7 +370,8 @@ TEST_P(LinesRoundTrip, EveryLineFormReadsBackAsTheWindowCopiesIt)
 {
     const auto [formIndex, vertical, perLine] = GetParam();
     const QImage image = encoded::pictureOf(128, 32);
-    DecodeSettings s = settingsFor(image, vertical ? Layout::Vertical : Layout::HorizontalOneIsBlack);
+    DecodeSettings s =
+        settingsFor(image, vertical ? Layout::Vertical : Layout::HorizontalOneIsBlack);
     s.form = formOf(kLineForms[formIndex], perLine);
     const QString text = inLines(image, vertical, s.form);
     ASSERT_EQ(text.count(u'\n') > 0, perLine > 0) << text.left(200).toStdString();
@@ -389,15 +390,14 @@ TEST_P(LinesRoundTrip, EveryLineFormReadsBackAsTheWindowCopiesIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFormMatrixAndTwoLineLengths, LinesRoundTrip,
-    ::testing::Combine(::testing::Range(0, int(std::size(kLineForms))), ::testing::Bool(),
-                       ::testing::Values(0, 1, 7, 16)),
-    [](const ::testing::TestParamInfo<LinesRoundTrip::ParamType> &testInfo) {
-        return std::string(kLineForms[std::get<0>(testInfo.param)].name) +
-               (std::get<1>(testInfo.param) ? "_Vertical_" : "_Horizontal_") +
-               std::to_string(std::get<2>(testInfo.param)) + "PerLine";
-    });
+INSTANTIATE_TEST_SUITE_P(EveryFormMatrixAndTwoLineLengths, LinesRoundTrip,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kLineForms))),
+                                            ::testing::Bool(), ::testing::Values(0, 1, 7, 16)),
+                         [](const ::testing::TestParamInfo<LinesRoundTrip::ParamType> &testInfo) {
+                             return std::string(kLineForms[std::get<0>(testInfo.param)].name) +
+                                    (std::get<1>(testInfo.param) ? "_Vertical_" : "_Horizontal_") +
+                                    std::to_string(std::get<2>(testInfo.param)) + "PerLine";
+                         });
 
 // The C array of 128 x 32 in lines of 16: "const unsigned char logo[] = {", then 32 lines
 // of "    0x..., " with 16 bytes, the last without its comma, then "};".
@@ -425,8 +425,8 @@ TEST(Decode, TextsInLinesSayWhereTheyBreak)
          "expected a line break"},
         {"the indent gone", QString(text).remove(firstBreak + 1, 4), 16, DecodeFault::TextMismatch,
          DecodePart::LineStart, firstBreak + 2, "of the line start"},
-        {"read as one line", text, 0, DecodeFault::TextMismatch, DecodePart::Format,
-         firstBreak + 1, "expected '0' of the format"},
+        {"read as one line", text, 0, DecodeFault::TextMismatch, DecodePart::Format, firstBreak + 1,
+         "expected '0' of the format"},
         // The blank after the eighth byte's comma: the indent and 8 x "0x.., " in.
         {"read with other lines", text, 8, DecodeFault::TextMismatch, DecodePart::LineBreak,
          firstBreak + 1 + 4 + 8 * 6, "expected a line break"},

@@ -58,7 +58,13 @@ TEST_P(WindowPresetTest, ConvertAndSaveGiveTheProgramsText)
         find<QLineEdit>("txtfrmt")->setText(QStringLiteral("$"));
         find<QLineEdit>("txtDelim")->setText(QStringLiteral(", "));
         find<QLineEdit>("txtfoot")->setText(QStringLiteral("End"));
-        args << "--header" << "Pic:" << "--format" << "$" << "--delimiter" << ", " << "--footer"
+        args << "--header"
+             << "Pic:"
+             << "--format"
+             << "$"
+             << "--delimiter"
+             << ", "
+             << "--footer"
              << "End";
         EXPECT_EQ(presets->currentText(), QStringLiteral("Custom"));
     }
@@ -94,12 +100,13 @@ std::vector<PresetLayout> everyPresetLayout()
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryPresetMatrixAndTwoLineLengths, WindowPresetTest, ::testing::ValuesIn(everyPresetLayout()),
-    [](const ::testing::TestParamInfo<PresetLayout> &testInfo) {
-        const PresetLayout &l = testInfo.param;
-        const std::string preset =
-            l.preset < 0 ? "custom" : convert::kSourcePresets[std::size_t(l.preset)].name;
-        return preset + (l.vertical ? "_vertical_" : "_horizontal_") +
-               std::to_string(l.perLine) + "_per_line";
-    });
+INSTANTIATE_TEST_SUITE_P(EveryPresetMatrixAndTwoLineLengths, WindowPresetTest,
+                         ::testing::ValuesIn(everyPresetLayout()),
+                         [](const ::testing::TestParamInfo<PresetLayout> &testInfo) {
+                             const PresetLayout &l = testInfo.param;
+                             const std::string preset =
+                                 l.preset < 0 ? "custom"
+                                              : convert::kSourcePresets[std::size_t(l.preset)].name;
+                             return preset + (l.vertical ? "_vertical_" : "_horizontal_") +
+                                    std::to_string(l.perLine) + "_per_line";
+                         });

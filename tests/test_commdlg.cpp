@@ -44,7 +44,8 @@ TEST(CommonDialogFilters, SaveAddsTheExtensionOnlyToANameWithout)
     dialog.settings().filter = QStringLiteral("All (*.*)|*.*");
     dialog.settings().defaultExt = QStringLiteral("*.txt");
     host.saveAnswers.enqueue({QStringLiteral("/tmp/notes"), 0});
-    EXPECT_EQ(dialog.showSave(nullptr, "folders/test"), QStringLiteral("/tmp/notes.txt")); // the default extension
+    EXPECT_EQ(dialog.showSave(nullptr, "folders/test"),
+              QStringLiteral("/tmp/notes.txt")); // the default extension
     host.openAnswers.enqueue({QStringLiteral("/tmp/tavrel-no-such-name"), 0});
     // Opening adds nothing when no file of that name with the extension exists either.
     EXPECT_EQ(dialog.showOpen(nullptr, "folders/test"), QStringLiteral("/tmp/tavrel-no-such-name"));
@@ -72,6 +73,7 @@ TEST(CommonDialogFilters, OpenFindsATypedNameWithTheDefaultExtension)
     };
     for (const Case &c : cases) {
         host.openAnswers.enqueue({dir.filePath(QLatin1String(c.typed)), 0});
-        EXPECT_EQ(dialog.showOpen(nullptr, "folders/test"), dir.filePath(QLatin1String(c.opened))) << c.typed;
+        EXPECT_EQ(dialog.showOpen(nullptr, "folders/test"), dir.filePath(QLatin1String(c.opened)))
+            << c.typed;
     }
 }

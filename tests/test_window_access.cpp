@@ -87,8 +87,9 @@ QStringList unexplained(QMainWindow &window)
         if (tip.isEmpty() || tip.contains(u'\n'))
             faults << name + QStringLiteral(" has no one-line tool tip");
         else if (w->isEnabled() == tip.endsWith(u'.'))
-            faults << name + (w->isEnabled() ? QStringLiteral(" is enabled but says why not: ")
-                                             : QStringLiteral(" is greyed out without why: ")) +
+            faults << name +
+                          (w->isEnabled() ? QStringLiteral(" is enabled but says why not: ")
+                                          : QStringLiteral(" is greyed out without why: ")) +
                           tip;
         if (w->accessibleDescription() != tip ||
             (face && face->text(QAccessible::Description) != tip))
@@ -356,7 +357,12 @@ TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
              click("Check2");
          },
          "Command16", "The EEPROM Display mode is chosen: press Display, or untick it first."},
-        {"after Clear", [&] { click("Command5"); click("Check2"); }, nullptr, nullptr},
+        {"after Clear",
+         [&] {
+             click("Command5");
+             click("Check2");
+         },
+         nullptr, nullptr},
     };
     for (const State &state : states) {
         state.enter();

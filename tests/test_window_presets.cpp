@@ -151,7 +151,8 @@ TEST_F(PresetWindowTest, LinesAreKeptFromThePicButThePreviewReadsThem)
 TEST_F(PresetWindowTest, TheOutputWindowIsForSourceText)
 {
     auto *output = find<TextBox>("Text3");
-    EXPECT_EQ(output->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(output->font().family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     output->setText(QStringLiteral("00ff"));
     output->setFocus();
     ASSERT_TRUE(waitFor([&] { return output->hasFocus(); }));

@@ -18,8 +18,9 @@ ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("By
     m_matrixOptions[1] = named(new QRadioButton(QStringLiteral("Horizontal")), "Option2_1",
                                QStringLiteral("Horizontal"));
     m_matrixOptions[1]->setChecked(true);
-    explain(m_matrixOptions[0],
-            QStringLiteral("Vertical bytes, 8 pixels of a column each, from the canvas: for a KS0108"));
+    explain(
+        m_matrixOptions[0],
+        QStringLiteral("Vertical bytes, 8 pixels of a column each, from the canvas: for a KS0108"));
     explain(m_matrixOptions[1], QStringLiteral("Horizontal bytes, 8 pixels of a row each, from the "
                                                "loaded file: for a T6963C or SED1330"));
     m_controllerFrame = named(new QFrame, "LCD");

@@ -21,8 +21,9 @@
 void CanvasPanel::buildControls()
 {
     m_view = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
-    explain(m_view, QStringLiteral("The LCD's pixels: drag to draw with the pen, click where Place "
-                                   "Text puts the text; Ctrl+wheel zooms, Ctrl+V imports a picture"));
+    explain(m_view,
+            QStringLiteral("The LCD's pixels: drag to draw with the pen, click where Place "
+                           "Text puts the text; Ctrl+wheel zooms, Ctrl+V imports a picture"));
     m_area = new CanvasArea(m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); });
     m_importRoutes = new ImportRoutes(
         m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);

@@ -2,10 +2,10 @@
 
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
-#include "app/settings/settingskeys.h"
 #include "app/import/importroutes.h"
 #include "app/panels/canvasarea.h"
 #include "app/panels/canvasview.h"
+#include "app/settings/settingskeys.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"

@@ -34,7 +34,8 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
     explainDisabled(m_loadBox,
                     QStringLiteral("Convert has fixed it: Clear the canvas to change it."));
     explain(m_displayBox, QStringLiteral("Show a picture stored in the I2C EEPROM at Start Addr"));
-    explain(m_startAddressBox, QStringLiteral("Where the picture starts in the EEPROM, in decimal"));
+    explain(m_startAddressBox,
+            QStringLiteral("Where the picture starts in the EEPROM, in decimal"));
     explainDisabled(m_startAddressBox, QStringLiteral("Tick Load or Display first."));
     auto *layout = new QGridLayout(m_modesFrame);
     layout->addLayout(labelled(label("Label13", "Load"), m_loadBox), 0, 0);
@@ -43,7 +44,8 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
 
     m_display = button("eepdisp", "Display");
     m_displayColumn = captionAbove(label("Label21", "EEprom"), m_display);
-    explain(m_display, QStringLiteral("Send the command that shows the picture stored at Start Addr"));
+    explain(m_display,
+            QStringLiteral("Send the command that shows the picture stored at Start Addr"));
     explainDisabled(m_display, QStringLiteral("Tick Load or Display under I2C Eeprom first."));
 
     onUserChoice(m_loadBox, [this] { loadBoxChanged(); });

@@ -47,10 +47,12 @@ FormatFields::FormatFields(QWidget *parent) : QWidget(parent)
                                      "logo[] = {"));
     explain(m_format, QStringLiteral("Text before every byte, such as 0x; empty for the PIC"));
     explain(m_footer, QStringLiteral("Text after all the bytes, such as };"));
-    explain(m_delimiter, QStringLiteral("Text between the bytes, such as a comma and a blank; empty "
-                                        "for the PIC"));
-    explain(m_presets, QStringLiteral("Fill Header, Format, Delimiter and Footer for a language, as "
-                                      "tavrel-convert --preset does; Custom keeps your own"));
+    explain(m_delimiter,
+            QStringLiteral("Text between the bytes, such as a comma and a blank; empty "
+                           "for the PIC"));
+    explain(m_presets,
+            QStringLiteral("Fill Header, Format, Delimiter and Footer for a language, as "
+                           "tavrel-convert --preset does; Custom keeps your own"));
     explain(m_perLine, QStringLiteral("A new line after this many bytes; One line keeps them all "
                                       "on one, as the PIC needs"));
     auto *layout = new QGridLayout(this);
@@ -136,8 +138,7 @@ void FormatFields::textEdited()
 
 void FormatFields::setPictureName(const QString &baseName)
 {
-    m_pictureName =
-        baseName.isEmpty() ? QString::fromLatin1(convert::kDefaultArrayName) : baseName;
+    m_pictureName = baseName.isEmpty() ? QString::fromLatin1(convert::kDefaultArrayName) : baseName;
     if (m_preset == convert::SourcePreset::C) {
         fillFromPreset();
         emit changed();

@@ -2,8 +2,8 @@
 
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
-#include "app/settings/settingskeys.h"
 #include "app/panels/formatfields.h"
+#include "app/settings/settingskeys.h"
 #include "app/widgets/busypointer.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"

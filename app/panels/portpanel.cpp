@@ -89,8 +89,7 @@ PortPanel::PortPanel(Host &host, QObject *parent)
         explain(m_portOptions[std::size_t(n - 1)],
                 QStringLiteral("Use Com%1 (looking for serial ports...)").arg(n));
     explain(m_devices, QStringLiteral("Choose which serial device is Com1 and which is Com2"));
-    explain(m_settingsList,
-            QStringLiteral("The port's speed; 8 data bits, no parity, 1 stop bit"));
+    explain(m_settingsList, QStringLiteral("The port's speed; 8 data bits, no parity, 1 stop bit"));
     explainOpenClose();
     explain(m_receiveWindow, QStringLiteral("What the PIC sends back while the port is open"));
     m_host.whenPortsListed([self = QPointer<PortPanel>(this)] {

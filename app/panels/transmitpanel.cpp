@@ -2,8 +2,8 @@
 
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
-#include "app/settings/settingskeys.h"
 #include "app/panels/sendmessages.h"
+#include "app/settings/settingskeys.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/textbox.h"
@@ -33,7 +33,8 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
     m_pasteAndSend = button("Command4", "Paste and Send ");
     explain(m_transmitWindow, QStringLiteral("Keys typed here go to the PIC at once while the port "
                                              "is open; Convert shows the parameter header here"));
-    explain(m_send, QStringLiteral("Send the prepared text to the PIC, paced by the transmit delay"));
+    explain(m_send,
+            QStringLiteral("Send the prepared text to the PIC, paced by the transmit delay"));
     explainDisabled(m_send, kReformatFirst);
     explain(m_pasteAndSend, QStringLiteral("Send the clipboard's text to the PIC"));
     explainDisabled(m_pasteAndSend, QStringLiteral("Open the port first."));

@@ -17,7 +17,7 @@ struct PreviewInput
     bool bytesHorizontal = true;
     // The bytes came from Convert with the format texts around them; a load text has none.
     bool formatted = false;
-    bool oneIsBlack = true;       // "Load inverted" was ticked at the last load
+    bool oneIsBlack = true; // "Load inverted" was ticked at the last load
     // How Convert lays the bytes out now: Header, Format, Delimiter and Footer as typed,
     // the chosen preset's line layout and the bytes per line.
     convert::SourceForm form;

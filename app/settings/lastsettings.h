@@ -19,8 +19,8 @@ struct LastSettings
     std::optional<int> picBuffer; // one of piclink::kPicBuffers
     std::optional<int> picDelay;  // one of piclink::kPicDelays
     std::optional<QString> transmitDelay;
-    std::optional<int> port;              // 1 (Com1) or 2 (Com2)
-    std::optional<QString> portSettings;  // one of the port settings offered
+    std::optional<int> port;             // 1 (Com1) or 2 (Com2)
+    std::optional<QString> portSettings; // one of the port settings offered
 };
 
 LastSettings readLastSettings(const QSettings &settings);

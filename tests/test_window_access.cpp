@@ -370,7 +370,7 @@ TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
         EXPECT_TRUE(faults.isEmpty()) << state.name << ":\n" << faults.join(u'\n').toStdString();
         if (state.control) {
             EXPECT_FALSE(find(state.control)->isEnabled()) << state.control;
-            EXPECT_TRUE(find(state.control)->toolTip().endsWith(QLatin1String(state.why)))
+            EXPECT_TRUE(find(state.control)->toolTip().endsWith(". " + QLatin1String(state.why)))
                 << state.name << ": " << find(state.control)->toolTip().toStdString();
         }
     }
@@ -385,7 +385,7 @@ TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
     EXPECT_TRUE(faults.isEmpty()) << "during a send:\n" << faults.join(u'\n').toStdString();
     for (const char *locked : {"Command9", "txthead", "Text3", "cmdcomm", "Command11"})
         EXPECT_TRUE(find(locked)->toolTip().endsWith(
-            QLatin1String("A send holds the line: wait for its end, or press Cancel or Esc.")))
+            QLatin1String(". A send holds the line: wait for its end, or press Cancel or Esc.")))
             << locked << ": " << find(locked)->toolTip().toStdString();
     click("cmdCancelSend");
     ASSERT_TRUE(waitUntilIdle());

@@ -124,6 +124,9 @@ void FormatFields::fillFromPreset()
     m_delimiter->setText(texts.delimiter);
     m_footer->setText(texts.footer);
     m_filling = false;
+    // A long header shows from its start, as it would after typing it and pressing Home.
+    for (QLineEdit *box : {m_header, m_format, m_delimiter, m_footer})
+        box->setCursorPosition(0);
 }
 
 void FormatFields::textEdited()

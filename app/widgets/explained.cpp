@@ -67,7 +67,7 @@ private:
         QString text = m_does;
         if (!m_control->isEnabled()) {
             if (const QString reason = why(); !reason.isEmpty())
-                text += u' ' + reason;
+                text += QStringLiteral(". ") + reason;
         }
         if (m_control->toolTip() != text)
             m_control->setToolTip(text);

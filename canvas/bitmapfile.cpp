@@ -157,37 +157,45 @@ int rawBytesPerRow(int lcdWidth)
     return lcdWidth == 240 ? 32 : lcdWidth / 8;
 }
 
-RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert)
+namespace {
+
+// The largest header with its two palette entries: 14 + 124 + 8 bytes.
+constexpr int kLargestHeader = 146;
+
+// Where the raw read finds the pixel rows: byte 62, or the offset the file's header names
+// when that lies behind the headers and the palette and inside the file. An offset that
+// points into the headers (0 in some writers) means, as for the picture decoder, the
+// bytes right behind the palette, which is byte 62 for a file as Save writes it.
+qint64 pixelDataStart(const QByteArray &head, qint64 fileSize)
+{
+    if (head.size() < 34 || !head.startsWith("BM"))
+        return kBmpHeaderSize;
+    const qint64 offset = le32(head, 10);
+    const quint32 infoSize = le32(head, 14);
+    const bool core = infoSize == 12; // OS/2: three bytes a palette entry
+    const int bpp = core ? le16(head, 24) : le16(head, 28);
+    qint64 headersEnd = 14 + qint64(infoSize);
+    if (!core && infoSize == 40 && le32(head, 30) == 3)
+        headersEnd += 12; // the three colour masks of BI_BITFIELDS
+    if (bpp >= 1 && bpp <= 8) {
+        const qint64 most = qint64(1) << bpp;
+        const qint64 used = core || head.size() < 50 ? 0 : le32(head, 46);
+        headersEnd += (used > 0 && used < most ? used : most) * (core ? 3 : 4);
+    }
+    if (offset < headersEnd)
+        return headersEnd <= fileSize ? headersEnd : kBmpHeaderSize;
+    return offset < fileSize ? offset : kBmpHeaderSize;
+}
+
+// The rows from the file's first bytes and the bytes from the pixel-data start on.
+RawRows rowsFrom(const QByteArray &head, QByteArray data, int lcdWidth, int lcdHeight, bool invert)
 {
     RawRows result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot open %1: %2")
-                           .arg(QFileInfo(path).fileName(), file.errorString());
-        return result;
-    }
-    const int perRow = rawBytesPerRow(lcdWidth);
-    const int dataPerRow = lcdWidth / 8;
-    // The largest header with its two palette entries: 14 + 124 + 8 bytes.
-    const QByteArray head = file.read(146);
     result.header = head.left(kBmpHeaderSize);
     result.kind = examineBitmap(head, lcdWidth, lcdHeight);
     const bool topDown = storedTopDown(head);
-
-    qint64 start = kBmpHeaderSize;
-    if (result.header.size() >= 14 && result.header.startsWith("BM")) {
-        const qint64 offset = le32(result.header, 10);
-        if (offset != kBmpHeaderSize && offset < file.size())
-            start = offset;
-    }
-    QByteArray data;
-    if (file.seek(start))
-        data = file.read(qint64(perRow) * lcdHeight);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("cannot read %1: %2")
-                           .arg(QFileInfo(path).fileName(), file.errorString());
-        return result;
-    }
+    const int perRow = rawBytesPerRow(lcdWidth);
+    const int dataPerRow = lcdWidth / 8;
     data.resize(perRow * lcdHeight, '\0'); // bytes a short file lacks read as 0
 
     result.rows.resize(lcdHeight);
@@ -200,6 +208,37 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
         result.rows[r] = row;
     }
     return result;
+}
+
+} // namespace
+
+RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert)
+{
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) {
+        RawRows failed;
+        failed.error = QStringLiteral("cannot open %1: %2").arg(name, file.errorString());
+        return failed;
+    }
+    const QByteArray head = file.read(kLargestHeader);
+    QByteArray data;
+    if (file.seek(pixelDataStart(head, file.size())))
+        data = file.read(qint64(rawBytesPerRow(lcdWidth)) * lcdHeight);
+    if (file.error() != QFileDevice::NoError) {
+        RawRows failed;
+        failed.error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        return failed;
+    }
+    return rowsFrom(head, data, lcdWidth, lcdHeight, invert);
+}
+
+RawRows rawRowsOf(const QByteArray &file, int lcdWidth, int lcdHeight, bool invert)
+{
+    const QByteArray head = file.left(kLargestHeader);
+    const QByteArray data = file.mid(pixelDataStart(head, file.size()),
+                                     qsizetype(rawBytesPerRow(lcdWidth)) * lcdHeight);
+    return rowsFrom(head, data, lcdWidth, lcdHeight, invert);
 }
 
 QList<QStringList> emptyPixelRows()

@@ -43,9 +43,10 @@ BitmapKind examineBitmap(const QByteArray &fileStart, int lcdWidth, int lcdHeigh
 // The raw read of a loaded file for the LCD geometry: the bytes of each image row
 // (row 0 = top), lcdWidth / 8 data bytes each, complemented when invert is set.
 // Rows are read from the pixel-data start (byte 62, or the offset the file's header
-// names when it is another offset inside the file), bottom row first, or top row
-// first when the header says the file stores them so (a negative height). Bytes a
-// short file does not hold read as 0 before inversion.
+// names when it lies behind the headers and the palette and inside the file; an offset
+// into the headers, as 0, means right behind the palette, as the picture decoder takes
+// it), bottom row first, or top row first when the header says the file stores them so
+// (a negative height). Bytes a short file does not hold read as 0 before inversion.
 struct RawRows
 {
     QByteArray header; // the file's first 62 bytes (fewer when the file is shorter)
@@ -54,6 +55,8 @@ struct RawRows
     QString error;
 };
 RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert);
+// The same for a file already read whole.
+RawRows rawRowsOf(const QByteArray &file, int lcdWidth, int lcdHeight, bool invert);
 
 // The rows the raw read would store from the one-bit file that Save writes for this
 // picture at the LCD's size: row 0 on top, lcdWidth / 8 bytes each, a 1 bit for white

@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "common/filewrite.h"
+#include "outputs.h"
 
 #include <QDebug>
 #include <QDir>
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -50,56 +53,48 @@ void printError(const QString &what)
     std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
 }
 
-QString outputName(const QString &picture)
+void printNote(const QString &picture, const QString &note)
 {
-    return QFileInfo(picture).completeBaseName() + QStringLiteral(".txt");
+    const QByteArray line = QStringLiteral("%1: %2\n").arg(pictureName(picture), note).toUtf8();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
 }
 
 } // namespace
 
-QString outputFileFor(const QString &picture, const QString &output)
-{
-    return QFileInfo(output).isDir() ? QDir(output).filePath(outputName(picture)) : output;
-}
-
 QString writeTextFile(const QString &path, const QString &text)
 {
-    return common::writeFileAtomically(path, text.toUtf8()).error();
+    const common::Status written = common::writeFileAtomically(path, text.toUtf8());
+    if (written.ok())
+        return {};
+    return QStringLiteral("cannot write %1: %2").arg(path, written.error());
+}
+
+void printRoad(const ConvertedPicture &c, const QString &picture)
+{
+    if (!c.road.isEmpty())
+        printNote(picture, c.road);
+    for (const QString &note : c.notes)
+        printNote(picture, note);
 }
 
 int convertAndWrite(const Options &o)
 {
     const QStringList &pictures = o.pictures;
     const bool several = pictures.size() > 1;
-    // Where each picture's text goes: a file, or (empty) standard output.
-    QString folder;
-    QString singleFile;
-    if (!o.output.isEmpty()) {
-        if (several || QFileInfo(o.output).isDir()) {
-            folder = o.output;
-            if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-                printError(QStringLiteral("%1: cannot make the folder").arg(folder));
-                return kExitFailed;
-            }
-        } else {
-            singleFile = o.output;
+    const OutputPlan plan = planOutput(o.output, pictures.size());
+    if (!plan.folder.isEmpty()) {
+        if (!QDir().mkpath(plan.folder) || !QFileInfo(plan.folder).isDir()) {
+            printError(QStringLiteral("%1: cannot make the folder").arg(plan.folder));
+            return kExitFailed;
         }
     }
-    const auto targetOf = [&](int i) {
-        if (!folder.isEmpty())
-            return QDir(folder).filePath(outputName(pictures[i]));
-        return singleFile;
-    };
 
     std::vector<ConvertedPicture> results = runJobs(int(pictures.size()), o.jobs, [&](int i) {
         ConvertedPicture c = convertPicture(pictures[i], o.convert);
-        if (!c.error.isEmpty()) {
-            c.error = pictures[i] + QStringLiteral(": ") + c.error;
+        if (!c.error.isEmpty())
             return c;
-        }
-        if (const QString target = targetOf(i); !target.isEmpty()) {
-            if (const QString why = writeTextFile(target, c.text); !why.isEmpty())
-                c.error = QStringLiteral("%1: cannot write %2: %3").arg(pictures[i], target, why);
+        if (const QString target = plan.targetOf(pictures[i]); !target.isEmpty()) {
+            c.error = writeTextFile(target, c.text);
             c.text.clear(); // written: no need to keep it
         }
         return c;
@@ -108,17 +103,14 @@ int convertAndWrite(const Options &o)
     int status = kExitDone;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const ConvertedPicture &c = results[i];
-        if (o.verbose && !c.road.isEmpty()) {
-            const QByteArray note =
-                (QStringLiteral("%1: %2\n").arg(pictures[qsizetype(i)], c.road)).toUtf8();
-            std::fwrite(note.constData(), 1, std::size_t(note.size()), stderr);
-        }
+        if (o.verbose)
+            printRoad(c, pictures[qsizetype(i)]);
         if (!c.error.isEmpty()) {
             printError(c.error);
             status = kExitFailed;
             continue;
         }
-        if (folder.isEmpty() && singleFile.isEmpty()) {
+        if (plan.toStandardOutput()) {
             QByteArray bytes = c.text.toUtf8();
             if (several && !bytes.endsWith('\n'))
                 bytes += '\n';
@@ -126,7 +118,8 @@ int convertAndWrite(const Options &o)
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        printError(QStringLiteral("cannot write to standard output"));
+        printError(QStringLiteral("cannot write standard output: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
         status = kExitFailed;
     }
     return status;

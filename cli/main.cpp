@@ -4,6 +4,8 @@
 #include "canvas/sizetable.h"
 #include "link/picprotocol.h"
 #include "options.h"
+#include "outputs.h"
+#include "picture/imagethreads.h"
 #include "pictureconvert.h"
 #include "serialsend.h"
 
@@ -11,6 +13,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -42,6 +47,31 @@ void print(std::FILE *to, const QString &text)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
 }
 
+// The toolkit, without a display and blind to the program's command line and to the
+// platform variables: it gets a command line of its own that names the offscreen
+// platform, and the QT_QPA_ variables (platform, theme, plugin folders) are dropped
+// before it starts. Pictures need the GUI part (SVG, fonts), never a screen.
+std::unique_ptr<QGuiApplication> startToolkit()
+{
+    QList<QByteArray> platformVariables;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        if (variable.startsWith("QT_QPA_"))
+            platformVariables << variable.left(variable.indexOf('='));
+    }
+    for (const QByteArray &name : std::as_const(platformVariables))
+        qunsetenv(name.constData());
+    // Qt's own event loop rather than GLib's, which ends the program when an allocation
+    // fails instead of letting the program refuse the picture.
+    qputenv("QT_NO_GLIB", "1");
+    static char name[] = "tavrel-convert";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char *toolkitArgv[] = {name, platformOption, platform, nullptr};
+    static int toolkitArgc = 3;
+    return std::make_unique<QGuiApplication>(toolkitArgc, toolkitArgv);
+}
+
 int displayStoredPicture(const cli::Options &o)
 {
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(o.convert.sizeIndex)];
@@ -58,17 +88,22 @@ int sendPicture(const cli::Options &o)
 {
     const QString &path = o.pictures.first();
     const cli::ConvertedPicture c = cli::convertPicture(path, o.convert);
-    if (o.verbose && !c.road.isEmpty())
-        print(stderr, QStringLiteral("%1: %2\n").arg(path, c.road));
+    if (o.verbose)
+        cli::printRoad(c, path);
     if (!c.error.isEmpty()) {
-        print(stderr, QStringLiteral("tavrel-convert: %1: %2\n").arg(path, c.error));
+        print(stderr, QStringLiteral("tavrel-convert: %1\n").arg(c.error));
         return cli::kExitFailed;
     }
-    if (!o.output.isEmpty()) {
-        const QString file = cli::outputFileFor(path, o.output);
+    const cli::OutputPlan plan = cli::planOutput(o.output, 1);
+    if (const QString file = plan.targetOf(path); !file.isEmpty()) {
         if (const QString why = cli::writeTextFile(file, c.text); !why.isEmpty()) {
-            print(stderr,
-                  QStringLiteral("tavrel-convert: %1: cannot write %2: %3\n").arg(path, file, why));
+            print(stderr, QStringLiteral("tavrel-convert: %1\n").arg(why));
+            return cli::kExitFailed;
+        }
+    } else if (o.output == cli::kStandardStream) {
+        print(stdout, c.text);
+        if (std::fflush(stdout) != 0) {
+            print(stderr, QStringLiteral("tavrel-convert: cannot write standard output\n"));
             return cli::kExitFailed;
         }
     }
@@ -87,15 +122,16 @@ int main(int argc, char **argv)
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
-    // Image plugins (SVG, text) need a GUI application, but never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every argument is the program's own, decoded as the toolkit would decode it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     g_qtMessages = qInstallMessageHandler(filterQtMessages);
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> toolkit = startToolkit();
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
 
-    const cli::ParsedCommandLine parsed = cli::parseCommandLine(QCoreApplication::arguments());
+    const cli::ParsedCommandLine parsed = cli::parseCommandLine(arguments);
     if (!parsed.run) {
         print(stdout, parsed.standardOutput);
         print(stderr, parsed.standardError);
@@ -105,7 +141,18 @@ int main(int argc, char **argv)
     g_qtWarningsShown = o.verbose;
     if (o.displayEeprom)
         return displayStoredPicture(o);
-    if (o.send)
-        return sendPicture(o);
-    return cli::convertAndWrite(o);
+    const picture::ImageThreads threads = picture::startImageThreads();
+    int status = cli::kExitFailed;
+    if (threads.started == 0)
+        print(stderr, QStringLiteral("tavrel-convert: cannot start the threads that convert "
+                                     "pictures: not enough memory\n"));
+    else
+        status = o.send ? sendPicture(o) : cli::convertAndWrite(o);
+    if (threads.lost > 0) {
+        // The toolkit would wait for the workers that never started.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

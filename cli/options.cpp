@@ -7,11 +7,13 @@
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
 #include "link/waittext.h"
+#include "outputs.h"
 #include "picture/importchoices.h"
 #include "usagenotes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -188,8 +190,10 @@ void checkWaitText(const QString &wait, bool sending)
 struct Parser
 {
     QCommandLineParser p;
-    QCommandLineOption help = p.addHelpOption();
-    QCommandLineOption version = p.addVersionOption();
+    // Qt's own help option also offers --help-all for the toolkit's options, which the
+    // program does not take.
+    QCommandLineOption help{{"h", "help"}, "Show this help."};
+    QCommandLineOption version{{"v", "version"}, "Show the version."};
     QCommandLineOption size{
         {"s", "size"},
         QStringLiteral("LCD size: %1.")
@@ -285,7 +289,9 @@ struct Parser
                                "during a send."};
     QCommandLineOption output{{"o", "output"},
                               "The file to write (one picture) or the folder (several "
-                              "pictures) (default standard output).",
+                              "pictures) (default -: standard output). A file is replaced "
+                              "by a new one (a new inode: its other hard links keep the old "
+                              "text); a device or FIFO is written in place.",
                               "PATH"};
     QCommandLineOption jobs{
         {"j", "jobs"}, "Pictures converted in parallel (default: all cores).", "N"};
@@ -296,11 +302,13 @@ struct Parser
             QStringLiteral("Turns black-and-white pictures into hex bytes for a monochrome "
                            "graphic LCD driven by a PIC, as source text or as the paced PIC "
                            "text, and sends that to the PIC over a serial port."));
+        p.addOptions({help, version});
         p.addOptions({size,   matrix,  fit,       rotate,        flip,      cropAt, threshold,
                       dither, tone,    invert,    format,        delimiter, header, footer,
                       preset, perLine, pic,       buffer,        picDelay,  wait,   eeprom,
                       send,   baud,    xmitDelay, displayEeprom, verbose,   output, jobs});
-        p.addPositionalArgument(QStringLiteral("PICTURE"), QStringLiteral("Picture files."),
+        p.addPositionalArgument(QStringLiteral("PICTURE"),
+                                QStringLiteral("Picture files; - reads standard input."),
                                 QStringLiteral("PICTURE..."));
     }
 };
@@ -430,6 +438,12 @@ void readPicOptions(const Parser &in, Options &o)
     c.paramHead = built.paramHead;
 
     o.line.device = p.value(in.send);
+    if (o.send && o.line.device.isEmpty())
+        refuse(QStringLiteral("send"), QStringLiteral("the device name is empty"));
+    // A name without a slash is a device in /dev, as the serial port takes it; a path
+    // with one is taken as given, also a relative one.
+    if (o.line.device.contains(u'/') && QFileInfo(o.line.device).isRelative())
+        o.line.device = QFileInfo(o.line.device).absoluteFilePath();
     if (p.isSet(in.baud))
         o.line.baud = numberFrom(QStringLiteral("baud"), p.value(in.baud), piclink::kBaudRates);
     o.line.transmitDelayMs = int(piclink::defaultTransmitDelay(eepromLoad).count());
@@ -452,11 +466,59 @@ void readPicOptions(const Parser &in, Options &o)
     }
 }
 
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.last();
+}
+
+// Options that would change nothing in the chosen mode are refused, so that a mistyped
+// command line does not pass for one that did what was meant.
+void refuseIdleOptions(const Parser &in, const Options &o)
+{
+    const QCommandLineParser &p = in.p;
+    const auto given = [&](std::initializer_list<const QCommandLineOption *> options) {
+        QStringList names;
+        for (const QCommandLineOption *option : options) {
+            if (p.isSet(*option))
+                names << QStringLiteral("--") + option->names().constLast();
+        }
+        return names;
+    };
+    const auto refuseAll = [](const QStringList &names, const QString &condition) {
+        if (!names.isEmpty())
+            throw UsageError(
+                QStringLiteral("%1 %2 no effect %3")
+                    .arg(listed(names),
+                         names.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                         condition));
+    };
+    if (o.displayEeprom) {
+        refuseAll(
+            given({&in.fit,       &in.rotate,  &in.flip,   &in.cropAt,    &in.threshold, &in.dither,
+                   &in.tone,      &in.invert,  &in.format, &in.delimiter, &in.header,    &in.footer,
+                   &in.preset,    &in.perLine, &in.pic,    &in.buffer,    &in.picDelay,  &in.wait,
+                   &in.xmitDelay, &in.output,  &in.jobs}),
+            QStringLiteral("with --display-eeprom"));
+        return;
+    }
+    if (!o.convert.pic)
+        refuseAll(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay}),
+                  QStringLiteral("without --pic or --send"));
+    if (!o.send)
+        refuseAll(given({&in.baud, &in.xmitDelay}), QStringLiteral("without --send"));
+}
+
 void readRunOptions(const Parser &in, Options &o)
 {
     const QCommandLineParser &p = in.p;
     o.pictures = p.positionalArguments();
     o.output = p.value(in.output);
+    if (p.isSet(in.output) && o.output.isEmpty())
+        refuse(QStringLiteral("output"), QStringLiteral("the path is empty"));
     o.verbose = p.isSet(in.verbose);
     o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
     if (p.isSet(in.jobs)) {
@@ -467,6 +529,7 @@ void readRunOptions(const Parser &in, Options &o)
                                                .arg(kMaxJobs));
         o.jobs = *n;
     }
+    refuseIdleOptions(in, o);
     if (o.displayEeprom) {
         if (!o.pictures.isEmpty())
             refuse(QStringLiteral("display-eeprom"), QStringLiteral("takes no picture"));
@@ -474,19 +537,37 @@ void readRunOptions(const Parser &in, Options &o)
     }
     if (o.pictures.isEmpty())
         throw UsageError(QStringLiteral("no picture given"));
+    if (o.pictures.count(kStandardStream) > 1)
+        throw UsageError(QStringLiteral("standard input (-) is given more than once"));
+    if (o.pictures.contains(QString()))
+        throw UsageError(QStringLiteral("a picture's name is empty"));
     if (o.send && o.pictures.size() != 1)
         refuse(QStringLiteral("send"),
                QStringLiteral("sends one picture, not %1").arg(o.pictures.size()));
-    if (o.pictures.size() > 1 && !o.output.isEmpty()) {
+    const OutputPlan plan = planOutput(o.output, o.pictures.size());
+    if (!plan.folder.isEmpty()) {
         QHash<QString, QString> written; // output name -> the picture
         for (const QString &picture : std::as_const(o.pictures)) {
-            const QString name = QFileInfo(picture).completeBaseName() + QStringLiteral(".txt");
+            const QString name = textFileName(picture);
             if (const auto it = written.constFind(name); it != written.constEnd())
                 refuse(QStringLiteral("output"), QStringLiteral("%1 and %2 would both be written "
                                                                 "to %3")
                                                      .arg(*it, picture, name));
             written.insert(name, picture);
         }
+    }
+    // Writing over a picture would lose it, also when the output is a link to it or
+    // another hard link of it.
+    for (const QString &picture : std::as_const(o.pictures)) {
+        const QString target = plan.targetOf(picture);
+        if (target.isEmpty())
+            continue;
+        if (const QString input = pictureAt(target, o.pictures); !input.isEmpty())
+            refuse(
+                QStringLiteral("output"),
+                QDir::cleanPath(input) == QDir::cleanPath(target)
+                    ? QStringLiteral("%1 is one of the pictures").arg(target)
+                    : QStringLiteral("%1 is the same file as the picture %2").arg(target, input));
     }
 }
 
@@ -497,12 +578,15 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     ParsedCommandLine result;
     Parser in;
     const QString name = QCoreApplication::applicationName();
-    if (!in.p.parse(arguments)) {
+    // A usage error is the reason on one line and where to find the help, as the careful
+    // Unix tools do: the whole help would push the reason out of sight.
+    const auto usageError = [&](const QString &reason) {
         result.exitCode = kExitBadUsage;
-        result.standardError =
-            in.p.helpText() + QStringLiteral("\n%1: %2\n").arg(name, in.p.errorText());
+        result.standardError = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, reason);
         return result;
-    }
+    };
+    if (!in.p.parse(arguments))
+        return usageError(in.p.errorText());
     if (in.p.isSet(in.help)) {
         result.standardOutput = in.p.helpText() + QString::fromLatin1(usageNotes());
         return result;
@@ -518,9 +602,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         readPicOptions(in, result.options);
         readRunOptions(in, result.options);
     } catch (const UsageError &e) {
-        result.exitCode = kExitBadUsage;
-        result.standardError = in.p.helpText() + QStringLiteral("\n%1: %2\n").arg(name, e.what());
-        return result;
+        return usageError(e.what());
     }
     result.run = true;
     return result;

@@ -12,7 +12,8 @@ namespace cli {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;   // a picture could not be read or converted, or the port failed
 constexpr int kExitBadUsage = 2; // a wrong option or value
-constexpr int kExitInterrupted = 130; // a send stopped by Ctrl+C (128 + SIGINT)
+// A send stopped by a signal exits with 128 + the signal: 130 for Ctrl+C (SIGINT), 143
+// for SIGTERM.
 
 // The serial line for --send and --display-eeprom.
 struct LineOptions

@@ -4,10 +4,17 @@
 #include "canvas/sizetable.h"
 #include "convert/byteconvert.h"
 #include "convert/reformat.h"
+#include "outputs.h"
 #include "picture/importchoices.h"
 #include "picture/picturedecode.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <unistd.h>
 
 namespace cli {
 
@@ -23,15 +30,13 @@ struct LoadedPicture
 };
 
 // Load: the file's picture from the decoder guard, its rows raw from the file.
-LoadedPicture loadedAsLoadLoads(const QString &path, const QByteArray &file, QSize lcd)
+LoadedPicture loadedAsLoadLoads(const QString &name, const QByteArray &file, QSize lcd)
 {
-    const picture::DecodedPicture decoded = picture::decodeNamedPictureData(
-        file, QFileInfo(path).fileName(), lcd, picture::Fit::Original);
+    const picture::DecodedPicture decoded =
+        picture::decodeNamedPictureData(file, name, lcd, picture::Fit::Original);
     if (!decoded.error.isEmpty())
         return {{}, {}, decoded.error};
-    const canvas::RawRows raw = canvas::readRawRows(path, lcd.width(), lcd.height(), true);
-    if (!raw.error.isEmpty())
-        return {{}, {}, raw.error};
+    const canvas::RawRows raw = canvas::rawRowsOf(file, lcd.width(), lcd.height(), true);
     QList<QStringList> table(lcd.height(), QStringList(lcd.width() / 8));
     canvas::storePixelRows(table, raw.rows);
     return {decoded.image, table, {}};
@@ -73,27 +78,46 @@ QString importRoad(const picture::ImportOptions &options, const picture::ImportR
     return road;
 }
 
-} // namespace
-
-bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight)
+// Standard input read whole, with the limits of a picture file.
+common::Result<QByteArray> readStandardInput()
 {
-    // Exactly the files the window loads without a warning while "Load inverted" is
-    // ticked: their horizontal bytes have a 1 bit for every black pixel.
-    const canvas::BitmapKind kind = canvas::examineBitmap(head, lcdWidth, lcdHeight);
-    return kind.oneBitOfSize && !kind.oneIsBlack;
+    const QString name = pictureName(kStandardStream);
+    QByteArray bytes;
+    constexpr qsizetype kStep = 1024 * 1024;
+    while (true) {
+        if (bytes.size() > picture::kMaxPictureFileBytes)
+            return common::Status::failure(
+                QStringLiteral("%1: too large for a picture file (more than %2 MB)")
+                    .arg(name)
+                    .arg(picture::kMaxPictureFileBytes / (1024 * 1024)));
+        const qsizetype had = bytes.size();
+        bytes.resize(had + kStep);
+        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + had, std::size_t(kStep));
+        bytes.resize(had + std::max<qsizetype>(n, 0));
+        if (n == 0)
+            break;
+        if (n < 0 && errno != EINTR)
+            return common::Status::failure(
+                QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (bytes.isEmpty())
+        return common::Status::failure(QStringLiteral("%1: the file is empty").arg(name));
+    return bytes;
 }
 
-ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
+ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
 {
     ConvertedPicture out;
+    const QString name = pictureName(path);
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(s.sizeIndex)];
     const QSize lcd(size.width, size.height);
     convert::SourceForm form = s.form;
     if (s.headerFromName)
-        form.texts.header = convert::cArrayHeader(QFileInfo(path).completeBaseName());
+        form.texts.header = convert::cArrayHeader(pictureStem(path));
     const convert::OutputFormat &fmt = form.texts;
 
-    const common::Result<QByteArray> file = picture::readPictureFile(path);
+    const common::Result<QByteArray> file =
+        path == kStandardStream ? readStandardInput() : picture::readPictureFile(path);
     if (!file.ok()) {
         out.error = file.error();
         return out;
@@ -101,10 +125,11 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
     LoadedPicture loaded;
     if (!s.importAlways && isLcdBitmap(file.value(), size.width, size.height)) {
         out.road = QStringLiteral("a one-bit BMP of the LCD size, read as Load reads it");
-        loaded = loadedAsLoadLoads(path, file.value(), lcd);
+        loaded = loadedAsLoadLoads(name, file.value(), lcd);
     } else {
         const picture::ImportResult imported =
-            picture::importPictureData(file.value(), QFileInfo(path).fileName(), lcd, s.import);
+            picture::importPictureData(file.value(), name, lcd, s.import);
+        out.notes = imported.notes;
         if (!imported.error.isEmpty()) {
             out.error = imported.error;
             return out;
@@ -120,7 +145,7 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
     const convert::ConvertResult bytes = convert::convertBytes(
         {loaded.canvas, loaded.pixelRows, size.width, size.height, s.horizontal}, fmt, matrix);
     if (!bytes.error.isEmpty()) {
-        out.error = bytes.error;
+        out.error = QStringLiteral("%1: %2").arg(name, bytes.error);
         return out;
     }
     if (s.pic) {
@@ -131,6 +156,28 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &s)
         out.text = convert::sourceText(bytes.body, bytes.count, form);
     }
     return out;
+}
+
+} // namespace
+
+bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight)
+{
+    // Exactly the files the window loads without a warning while "Load inverted" is
+    // ticked: their horizontal bytes have a 1 bit for every black pixel.
+    const canvas::BitmapKind kind = canvas::examineBitmap(head, lcdWidth, lcdHeight);
+    return kind.oneBitOfSize && !kind.oneIsBlack;
+}
+
+ConvertedPicture convertPicture(const QString &path, const ConvertSettings &settings)
+{
+    try {
+        return convertRead(path, settings);
+    } catch (const std::bad_alloc &) {
+        // Under a memory limit a picture within the limits may still not fit.
+        ConvertedPicture failed;
+        failed.error = QStringLiteral("%1: not enough memory to convert it").arg(pictureName(path));
+        return failed;
+    }
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace cli {
 
@@ -29,8 +30,9 @@ struct ConvertSettings
 struct ConvertedPicture
 {
     QString text;
-    QString error; // why there is no text; names the picture
-    QString road;  // how the picture was read, for --verbose
+    QString error;     // why there is no text: the picture's name, a colon and the reason
+    QString road;      // how the picture was read, for --verbose
+    QStringList notes; // what was left out of the picture to read it safely, for --verbose
 };
 
 // Whether a file (or its start) is a one-bit BMP of exactly this LCD size whose palette
@@ -38,8 +40,8 @@ struct ConvertedPicture
 // window's Load reads it; any other picture is imported.
 bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight);
 
-// The text of one picture: the same library steps as the window's Load (or import),
-// Convert and Reformat For Output.
+// The text of one picture (a file, or - for standard input): the same library steps as
+// the window's Load (or import), Convert and Reformat For Output.
 ConvertedPicture convertPicture(const QString &path, const ConvertSettings &settings);
 
 } // namespace cli

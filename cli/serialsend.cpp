@@ -33,10 +33,10 @@ constexpr qint64 kProgressIntervalMs = 100;
 // The signal handler only writes a byte here; the event loop does the rest.
 int g_signalPipe[2] = {-1, -1};
 
-extern "C" void onStopSignal(int)
+extern "C" void onStopSignal(int signal)
 {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
     errno = saved;
 }
@@ -78,14 +78,15 @@ public:
     StopSignals &operator=(const StopSignals &) = delete;
 
     int readEnd() const { return m_installed ? g_signalPipe[0] : -1; }
-    // Empties the pipe; how many signals came.
-    int take() const
+    // Empties the pipe; the signals that came, in order.
+    QList<int> take() const
     {
         char buffer[64];
-        int count = 0;
+        QList<int> received;
         for (ssize_t n; (n = ::read(g_signalPipe[0], buffer, sizeof buffer)) > 0;)
-            count += int(n);
-        return count;
+            for (ssize_t i = 0; i < n; ++i)
+                received << int(buffer[i]);
+        return received;
     }
 
 private:
@@ -116,8 +117,8 @@ public:
         QSocketNotifier notifier(stops.readEnd(), QSocketNotifier::Read);
         notifier.setEnabled(stops.readEnd() >= 0);
         QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-            if (stops.take() > 0)
-                stopRequested();
+            for (const int signal : stops.take())
+                stopRequested(signal);
         });
         QTimer reader;
         if (m_verbose) {
@@ -161,10 +162,11 @@ private:
         m_total = job.text.size() + job.tail.size();
     }
 
-    void stopRequested()
+    void stopRequested(int signal)
     {
         if (!m_stopAsked) {
             m_stopAsked = true;
+            m_stopSignal = signal;
             clearProgress();
             printLine(QStringLiteral("tavrel-convert: stopping once the chunk on its way is out "
                                      "(Ctrl+C again stops at once)"));
@@ -215,7 +217,8 @@ private:
                           .arg(m_line.device)
                           .arg(report.written)
                           .arg(m_total));
-            status = kExitInterrupted;
+            // As a program that the signal ended: 130 for Ctrl+C, 143 for SIGTERM.
+            status = 128 + m_stopSignal;
             break;
         case piclink::SendEnd::Failed:
         case piclink::SendEnd::Stalled:
@@ -277,6 +280,7 @@ private:
     bool m_showProgress;
     bool m_progressShown = false;
     bool m_stopAsked = false;
+    int m_stopSignal = SIGINT;
     QList<qsizetype> m_pauseAt;
     int m_delayMs = 0;
     qsizetype m_total = 0;

@@ -20,6 +20,14 @@ Pictures:
   much black as its light asks for (true to the picture; level 128 is 78 % black),
   --tone screen as much as its level (lighter; 128 is 50 % black); atkinson always
   works on screen values.
+  - reads the picture from standard input.
+  A picture never makes the program open another file: an SVG's images that are
+  not inline (data: URLs of PNG, JPEG, GIF, BMP or WebP pictures), its uses of
+  other documents and its links and url()s to them are dropped (--verbose tells
+  which). An SVG past its bounds is refused: 64 MB (an svgz inflated), entities
+  that expand to more than 1,000,000 characters, more than 100,000 characters of
+  text, more than 50,000 elements drawn (a <use> counts as what it draws), or
+  elements nested more than 256 deep.
 
 Source text (without --pic):
   The window's Convert text: every byte as the --format text, two hex digits and
@@ -55,22 +63,28 @@ PIC text (--pic, --send):
   presets only hex). --send sends it to the serial device (8 data bits, no
   parity, 1 stop bit) as the window's Send to LCD does: every character, a pause
   of --xmit-delay before every wait text, then a closing space; with -o the text
-  is written to the file too. Ctrl+C stops once the chunk on its way is out (a
-  second Ctrl+C stops at once). --display-eeprom ADDR with --send DEVICE sends
+  is written to the file too. Ctrl+C or SIGTERM stops once the chunk on its way
+  is out (a second one stops at once). A DEVICE without a / is in /dev; a path
+  with one is taken as given. --display-eeprom ADDR with --send DEVICE sends
   only the EEPROM display command for --size and --matrix.
 
 Output:
-  One picture: standard output, or the file -o names (an existing folder gets
-  BASENAME.txt). Several pictures: -o names a folder (made when missing) that gets
-  BASENAME.txt for each picture, BASENAME being its file name without the last
-  extension; without -o the texts go to standard output in the order given, each
-  ending with a line break. A file is replaced only once its whole text is
-  written.
+  One picture: standard output (no -o, or -o -), or the file -o names (an
+  existing folder gets BASENAME.txt). Several pictures: -o names a folder (made
+  when missing) that gets BASENAME.txt for each picture, BASENAME being its file
+  name without the last extension (stdin for standard input); without -o the
+  texts go to standard output in the order given, each ending with a line break.
+  A file is replaced only once its whole text is written, by a new file: other
+  hard links to the old one keep the old text. A device, a FIFO or /dev/stdout is
+  written in place. An output that is one of the pictures (also through a link
+  or a hard link) is refused.
 
 Exit status:
   0 done; 1 a picture could not be read or converted, a text could not be
-  written, or the serial port failed (the other pictures are still converted);
-  2 a wrong option or value; 130 a send stopped by Ctrl+C.
+  written, or the serial port failed (one line each on standard error; the other
+  pictures are still converted); 2 a wrong option or value, or an option that has
+  no effect in the chosen mode (one line, then where to find this help); 130 a
+  send stopped by Ctrl+C, 143 by SIGTERM.
 
 Examples:
   tavrel-convert -s 128x64 -m vertical --preset c --per-line 16 -o logo.h logo.png

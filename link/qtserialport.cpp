@@ -13,6 +13,8 @@
 #include <sys/sysmacros.h>
 #endif
 
+#include <QFile>
+
 #include <memory>
 
 namespace piclink {
@@ -54,6 +56,24 @@ bool isPseudoTerminal(int fd)
            major(st.st_rdev) <= kLastPtyMajor;
 #else
     Q_UNUSED(fd);
+    return false;
+#endif
+}
+// Whether a port that the serial port refused to open is held by another program: Qt
+// reports its lock file, or a terminal opened for exclusive use, as a permission error.
+// When this program may open the device itself, it is not the device's permissions.
+bool heldByAnother(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    const QString path = device.startsWith(u'/') ? device : QStringLiteral("/dev/") + device;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    ::close(fd);
+    return true;
+#else
+    Q_UNUSED(device);
     return false;
 #endif
 }
@@ -118,8 +138,14 @@ common::Status QtSerialPort::open()
         return common::Status::failure(
             QStringLiteral("No serial device is assigned to Com%1").arg(m_number));
     m_port.setPortName(device);
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        if (m_port.error() == QSerialPort::PermissionError && heldByAnother(device)) {
+            m_port.clearError();
+            return common::Status::failure(
+                QStringLiteral("the device is in use by another program"));
+        }
         return takeError();
+    }
     if (common::Status s = apply(m_parsed); !s.ok()) {
         m_port.close();
         return s;

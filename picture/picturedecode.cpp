@@ -1,6 +1,7 @@
 #include "picture/picturedecode.h"
 
 #include "picture/pnggamma.h"
+#include "picture/svgguard.h"
 #include "picture/truncatedfile.h"
 
 #include <QBuffer>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace picture {
 
@@ -25,7 +28,7 @@ bool tooLarge(QSize size)
 
 QString tooLargeText(const QString &what, QSize size)
 {
-    return QStringLiteral("%1 is too large (%2 x %3 pixels; at most %4 a side and %5 megapixels)")
+    return QStringLiteral("%1: too large (%2 x %3 pixels; at most %4 a side and %5 megapixels)")
         .arg(what)
         .arg(size.width())
         .arg(size.height())
@@ -92,7 +95,30 @@ QByteArray formatByContent(const QByteArray &data)
         return data[1] == '1' || data[1] == '4'   ? "pbm"
                : data[1] == '2' || data[1] == '5' ? "pgm"
                                                   : "ppm";
+    if (isGzip(data))
+        return "svgz";
+    // XML: an SVG (after a byte order mark and blanks).
+    qsizetype at = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < data.size() && QByteArrayView(" \t\r\n").contains(data[at]))
+        ++at;
+    if (at < data.size() && data[at] == '<')
+        return "svg";
     return {};
+}
+
+// The first bytes of a file, enough for every plugin to tell its format.
+constexpr qint64 kFormatProbeBytes = 64 * 1024;
+
+// Whether a plugin takes these first bytes of a file for a picture.
+bool isPictureStart(const QByteArray &head)
+{
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = formatByContent(head);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    return reader.canRead();
 }
 
 // `what` names the picture in error texts: a file name or "the picture data".
@@ -100,11 +126,12 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
                            const Placement &placement)
 {
     if (data.isEmpty())
-        return {{}, QStringLiteral("%1 is empty").arg(what)};
+        return {{}, QStringLiteral("%1: the file is empty").arg(what)};
+    QByteArray bytes = data;
+    QByteArray format = formatByContent(bytes);
     QBuffer buffer;
-    buffer.setData(data);
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = formatByContent(data);
     QImageReader reader(&buffer, format);
     // A format told by the first bytes is tried first; any other is found by content
     // (and a wrong guess falls back to that too).
@@ -112,61 +139,85 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMegabytes);
     if (!reader.canRead())
-        return {{}, QStringLiteral("%1 is not a picture in a format this program reads").arg(what)};
+        return {{}, QStringLiteral("%1: not a picture in a format this program reads").arg(what)};
+    // An SVG may name other files and devices, and may take more memory and time to draw
+    // than any picture: it reaches the renderer only through the guard, also when a
+    // plugin rather than formatByContent() took it for one.
+    QStringList notes;
+    if (isVector(reader.format())) {
+        GuardedSvg guarded = guardSvg(bytes);
+        if (!guarded.error.isEmpty())
+            return {{}, QStringLiteral("%1: %2").arg(what, guarded.error)};
+        notes = guarded.dropped;
+        for (QString &note : notes)
+            note.prepend(QStringLiteral("dropped "));
+        bytes = guarded.document;
+        reader.setDevice(nullptr);
+        buffer.close();
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDecideFormatFromContent(false);
+        reader.setFormat("svg");
+        reader.setDevice(&buffer);
+        if (!reader.canRead())
+            return {{},
+                    QStringLiteral("%1: not a picture in a format this program reads").arg(what)};
+    }
     const QSize declared = reader.size();
     if (declared.isValid() && tooLarge(declared))
         return {{}, tooLargeText(what, declared)};
-    const QString fault = truncationFault(data);
+    const QString fault = truncationFault(bytes);
     if (!fault.isEmpty())
-        return {{}, QStringLiteral("%1 is cut short or damaged: %2").arg(what, fault)};
+        return {{}, QStringLiteral("%1: cut short or damaged: %2").arg(what, fault)};
     requestScaledSize(reader, declared, lcd, placement);
     // An animation gives its first frame; how many there are is told.
     const int frames = std::max(1, reader.imageCount());
     QImage image = reader.read();
     if (image.isNull())
-        return {{}, QStringLiteral("cannot decode %1: %2").arg(what, reader.errorString())};
+        return {
+            {},
+            QStringLiteral("%1: cannot decode the picture: %2").arg(what, reader.errorString())};
     if (tooLarge(image.size()))
         return {{}, tooLargeText(what, image.size())};
-    if (reader.format() == "png" && image.colorSpace().isValid() && pngGammaMeansSrgb(data))
+    if (reader.format() == "png" && image.colorSpace().isValid() && pngGammaMeansSrgb(bytes))
         image.setColorSpace(
             image.colorSpace().withTransferFunction(QColorSpace::TransferFunction::SRgb));
-    return {image, {}, frames};
+    return {image, {}, frames, notes};
 }
 
 // Opens a picture file for reading, or says why it is no picture file. Nothing is opened
-// that could block or never end (a pipe, a device), and nothing too large is read.
-common::Status openPictureFile(QFile &file)
+// that could block or never end (a pipe, a device), and nothing too large is read. The
+// errors call the file `name`.
+common::Status openPictureFile(QFile &file, const QString &name)
 {
     const QString path = file.fileName();
     if (path.isEmpty())
         return common::Status::failure(QStringLiteral("no picture file was given"));
     const QFileInfo info(path);
-    const QString name = info.fileName();
     if (info.isDir())
         return common::Status::failure(
-            QStringLiteral("%1 is a folder, not a picture file").arg(name));
+            QStringLiteral("%1: a folder, not a picture file").arg(name));
     if (info.exists() && !info.isFile())
-        return common::Status::failure(QStringLiteral("%1 is not a regular file").arg(name));
+        return common::Status::failure(QStringLiteral("%1: not a regular file").arg(name));
     if (!file.open(QIODevice::ReadOnly))
-        return common::Status::failure(
-            QStringLiteral("cannot open %1: %2").arg(name, file.errorString()));
+        return common::Status::failure(QStringLiteral("%1: %2").arg(name, file.errorString()));
     const qint64 size = file.size();
     if (size == 0)
-        return common::Status::failure(QStringLiteral("%1 is empty").arg(name));
+        return common::Status::failure(QStringLiteral("%1: the file is empty").arg(name));
     if (size > kMaxPictureFileBytes)
-        return common::Status::failure(QStringLiteral("%1 is too large for a picture file (%2 MB)")
-                                           .arg(name)
-                                           .arg(size / (1024 * 1024)));
+        return common::Status::failure(
+            QStringLiteral("%1: too large for a picture file (%2 MB; at most %3 MB)")
+                .arg(name)
+                .arg(size / (1024 * 1024))
+                .arg(kMaxPictureFileBytes / (1024 * 1024)));
     return common::Status::success();
 }
 
-common::Result<QByteArray> readOpenedFile(QFile &file)
+common::Result<QByteArray> readOpenedFile(QFile &file, const QString &name)
 {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return common::Status::failure(
-            QStringLiteral("cannot read %1: %2")
-                .arg(QFileInfo(file.fileName()).fileName(), file.errorString()));
+        return common::Status::failure(QStringLiteral("%1: %2").arg(name, file.errorString()));
     return bytes;
 }
 
@@ -175,9 +226,9 @@ common::Result<QByteArray> readOpenedFile(QFile &file)
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)
 {
     QFile file(path);
-    if (const common::Status opened = openPictureFile(file); !opened.ok())
-        return {{}, opened.error()};
     const QString name = QFileInfo(path).fileName();
+    if (const common::Status opened = openPictureFile(file, name); !opened.ok())
+        return {{}, opened.error()};
     const qint64 size = file.size();
     // Mapped, the file's bytes are not copied; the bytes stay valid while `file` is open.
     if (const uchar *mapped = file.map(0, size)) {
@@ -185,7 +236,7 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &pl
             QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
         return decodeBytes(bytes, name, lcd, placement);
     }
-    const common::Result<QByteArray> bytes = readOpenedFile(file);
+    const common::Result<QByteArray> bytes = readOpenedFile(file, name);
     if (!bytes.ok())
         return {{}, bytes.error()};
     return decodeBytes(bytes.value(), name, lcd, placement);
@@ -194,9 +245,24 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &pl
 common::Result<QByteArray> readPictureFile(const QString &path)
 {
     QFile file(path);
-    if (const common::Status opened = openPictureFile(file); !opened.ok())
+    if (const common::Status opened = openPictureFile(file, path); !opened.ok())
         return opened;
-    return readOpenedFile(file);
+    // The first bytes tell a picture; a large file that is none is not read whole.
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(std::min<qint64>(size, kFormatProbeBytes));
+    if (file.error() != QFileDevice::NoError)
+        return common::Status::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (bytes.size() < size) {
+        if (!isPictureStart(bytes))
+            return common::Status::failure(
+                QStringLiteral("%1: not a picture in a format this program reads").arg(path));
+        bytes.reserve(qsizetype(size));
+        const common::Result<QByteArray> rest = readOpenedFile(file, path);
+        if (!rest.ok())
+            return rest;
+        bytes += rest.value();
+    }
+    return bytes;
 }
 
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, const Placement &placement)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace picture {
 
@@ -19,13 +20,17 @@ constexpr qint64 kMaxPicturePixels = 64'000'000;
 // stored uncompressed at 32 bits a pixel, still fits.
 constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 
-// A decoded picture, or a short description of why there is none (the caller puts
-// "Error: " in front). Exactly one of the two is set.
+// A decoded picture, or a short description of why there is none: the picture's name,
+// a colon and the reason (the window puts "Error: " in front). Exactly one of the two is
+// set.
 struct DecodedPicture
 {
     QImage image;
     QString error;
     int frameCount = 1; // an animation's frames; the picture is the first
+    // What was left out of the picture to read it safely (the external links of an SVG,
+    // see guardSvg()), one line each, for a reader who asks how the picture was read.
+    QStringList notes = {};
 };
 
 // Decodes a picture file of any format Qt's image plugins read (PNG, JPEG, BMP, GIF,
@@ -37,7 +42,8 @@ struct DecodedPicture
 // Refused with an error: no path, a folder, a pipe or device (which could block or never
 // end), an unreadable, empty or too large file (readPictureFile()), data that is no
 // picture, a picture that is cut short (truncationFault()) or does not decode, one larger
-// than kMaxPictureSide a side or kMaxPicturePixels in all.
+// than kMaxPictureSide a side or kMaxPicturePixels in all, an SVG past the bounds of
+// guardSvg(). An SVG is drawn only as guardSvg() cleans it: it never opens another file.
 //
 // The window's Load decodes with Fit::Original: the picture as the file holds it.
 //
@@ -54,7 +60,7 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &pl
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, const Placement &placement);
 
 // The whole file, read rather than mapped, refused as decodePicture() refuses it before
-// decoding; the errors name the file. For many files on several threads at once:
+// decoding; the errors name the file as `path` does. For many files on several threads at once:
 // decodePicture() maps each file, and mapping and unmapping make the threads of a
 // process wait on each other.
 common::Result<QByteArray> readPictureFile(const QString &path);

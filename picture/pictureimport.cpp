@@ -19,6 +19,7 @@ QString lcdFault(QSize lcd)
 ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOptions &options)
 {
     ImportResult result;
+    result.notes = decoded.notes;
     if (!decoded.error.isEmpty()) {
         result.error = decoded.error;
         return result;

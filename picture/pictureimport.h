@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace picture {
 
@@ -33,7 +34,8 @@ struct ImportResult
     QImage image;
     int threshold = 128;
     QString error;
-    int frameCount = 1; // the file's frames (an animation); the picture is of the first
+    int frameCount = 1;     // the file's frames (an animation); the picture is of the first
+    QStringList notes = {}; // see DecodedPicture
 };
 
 // Decode, fit, grey and one-bit in one call, for a picture file (see decodePicture()).

@@ -73,7 +73,55 @@ QString jpegFault(const uchar *p, qsizetype n)
     }
 }
 
-// BMP: an uncompressed bitmap's rows must all be there.
+// The bytes of the headers and the palette of a BMP: where the decoder takes the pixel
+// data to start when the header's offset points into them (as 0 does).
+qint64 bmpHeadersEnd(const uchar *p, qsizetype n, quint32 infoSize, int bitsPerPixel)
+{
+    const bool core = infoSize == 12; // OS/2: three bytes a palette entry
+    qint64 end = 14 + qint64(infoSize);
+    if (!core && infoSize == 40 && le32(p + 30) == 3)
+        end += 12; // the colour masks of BI_BITFIELDS
+    if (bitsPerPixel >= 1 && bitsPerPixel <= 8) {
+        const qint64 most = qint64(1) << bitsPerPixel;
+        const qint64 used = core || n < 50 ? 0 : le32(p + 46);
+        end += (used > 0 && used < most ? used : most) * (core ? 3 : 4);
+    }
+    return end;
+}
+
+// RLE8 and RLE4: the runs must reach the end-of-bitmap code, or fill every row.
+QString bmpRunsFault(const uchar *p, qsizetype n, qint64 at, qint64 height, bool fourBit)
+{
+    qint64 rows = 0;
+    while (rows < height) {
+        if (at + 2 > n)
+            return kEndsEarly;
+        const uchar count = p[at];
+        const uchar code = p[at + 1];
+        at += 2;
+        if (count > 0)
+            continue; // a run of one value
+        if (code == 0) {
+            ++rows; // end of line
+        } else if (code == 1) {
+            return {}; // end of bitmap
+        } else if (code == 2) {
+            if (at + 2 > n)
+                return kEndsEarly;
+            rows += p[at + 1]; // a move down (and right)
+            at += 2;
+        } else {
+            qint64 bytes = fourBit ? (code + 1) / 2 : code; // literal pixels
+            at += bytes + (bytes & 1);                      // padded to a 16-bit boundary
+            if (at > n)
+                return kEndsEarly;
+        }
+    }
+    return {};
+}
+
+// BMP: an uncompressed bitmap's rows must all be there, and a run-length coded one's
+// runs must reach its end.
 QString bmpFault(const uchar *p, qsizetype n)
 {
     if (n < 26)
@@ -98,11 +146,27 @@ QString bmpFault(const uchar *p, qsizetype n)
         bitsPerPixel = le16(p + 28);
         compression = le32(p + 30);
     }
+    if (width <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
+        return {}; // odd: the decoder decides
+    const qint64 headersEnd = bmpHeadersEnd(p, n, infoSize, bitsPerPixel);
+    const qint64 start = offset < headersEnd ? headersEnd : offset;
+    const bool runs =
+        (compression == 1 && bitsPerPixel == 8) || (compression == 2 && bitsPerPixel == 4);
+    if (runs) {
+        if (height <= 0)
+            return {}; // the decoder refuses run-length coded rows stored top first
+        if (start > n)
+            return kEndsEarly;
+        const QString fault = bmpRunsFault(p, n, start, height, compression == 2);
+        return fault.isEmpty() ? fault
+                               : QStringLiteral("the run-length coded pixel data ends before "
+                                                "its last row");
+    }
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    if (!uncompressed || width <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
-        return {}; // compressed or odd: the decoder decides
+    if (!uncompressed)
+        return {}; // compressed otherwise: the decoder decides
     const qint64 stride = ((width * bitsPerPixel + 31) / 32) * 4;
-    const qint64 needed = qint64(offset) + stride * std::llabs(height);
+    const qint64 needed = start + stride * std::llabs(height);
     if (n < needed)
         return QStringLiteral("the pixel data is shorter than the header says (%1 of %2 bytes)")
             .arg(n)

@@ -4,19 +4,20 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/deps.sh"
-tavrel_install_deps clang-format
+tavrel_install_deps clang-format strace
 
 echo "Checking the source format"
 cd "$root"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 build="$root/build-test"
+release="$root/build-bench"
+# The memory-limit test runs the Release program: a sanitized one cannot run under a limit.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_TESTS=ON \
-    -DTAVREL_WERROR=ON >/dev/null
+    -DTAVREL_WERROR=ON -DTAVREL_RELEASE_CONVERT="$release/tavrel-convert" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 echo "Building Release with the benchmarks"
-release="$root/build-bench"
 cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF -DTAVREL_BENCH=ON \
     -DTAVREL_WERROR=ON >/dev/null
 cmake --build "$release" -j"$(nproc)"

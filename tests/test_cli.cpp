@@ -247,15 +247,20 @@ TEST_F(PictureRoadsTest, LoadImportAndTheCommandLineGiveOneAnswer)
         const QString importError = errorOf("cmdimport", path); // the dialog is cancelled
         EXPECT_EQ(host.dialogTitles.size() > dialogsBefore, c.decodes);
         const CliRun cli = runCli({path});
+        // The window names the file, the command line the path it was given: once each.
         const QString cliPrefix = QStringLiteral("tavrel-convert: %1: ").arg(path);
         const QString cliError = cli.err.startsWith(cliPrefix)
                                      ? cli.err.mid(cliPrefix.size()).trimmed()
                                      : cli.err.trimmed();
+        const QString loadPrefix = c.fileName + QStringLiteral(": ");
+        const QString loadReason =
+            loadError.startsWith(loadPrefix) ? loadError.mid(loadPrefix.size()) : loadError;
 
         EXPECT_EQ(loadError.isEmpty(), c.decodes) << loadError.toStdString();
         EXPECT_EQ(importError, loadError);
         EXPECT_EQ(cli.exitCode, c.decodes ? 0 : 1) << cli.describe();
-        EXPECT_EQ(cliError, loadError);
+        EXPECT_EQ(cliError, loadReason);
+        EXPECT_EQ(cli.errLines().size(), c.decodes ? 0 : 1) << cli.describe();
     }
 }
 
@@ -763,6 +768,7 @@ class BadOptionTest : public ::testing::TestWithParam<BadOption>
 {
 };
 
+// A usage error is one line with the reason, then where the help is; not the help itself.
 TEST_P(BadOptionTest, ExitsWithUsageAndNamesTheOption)
 {
     QTemporaryDir dir;
@@ -770,11 +776,11 @@ TEST_P(BadOptionTest, ExitsWithUsageAndNamesTheOption)
     const CliRun r = runCli(GetParam().args + QStringList{picture});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.contains(QLatin1String("Usage: "))) << r.err.toStdString();
-    ASSERT_FALSE(r.errLines().isEmpty());
-    const QString last = r.errLines().last();
-    EXPECT_TRUE(last.startsWith(QLatin1String("tavrel-convert: "))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QLatin1String(GetParam().named))) << last.toStdString();
+    const QStringList lines = r.errLines();
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("tavrel-convert: "))) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String(GetParam().named))) << r.err.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("Try 'tavrel-convert --help'."));
 }
 
 const BadOption kBadOptions[] = {
@@ -821,6 +827,6 @@ TEST(CommandLineTest, SeveralPicturesToOneFileNameAreRefused)
                                     patternBmp(240, 64));
     const CliRun r = runCli({"-o", dir.filePath(QStringLiteral("out")), a, b});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.errLines().last().contains(QLatin1String("logo.txt"))) << r.err.toStdString();
+    EXPECT_TRUE(r.errLines().first().contains(QLatin1String("logo.txt"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out"))));
 }

@@ -54,10 +54,17 @@ class CliSendTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(pty.ok()); }
 
-    // The program's prepared PIC text for these options (the window's, by test_cli).
+    // The program's prepared PIC text for these options (the window's, by test_cli); the
+    // line's own options have no effect on it and are left out.
     QString picText(const QStringList &options)
     {
-        const CliRun r = runCli(options + QStringList{"--pic", picture});
+        QStringList textOptions = options;
+        for (const char *lineOption : {"--xmit-delay", "--baud"}) {
+            const qsizetype at = textOptions.indexOf(QLatin1String(lineOption));
+            if (at >= 0)
+                textOptions.remove(at, 2);
+        }
+        const CliRun r = runCli(textOptions + QStringList{"--pic", picture});
         EXPECT_EQ(r.exitCode, 0) << r.describe();
         return r.text();
     }
@@ -190,7 +197,18 @@ TEST_F(CliSendTest, ATerminalSeesTheProgress)
     EXPECT_GE(shown.count(QLatin1String("characters, ")), 2) << shown.toStdString();
 }
 
-TEST_F(CliSendTest, CtrlCStopsAfterTheChunkOnItsWayAndClosesThePort)
+struct StopCase
+{
+    const char *name;
+    int signal;
+    int exitCode; // 128 + the signal
+};
+
+class StopSignalTest : public CliSendTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(StopSignalTest, StopsAfterTheChunkOnItsWayAndClosesThePort)
 {
     picture = patternBmp(dir.path(), 240, 64);
     const QStringList options = {"--xmit-delay", "50"};
@@ -202,14 +220,14 @@ TEST_F(CliSendTest, CtrlCStopsAfterTheChunkOnItsWayAndClosesThePort)
     since.start();
     startCli(process, options + QStringList{"--send", pty.slavePath(), picture});
     ASSERT_TRUE(waitUntil([&] { return pic.bytes().size() > 10 * 33; }, 20s));
-    ::kill(pid_t(process.processId()), SIGINT);
+    ::kill(pid_t(process.processId()), GetParam().signal);
     QElapsedTimer afterSignal;
     afterSignal.start();
     const CliRun r = finishCli(process, since);
     const double stopMs = double(afterSignal.elapsed());
     pic.stopWhenQuiet();
 
-    EXPECT_EQ(r.exitCode, 130) << r.describe();
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.describe();
     EXPECT_LT(stopMs, 3000); // one pause and one chunk, and the exit; not the 6 s left
     EXPECT_TRUE(r.err.contains(QLatin1String("stopped"))) << r.err.toStdString();
     const QByteArray received = pic.received();
@@ -227,6 +245,37 @@ TEST_F(CliSendTest, CtrlCStopsAfterTheChunkOnItsWayAndClosesThePort)
     again.stopWhenQuiet();
     EXPECT_EQ(next.exitCode, 0) << next.describe();
     EXPECT_EQ(again.received(), QByteArray("*51e000040 "));
+}
+
+const StopCase kStopCases[] = {
+    {"ctrl_c", SIGINT, 130},
+    {"sigterm", SIGTERM, 143},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StopSignalTest, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase> &testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+TEST_F(CliSendTest, APortInUseByAnotherProgramIsSaidSo)
+{
+    picture = patternBmp(dir.path(), 240, 64);
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess first;
+    QElapsedTimer since;
+    since.start();
+    startCli(first, {"--xmit-delay", "50", "--send", pty.slavePath(), picture});
+    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s)); // the port is open
+    const CliRun second = runCli({"--send", pty.slavePath(), picture});
+    ::kill(pid_t(first.processId()), SIGINT);
+    finishCli(first, since);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.errLines(),
+              QStringList(QStringLiteral("tavrel-convert: %1: cannot open the port: the device is "
+                                         "in use by another program")
+                              .arg(pty.slavePath())));
 }
 
 } // namespace

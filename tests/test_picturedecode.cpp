@@ -239,13 +239,13 @@ TEST_F(PictureDecode, FileErrorsNameTheFile)
     };
     const Case cases[] = {
         {QString(), "no picture file", true},
-        {m_dir.path(), "is a folder", true},
-        {m_dir.filePath(QStringLiteral("missing.png")), "cannot open missing.png", true},
-        {saved(QStringLiteral("empty.jpg"), {}), "empty.jpg is empty", true},
-        {pipe, "pipe.png is not a regular file", true},
-        {QStringLiteral("/dev/zero"), "zero is not a regular file", true},
-        {oversized, "oversized.bmp is too large for a picture file (256 MB)", true},
-        {saved(QStringLiteral("huge.png"), pngClaiming(20000, 20000)), "huge.png is too large",
+        {m_dir.path(), ": a folder", true},
+        {m_dir.filePath(QStringLiteral("missing.png")), "missing.png: No such file", true},
+        {saved(QStringLiteral("empty.jpg"), {}), "empty.jpg: the file is empty", true},
+        {pipe, "pipe.png: not a regular file", true},
+        {QStringLiteral("/dev/zero"), "zero: not a regular file", true},
+        {oversized, "oversized.bmp: too large for a picture file (256 MB; at most 256 MB)", true},
+        {saved(QStringLiteral("huge.png"), pngClaiming(20000, 20000)), "huge.png: too large",
          false},
     };
     for (const Case &c : cases) {
@@ -254,8 +254,9 @@ TEST_F(PictureDecode, FileErrorsNameTheFile)
         EXPECT_TRUE(d.error.contains(QLatin1String(c.says))) << d.error.toStdString();
         const common::Result<QByteArray> read = readPictureFile(c.path);
         EXPECT_EQ(read.ok(), !c.beforeDecoding) << c.says;
-        if (c.beforeDecoding) {
-            EXPECT_EQ(read.error(), d.error);
+        if (c.beforeDecoding) { // the same reason, the file named as the path gives it
+            const qsizetype nameEnd = d.error.indexOf(QLatin1String(": "));
+            EXPECT_EQ(read.error(), nameEnd < 0 ? d.error : c.path + d.error.mid(nameEnd));
         }
     }
     ::close(pipeWriter);
@@ -481,4 +482,35 @@ TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)
     const ImportResult noLcd = importPicture(path, {0, 64}, options);
     EXPECT_TRUE(noLcd.image.isNull());
     EXPECT_FALSE(noLcd.error.isEmpty());
+}
+
+// The decoder of Load and Import never lets an SVG bring in another file: the images and
+// uses it links to are dropped and told; what the SVG draws itself stays.
+TEST_F(PictureDecode, AnSvgNeverDrawsAnotherFile)
+{
+    QImage black(40, 20, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const QString secret = saved(QStringLiteral("secret.png"), encoded(black, "png"));
+    const QString other = saved(QStringLiteral("other.svg"),
+                                "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                                "<rect id='a' width='40' height='20'/></svg>");
+    const QString svg =
+        saved(QStringLiteral("links.svg"),
+              QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' "
+                             "xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='20'>"
+                             "<rect width='40' height='20' fill='white'/>"
+                             "<rect width='4' height='20' fill='black'/>"
+                             "<image xlink:href='%1' x='4' width='36' height='20'/>"
+                             "<use xlink:href='%2#a' x='4'/></svg>")
+                  .arg(secret, other)
+                  .toUtf8());
+    const DecodedPicture d = decodePicture(svg, {40, 20}, Fit::Original);
+    ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+    ASSERT_EQ(d.image.size(), QSize(40, 20));
+    EXPECT_EQ(qGray(d.image.pixel(1, 10)), 0);
+    for (const QPoint p : {QPoint(10, 10), QPoint(39, 0), QPoint(20, 19)})
+        EXPECT_EQ(qGray(d.image.pixel(p)), 255) << p.x() << "," << p.y();
+    ASSERT_EQ(d.notes.size(), 2);
+    EXPECT_TRUE(d.notes[0].contains(QLatin1String("<image>")));
+    EXPECT_TRUE(d.notes[1].contains(QLatin1String("<use>")));
 }

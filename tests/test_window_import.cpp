@@ -407,12 +407,12 @@ TEST_F(ImportWindowTest, UnreadablePicturesGetAnErrorAndChangeNothing)
         const char *says;
     };
     const Case cases[] = {
-        {saved(QStringLiteral("text.png"), "no picture in here\n"), "text.png is not a picture"},
-        {saved(QStringLiteral("empty.png"), {}), "empty.png is empty"},
+        {saved(QStringLiteral("text.png"), "no picture in here\n"), "text.png: not a picture"},
+        {saved(QStringLiteral("empty.png"), {}), "empty.png: the file is empty"},
         {saved(QStringLiteral("cut.png"), good.left(good.size() / 2)), "cut.png"},
-        {saved(QStringLiteral("wide.png"), pngClaiming(20000, 10)), "wide.png is too large"},
-        {saved(QStringLiteral("many.png"), pngClaiming(10000, 8000)), "many.png is too large"},
-        {dir.path(), "is a folder"},
+        {saved(QStringLiteral("wide.png"), pngClaiming(20000, 10)), "wide.png: too large"},
+        {saved(QStringLiteral("many.png"), pngClaiming(10000, 8000)), "many.png: too large"},
+        {dir.path(), ": a folder"},
     };
     dot(QPointF(9.5, 9.5));
     const QImage before = window->lcdCanvas().image();

@@ -86,16 +86,44 @@ void checkRawRows(const QByteArray &file, const canvas::RawRows &raw, const canv
                   "the header is the file's first 62 bytes");
 }
 
+// Where the headers and the palette of a "BM" file end: the information header, the colour
+// masks of BI_BITFIELDS behind a 40-byte one, and a palette entry (3 bytes in an OS/2
+// file, else 4) for each colour of up to 8 bits a pixel, or for each colour used.
+qint64 headersEnd(const QByteArray &file)
+{
+    const auto le32 = [&](int at) {
+        return qint64(qFromLittleEndian<quint32>(file.constData() + at));
+    };
+    const auto le16 = [&](int at) {
+        return int(qFromLittleEndian<quint16>(file.constData() + at));
+    };
+    const qint64 info = le32(14);
+    const bool core = info == 12;
+    const int bpp = core ? le16(24) : le16(28);
+    qint64 end = 14 + info + (!core && info == 40 && le32(30) == 3 ? 12 : 0);
+    if (bpp >= 1 && bpp <= 8) {
+        const qint64 colours = qint64(1) << bpp;
+        const qint64 used = core || file.size() < 50 ? 0 : le32(46);
+        end += (used > 0 && used < colours ? used : colours) * (core ? 3 : 4);
+    }
+    return end;
+}
+
 // The bytes each raw row should hold, taken from the file as the reader's contract says:
 // bottom row first from the pixel-data start (byte 62, or the header's offset when that is
-// another place inside the file), or top row first when the header has a negative height,
-// LCD width / 8 bytes of each stored row, 0 where the file ends, complemented when inverted.
+// behind the headers and the palette and inside the file; an offset into them means right
+// behind the palette, when the file reaches that far), or top row first when the header has
+// a negative height, LCD width / 8 bytes of each stored row, 0 where the file ends,
+// complemented when inverted.
 QByteArray expectedRow(const QByteArray &file, const canvas::LcdSize &lcd, bool invert, int row)
 {
     qint64 start = canvas::kBmpHeaderSize;
-    if (file.size() >= 14 && file.startsWith("BM")) {
+    if (file.size() >= 34 && file.startsWith("BM")) {
         const qint64 offset = qFromLittleEndian<quint32>(file.constData() + 10);
-        if (offset < file.size())
+        const qint64 end = headersEnd(file);
+        if (offset < end)
+            start = end <= file.size() ? end : canvas::kBmpHeaderSize;
+        else if (offset < file.size())
             start = offset;
     }
     const bool topDown = file.size() >= 26 && file.startsWith("BM") &&

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QPainter>
 
+#include <zlib.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -137,12 +139,54 @@ QList<QByteArray> seedsPictureImport()
             ramp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
     const char settings[][2] = {
         {0, char(128)}, {char(0x2b), 90}, {char(0x5d), char(200)}, {char(0xf6), 0}};
+    const QByteArray svgStart = "<svg xmlns='http://www.w3.org/2000/svg' "
+                                "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' "
+                                "height='10'>";
+    const QByteArray svg = svgStart + "<rect width='10' height='10'/></svg>";
+    // The SVG features the guard reads: entities (also nested, and past the bound), links
+    // to other files in every form it drops, deep nesting, <use> chains and an svgz.
+    const QByteArray entities = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY w '10'>"
+                                "<!ENTITY r '<rect width=\"&w;\" height=\"&w;\"/>'>]>" +
+                                svgStart + "&r;<text y='9'>&w;&amp;&#65;</text></svg>";
+    QByteArray laughs = "<!DOCTYPE svg [<!ENTITY a0 'lol'>";
+    for (int i = 1; i < 8; ++i)
+        laughs += QByteArray("<!ENTITY a") + QByteArray::number(i) + " '" +
+                  (QByteArray("&a") + QByteArray::number(i - 1) + ";").repeated(8) + "'>";
+    laughs += "]>" + svgStart + "<text>&a7;</text></svg>";
+    const QByteArray links =
+        svgStart +
+        "<style>@import url(/etc/hosts); rect { fill: url(x.svg#g) }</style>"
+        "<image xlink:href='/etc/hosts' width='5' height='5'/>"
+        "<image href='data:image/png;base64," +
+        encoded(logo, "PNG").toBase64() +
+        "' width='5' height='5'/><use xlink:href='other.svg#a'/>"
+        "<a xlink:href='/dev/zero'><rect id='q' style='fill:url(y.svg)' width='3' "
+        "height='3'/></a><use xlink:href='#q' x='4'/></svg>";
+    const QByteArray deep = svgStart + QByteArray("<g>").repeated(300) + "<rect width='4'/>" +
+                            QByteArray("</g>").repeated(300) + "</svg>";
+    QByteArray uses = svgStart + "<defs><rect id='u0' width='1' height='1'/>";
+    for (int i = 1; i < 5; ++i)
+        uses += "<g id='u" + QByteArray::number(i) + "'>" +
+                ("<use xlink:href='#u" + QByteArray::number(i - 1) + "'/>").repeated(6) + "</g>";
+    uses += "</defs><use xlink:href='#u4'/></svg>";
+    const auto gzip = [](const QByteArray &plain) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        QByteArray out(qsizetype(deflateBound(&z, uLong(plain.size()))), '\0');
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+        z.avail_in = uInt(plain.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(qsizetype(z.total_out));
+        deflateEnd(&z);
+        return out;
+    };
     int k = 0;
     for (const QByteArray &body :
          {encoded(logo, "PNG"), encoded(ramp, "PGM"), encoded(logo, "BMP"), encoded(ramp, "JPG"),
-          QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
-                     "<rect width='10' height='10'/></svg>"),
-          QByteArray("P1\n3 2\n1 0 1\n0 1 0\n"), QByteArray("not a picture")}) {
+          svg, QByteArray("P1\n3 2\n1 0 1\n0 1 0\n"), QByteArray("not a picture"), entities, laughs,
+          links, deep, uses, gzip(svg), gzip(links)}) {
         const char *s = settings[k++ % 4];
         seeds << QByteArray(s, 2) + body;
     }

@@ -1,0 +1,899 @@
+// tavrel-convert against hostile and careless input: pictures built to read other files,
+// to take gigabytes or minutes, or to pass for whole while cut short; a full disk and an
+// output that is an input; the command line's edges. Each run is bounded in time, and
+// the hostile pictures in memory, and no file is opened but the picture.
+#include "bmpbuilder.h"
+#include "clirun.h"
+#include "encodedpicture.h"
+#include "qtprint.h"
+#include "smallfilesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// ---- running the program with bounds ----
+
+struct BoundedRun
+{
+    bool finished = false;
+    int exitCode = -1; // -1 when a signal ended it
+    int signal = 0;
+    double seconds = 0;
+    long maxRssKb = 0;
+    QByteArray out;
+    QString err;
+
+    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    std::string describe() const
+    {
+        return "exit " + std::to_string(exitCode) + ", signal " + std::to_string(signal) +
+               ", stderr: " + err.toStdString();
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the program in `dir` with standard input from /dev/null, an address-space limit
+// when `addressSpace` > 0, and kills it after `limit`. The resident peak is the child's
+// own (wait4).
+BoundedRun runBounded(const QString &program, const QStringList &args, const QString &dir,
+                      std::chrono::milliseconds limit, rlim_t addressSpace = 0, bool traced = false)
+{
+    BoundedRun r;
+    const QString outPath = QDir(dir).filePath(QStringLiteral(".run-out"));
+    const QString errPath = QDir(dir).filePath(QStringLiteral(".run-err"));
+    std::vector<QByteArray> argBytes{QFile::encodeName(program)};
+    for (const QString &a : args)
+        argBytes.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray dirBytes = QFile::encodeName(dir);
+    const QByteArray inBytes("/dev/null");
+    const QByteArray outBytes = QFile::encodeName(outPath);
+    const QByteArray errBytes = QFile::encodeName(errPath);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0); // a group of its own: a tracer and what it runs end together
+        const int in = ::open(inBytes.constData(), O_RDONLY);
+        const int out = ::open(outBytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errBytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(dirBytes.constData()) != 0)
+            ::_exit(125);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        // The leak checker cannot work under a tracer, and says so.
+        if (traced)
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (addressSpace > 0) {
+            const rlimit as{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &as);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (true) {
+        const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) {
+            r.finished = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() - start > limit) {
+            ::kill(-pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.maxRssKb = usage.ru_maxrss;
+    if (WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
+    r.out = readAll(outPath);
+    r.err = QString::fromUtf8(readAll(errPath));
+    QFile::remove(outPath);
+    QFile::remove(errPath);
+    return r;
+}
+
+// The paths the program opened, or tried to, as strace saw them; empty when strace is
+// not installed (then `traced` is false).
+struct Traced
+{
+    bool traced = false;
+    BoundedRun run;
+    QStringList opened;
+};
+
+Traced runTraced(const QStringList &args, const QString &dir, std::chrono::milliseconds limit)
+{
+    Traced t;
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) {
+        t.run = runBounded(cliProgram(), args, dir, limit);
+        return t;
+    }
+    const QString log = QDir(dir).filePath(QStringLiteral(".trace"));
+    t.run = runBounded(
+        strace,
+        QStringList{"-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", log, cliProgram()} +
+            args,
+        dir, limit, 0, true);
+    static const QRegularExpression path(QStringLiteral("open\\w*\\((?:AT_FDCWD, )?\"([^\"]*)\""));
+    for (const QString &line : QString::fromUtf8(readAll(log)).split(u'\n')) {
+        const QRegularExpressionMatch m = path.match(line);
+        if (m.hasMatch())
+            t.opened << m.captured(1);
+    }
+    QFile::remove(log);
+    t.traced = true;
+    return t;
+}
+
+// The opened paths that are in `dir` (given absolute or relative to it) or are devices,
+// other than `allowed`.
+QStringList outsideReads(const QStringList &opened, const QString &dir, const QString &allowed)
+{
+    QStringList bad;
+    const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
+    for (const QString &p : opened) {
+        const QString absolute = QDir(dir).absoluteFilePath(p);
+        const QString canonical = QFileInfo(absolute).canonicalFilePath();
+        const bool inDir = absolute.startsWith(dir + u'/') ||
+                           (!canonical.isEmpty() && canonical.startsWith(canonicalDir + u'/'));
+        const bool device = absolute.startsWith(QLatin1String("/dev/")) &&
+                            absolute != QLatin1String("/dev/null") &&
+                            absolute != QLatin1String("/dev/urandom");
+        if ((inDir && QFileInfo(absolute).fileName() != allowed) || device)
+            bad << p;
+    }
+    return bad;
+}
+
+// ---- builders of hostile pictures ----
+
+QString svgOpen(int w = 240, int h = 64)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" "
+                          "height=\"%2\">")
+        .arg(w)
+        .arg(h);
+}
+
+// One entity of 4,000 characters, used 200,000 times in a <text>: 604 KB that expand to
+// 800 million characters.
+QByteArray entityFlood()
+{
+    return (QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY e \"%1\">]>\n")
+                .arg(QString(4000, u'x')) +
+            svgOpen() + QStringLiteral("<text x=\"0\" y=\"10\">") +
+            QStringLiteral("&e;").repeated(200'000) + QStringLiteral("</text></svg>\n"))
+        .toUtf8();
+}
+
+// Ten entities, each ten of the one before: a billion characters from a few lines.
+QByteArray nestedEntities()
+{
+    QString dtd = QStringLiteral("<!ENTITY l0 \"lol\">");
+    for (int i = 1; i < 10; ++i)
+        dtd += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                   .arg(i)
+                   .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    return (QStringLiteral("<!DOCTYPE svg [%1]>").arg(dtd) + svgOpen() +
+            QStringLiteral("<text>&l9;</text></svg>"))
+        .toUtf8();
+}
+
+QByteArray gzipped(const std::function<void(const std::function<void(const QByteArray &)> &)> &feed)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out;
+    char buffer[64 * 1024];
+    const auto pump = [&](const QByteArray &in, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(in.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed([&](const QByteArray &in) { pump(in, Z_NO_FLUSH); });
+    pump({}, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// An svgz whose SVG is 80 MB, almost all of it one comment.
+QByteArray svgzBomb()
+{
+    return gzipped([](const auto &write) {
+        write(svgOpen().toUtf8() + "<!--");
+        const QByteArray block(1024 * 1024, 'a');
+        for (int i = 0; i < 80; ++i)
+            write(block);
+        write("--></svg>");
+    });
+}
+
+QByteArray svgz(const QByteArray &svg)
+{
+    return gzipped([&](const auto &write) { write(svg); });
+}
+
+QByteArray deepNesting()
+{
+    return (svgOpen() + QStringLiteral("<g>").repeated(10'000) +
+            QStringLiteral("<rect width=\"10\" height=\"10\"/>") +
+            QStringLiteral("</g>").repeated(10'000) + QStringLiteral("</svg>"))
+        .toUtf8();
+}
+
+QByteArray manyElements()
+{
+    return (svgOpen() + QStringLiteral("<rect width=\"1\" height=\"1\"/>").repeated(60'000) +
+            QStringLiteral("</svg>"))
+        .toUtf8();
+}
+
+// Six levels of groups that each use the level below ten times: a million rectangles
+// from 60 elements.
+QByteArray useFanOut()
+{
+    QString defs = QStringLiteral("<rect id=\"u0\" width=\"1\" height=\"1\"/>");
+    for (int level = 1; level <= 6; ++level) {
+        defs += QStringLiteral("<g id=\"u%1\">").arg(level);
+        for (int i = 0; i < 10; ++i)
+            defs += QStringLiteral("<use xlink:href=\"#u%1\"/>").arg(level - 1);
+        defs += QStringLiteral("</g>");
+    }
+    return (svgOpen() + QStringLiteral("<defs>") + defs +
+            QStringLiteral("</defs><use xlink:href=\"#u6\"/></svg>"))
+        .toUtf8();
+}
+
+QByteArray useCycle()
+{
+    return (svgOpen() + QStringLiteral("<g id=\"a\"><use xlink:href=\"#b\"/></g>"
+                                       "<g id=\"b\"><use xlink:href=\"#a\"/></g></svg>"))
+        .toUtf8();
+}
+
+QByteArray longText()
+{
+    return (svgOpen() + QStringLiteral("<text y=\"20\">") + QString(200'000, u'W') +
+            QStringLiteral("</text></svg>"))
+        .toUtf8();
+}
+
+QByteArray parameterEntities()
+{
+    return (QStringLiteral("<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]>") + svgOpen() +
+            QStringLiteral("<text>&e;</text></svg>"))
+        .toUtf8();
+}
+
+// A white LCD-sized SVG with a black bar on the left, and links to files that hold a
+// black picture: had any been opened, the rest would not be white.
+QByteArray svgWithLinks(const QString &dir)
+{
+    const QString secret = QDir(dir).filePath(QStringLiteral("secret.png"));
+    const QString fifo = QDir(dir).filePath(QStringLiteral("fifo.png"));
+    return (svgOpen() +
+            QStringLiteral(
+                "<style>@import url(%1); @import 'rel.css'; rect.b { fill: url(%1#g) }</style>"
+                "<rect width=\"240\" height=\"64\" fill=\"white\"/>"
+                "<rect width=\"8\" height=\"64\" fill=\"black\"/>"
+                "<image xlink:href=\"%1\" x=\"8\" width=\"232\" height=\"64\"/>"
+                "<image href=\"file://%1\" x=\"8\" width=\"232\" height=\"64\"/>"
+                "<image xlink:href=\"rel.png\" x=\"8\" width=\"232\" height=\"64\"/>"
+                "<image xlink:href=\"%2\" x=\"8\" width=\"232\" height=\"64\"/>"
+                "<image xlink:href=\"/dev/zero\" x=\"8\" width=\"232\" height=\"64\"/>"
+                "<image xlink:href=\"data:image/svg+xml;base64,%3\" x=\"8\" width=\"232\" "
+                "height=\"64\"/>"
+                "<use xlink:href=\"other.svg#g\"/>"
+                "<a xlink:href=\"%1\"><rect class=\"b\" x=\"8\" width=\"232\" height=\"64\" "
+                "style=\"fill:url(rel.svg#p)\"/></a>"
+                "</svg>")
+                .arg(secret, fifo,
+                     QString::fromLatin1(
+                         (svgOpen() + QStringLiteral("<image xlink:href=\"%1\" width=\"240\" "
+                                                     "height=\"64\"/></svg>")
+                                          .arg(secret))
+                             .toUtf8()
+                             .toBase64())))
+        .toUtf8();
+}
+
+// The same picture with the black part as an inline PNG, which is drawn.
+QByteArray svgWithInlinePicture()
+{
+    QImage bar(8, 64, QImage::Format_RGB32);
+    bar.fill(Qt::black);
+    return (svgOpen() + QStringLiteral("<rect width=\"240\" height=\"64\" fill=\"white\"/>"
+                                       "<image xlink:href=\"data:image/png;base64,%1\" width=\"8\" "
+                                       "height=\"64\"/></svg>")
+                            .arg(QString::fromLatin1(encoded(bar, "png").toBase64())))
+        .toUtf8();
+}
+
+// An 8-bit run-length coded BMP (RLE8) of the LCD size: white with a black bottom row, its
+// rows stored bottom first, each as runs of at most 255 pixels.
+QByteArray rle8Bmp(int w, int h)
+{
+    QByteArray runs;
+    for (int y = h - 1; y >= 0; --y) { // the bottom row first
+        const char index = y == h - 1 ? 0 : 1;
+        for (int left = w; left > 0; left -= 255) {
+            runs += char(std::min(left, 255));
+            runs += index;
+        }
+        runs += QByteArray("\0\0", 2); // end of line
+    }
+    runs += QByteArray("\0\1", 2); // end of bitmap
+    QByteArray file(54 + 8, '\0');
+    char *p = file.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size() + runs.size()), p + 2);
+    qToLittleEndian<quint32>(62, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(8, p + 28);
+    qToLittleEndian<quint32>(1, p + 30); // BI_RLE8
+    qToLittleEndian<quint32>(quint32(runs.size()), p + 34);
+    qToLittleEndian<quint32>(2, p + 46); // two colours: black, white
+    p[58] = p[59] = p[60] = char(0xFF);
+    return file + runs;
+}
+
+QByteArray lcdBmp()
+{
+    BmpBuilder b;
+    b.width = 240;
+    b.height = 64;
+    b.bit = [](int x, int y) { return (x * 3 + y * 5) % 7 < 3; };
+    return b.build();
+}
+
+// The same file with 0 as the offset of its pixel data, as some writers leave it.
+QByteArray lcdBmpWithoutOffset()
+{
+    QByteArray file = lcdBmp();
+    qToLittleEndian<quint32>(0, file.data() + 10);
+    return file;
+}
+
+// ---- the table of hostile files ----
+
+struct HostileCase
+{
+    const char *name;
+    const char *fileName;
+    std::function<QByteArray(const QString &dir)> build;
+    int exitCode;
+    const char *says; // in the one line of standard error; empty: nothing is said
+    QStringList args = {};
+    // The text must be this one's (built the same way), when set.
+    std::function<QByteArray(const QString &dir)> sameTextAs = {};
+};
+
+// Every hostile picture ends well within these, under the sanitizers too. Before, the
+// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB.
+constexpr double kTimeBoundSeconds = 3.0;
+constexpr long kMemoryBoundKb = 500 * 1024;
+
+class HostileFileTest : public ::testing::TestWithParam<HostileCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // The baits an SVG reaches for: a black picture, a FIFO that blocks whoever
+        // opens it, and a picture named relative to the folder the program runs in.
+        QImage black(240, 64, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        writeTestFile(dir.path(), QStringLiteral("secret.png"), encoded(black, "png"));
+        writeTestFile(dir.path(), QStringLiteral("rel.png"), encoded(black, "png"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.png"))), 0600), 0);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(HostileFileTest, EndsWithinBoundsAndOpensNothingButThePicture)
+{
+    const HostileCase &c = GetParam();
+    const QString name = QString::fromLatin1(c.fileName);
+    const QString path = writeTestFile(dir.path(), name, c.build(dir.path()));
+    const QStringList args = c.args + QStringList{name};
+    const Traced t = runTraced(args, dir.path(), 60s);
+    const BoundedRun &r = t.run;
+    ASSERT_TRUE(r.finished) << "still running after 60 s";
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
+    if (QByteArrayView(c.says).isEmpty()) {
+        EXPECT_TRUE(r.err.isEmpty()) << r.describe();
+    } else {
+        ASSERT_EQ(r.errLines().size(), 1) << r.describe();
+        EXPECT_TRUE(r.errLines()[0].startsWith(QStringLiteral("tavrel-convert: %1: ").arg(name)))
+            << r.describe();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.describe();
+    }
+    if (t.traced) {
+        EXPECT_EQ(outsideReads(t.opened, dir.path(), name), QStringList())
+            << "opened besides the picture";
+        EXPECT_TRUE(t.opened.contains(name)) << "the trace shows no open of the picture";
+    }
+    // Measured without the tracer, which slows every call.
+    const BoundedRun bare = runBounded(cliProgram(), args, dir.path(), 60s);
+    EXPECT_LT(bare.seconds, kTimeBoundSeconds);
+    EXPECT_LT(bare.maxRssKb, kMemoryBoundKb);
+    if (c.sameTextAs) {
+        ASSERT_EQ(r.exitCode, 0);
+        writeTestFile(dir.path(), QStringLiteral("same.") + QFileInfo(name).suffix(),
+                      c.sameTextAs(dir.path()));
+        const BoundedRun same = runBounded(
+            cliProgram(), c.args + QStringList{QStringLiteral("same.") + QFileInfo(name).suffix()},
+            dir.path(), 60s);
+        ASSERT_EQ(same.exitCode, 0) << same.describe();
+        EXPECT_EQ(r.out, same.out);
+    }
+}
+
+QByteArray svgOfBar()
+{
+    return (svgOpen() + QStringLiteral("<rect width=\"240\" height=\"64\" fill=\"white\"/>"
+                                       "<rect width=\"8\" height=\"64\" fill=\"black\"/></svg>"))
+        .toUtf8();
+}
+
+const HostileCase kHostileCases[] = {
+    {"entity_flood", "flood.svg", [](const QString &) { return entityFlood(); }, 1,
+     "its entities expand to more than 1,000,000 characters"},
+    {"nested_entities", "laughs.svg", [](const QString &) { return nestedEntities(); }, 1,
+     "its entities expand to more than 1,000,000 characters"},
+    {"parameter_entities", "pe.svg", [](const QString &) { return parameterEntities(); }, 1,
+     "parameter entities"},
+    {"svgz_inflating_to_80_MB", "bomb.svgz", [](const QString &) { return svgzBomb(); }, 1,
+     "inflates to more than 64 MB"},
+    {"svgz_cut_short", "cut.svgz",
+     [](const QString &) {
+         const QByteArray z = svgz(manyElements());
+         return z.left(z.size() / 2);
+     },
+     1, "cut short or damaged"},
+    {"nested_10000_deep", "deep.svg", [](const QString &) { return deepNesting(); }, 1,
+     "nested more than 256 deep"},
+    {"60000_elements", "many.svg", [](const QString &) { return manyElements(); }, 1,
+     "more than 50,000 elements"},
+    {"use_fan_out", "fan.svg", [](const QString &) { return useFanOut(); }, 1,
+     "draws more than 50,000 elements"},
+    {"use_cycle", "cycle.svg", [](const QString &) { return useCycle(); }, 1, "draws itself"},
+    {"200000_characters_of_text", "text.svg", [](const QString &) { return longText(); }, 1,
+     "more than 100,000 characters of text"},
+    {"links_to_files_and_devices",
+     "links.svg",
+     svgWithLinks,
+     0,
+     "",
+     {},
+     [](const QString &) { return svgOfBar(); }},
+    {"links_to_files_in_an_svgz",
+     "links.svgz",
+     [](const QString &dir) { return svgz(svgWithLinks(dir)); },
+     0,
+     "",
+     {},
+     [](const QString &) { return svgOfBar(); }},
+    {"inline_picture_is_drawn",
+     "inline.svg",
+     [](const QString &) { return svgWithInlinePicture(); },
+     0,
+     "",
+     {},
+     [](const QString &) { return svgOfBar(); }},
+    {"rle8_bmp_cut_at_95_percent", "cut.bmp",
+     [](const QString &) {
+         const QByteArray whole = rle8Bmp(240, 64);
+         return whole.left(whole.size() * 95 / 100);
+     },
+     1, "cut short or damaged: the run-length coded pixel data ends before its last row"},
+    {"rle8_bmp_whole", "whole.bmp", [](const QString &) { return rle8Bmp(240, 64); }, 0, ""},
+    {"lcd_bmp_with_offset_0",
+     "zero.bmp",
+     [](const QString &) { return lcdBmpWithoutOffset(); },
+     0,
+     "",
+     {},
+     [](const QString &) { return lcdBmp(); }},
+    {"lcd_bmp_with_offset_0_vertical",
+     "zero.bmp",
+     [](const QString &) { return lcdBmpWithoutOffset(); },
+     0,
+     "",
+     {"-m", "vertical"},
+     [](const QString &) { return lcdBmp(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFileTest, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase> &testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+TEST(HostileSvgTest, VerboseTellsWhatWasDropped)
+{
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("links.svg"), svgWithLinks(dir.path()));
+    const BoundedRun r = runBounded(cliProgram(), {"--verbose", "links.svg"}, dir.path(), 60s);
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QStringList dropped = r.errLines().filter(QStringLiteral("links.svg: dropped "));
+    EXPECT_EQ(dropped.filter(QStringLiteral("<image>")).size(), 6) << r.describe();
+    EXPECT_EQ(dropped.filter(QStringLiteral("<use>")).size(), 1) << r.describe();
+    EXPECT_EQ(dropped.filter(QStringLiteral("style sheet")).size(), 1) << r.describe();
+    EXPECT_EQ(dropped.filter(QStringLiteral("<a>")).size(), 1) << r.describe();
+    EXPECT_EQ(dropped.filter(QStringLiteral("url()")).size(), 1) << r.describe();
+}
+
+// ---- memory ----
+
+// A valid 8000 x 8000 PNG of 16 bits a channel: 64 megapixels, within the limits, 512 MB
+// decoded; the file is small because its rows repeat.
+QByteArray bigSixteenBitPng(bool grey)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray c;
+        c.resize(4);
+        qToBigEndian<quint32>(quint32(data.size()), c.data());
+        const QByteArray body = QByteArray(type) + data;
+        c += body;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
+            crc.data());
+        return c + crc;
+    };
+    constexpr int kSide = 8000;
+    const int channels = grey ? 1 : 3;
+    QByteArray head(13, '\0');
+    qToBigEndian<quint32>(kSide, head.data());
+    qToBigEndian<quint32>(kSide, head.data() + 4);
+    head[8] = 16;
+    head[9] = char(grey ? 0 : 2);
+    QByteArray row = QByteArray(1, '\0') + QByteArray("\x12\x34", 2).repeated(kSide * channels);
+    QByteArray data;
+    {
+        z_stream z{};
+        deflateInit(&z, 9);
+        char buffer[64 * 1024];
+        for (int y = 0; y <= kSide; ++y) {
+            const bool last = y == kSide;
+            z.next_in = reinterpret_cast<Bytef *>(last ? nullptr : row.data());
+            z.avail_in = last ? 0 : uInt(row.size());
+            do {
+                z.next_out = reinterpret_cast<Bytef *>(buffer);
+                z.avail_out = sizeof buffer;
+                deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+                data.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+    }
+    return QByteArray("\x89PNG\r\n\x1a\n") + chunk("IHDR", head) + chunk("IDAT", data) +
+           chunk("IEND", {});
+}
+
+// Under a limit of the address space, a worker thread that Qt needs for a large
+// conversion could not start once the picture held most of the memory, and the program
+// waited for it forever. Now it converts or refuses the picture. The sanitizers reserve
+// terabytes of address space, so a sanitized program runs no limit: the Release build's
+// program is run instead when the build names one, else the test is skipped.
+TEST(MemoryLimitTest, ALargePictureUnderAnAddressSpaceLimitConvertsOrIsRefused)
+{
+    QString program = cliProgram();
+    if (kSanitized) {
+        program = QStringLiteral(TAVREL_RELEASE_CONVERT);
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            GTEST_SKIP() << "the sanitizers cannot run under an address-space limit, and no "
+                            "Release build of tavrel-convert was named (TAVREL_RELEASE_CONVERT)";
+    }
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("grey16.png"), bigSixteenBitPng(true));
+    writeTestFile(dir.path(), QStringLiteral("rgb16.png"), bigSixteenBitPng(false));
+    int converted = 0;
+    for (const char *picture : {"grey16.png", "rgb16.png"}) {
+        for (const rlim_t limit :
+             {rlim_t(1'000'000'000), rlim_t(1'200'000'000), rlim_t(1'500'000'000)}) {
+            SCOPED_TRACE(std::string(picture) + " under " + std::to_string(limit) + " bytes");
+            const BoundedRun r =
+                runBounded(program, {QString::fromLatin1(picture)}, dir.path(), 60s, limit);
+            ASSERT_TRUE(r.finished) << "still running after 60 s";
+            EXPECT_EQ(r.signal, 0) << r.describe();
+            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.describe();
+            if (r.exitCode == 0) {
+                ++converted;
+                EXPECT_EQ(r.out.size(), 240 * 64 / 4);
+            } else {
+                EXPECT_EQ(r.errLines().size(), 1) << r.describe();
+            }
+        }
+    }
+    EXPECT_GT(converted, 0) << "no limit left room to convert";
+}
+
+// A file that is no picture is refused from its first bytes: a batch of large ones does
+// not read them whole into memory at once.
+TEST(MemoryLimitTest, LargeFilesThatAreNoPicturesAreNotReadWhole)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 15; ++i) {
+        const QString name = QStringLiteral("data%1.bin").arg(i);
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+        ASSERT_TRUE(f.resize(250 * 1024 * 1024)); // sparse: no disk space
+        files << name;
+    }
+    const BoundedRun r = runBounded(cliProgram(), QStringList{"-j", "15"} + files, dir.path(), 60s);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errLines().filter(QStringLiteral("not a picture")).size(), 15) << r.describe();
+    EXPECT_LT(r.maxRssKb, 500 * 1024); // read whole, it would be 3.7 GB
+}
+
+// ---- writing ----
+
+QByteArray fileOf(const QString &path)
+{
+    return readAll(path);
+}
+
+TEST(WriteTest, AFullDiskKeepsTheOldFileAndSaysSoOnOneLine)
+{
+    SmallFileSystem small(64);
+    if (!small.ok())
+        GTEST_SKIP() << "no small file system can be mounted here (that takes root); the "
+                        "writer's seam cannot reach into a child process";
+    QTemporaryDir dir;
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("ok.bmp"), lcdBmp());
+    const QString keep = small.filePath(QStringLiteral("keep.txt"));
+    const QByteArray old(3970, 'k');
+    writeTestFile(small.path(), QStringLiteral("keep.txt"), old);
+    // Fill what is left, so that the new text cannot be written.
+    {
+        QFile filler(small.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QStringList before =
+        QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const CliRun r = runCli({"--pic", "-o", keep, picture});
+    EXPECT_EQ(r.exitCode, 1) << r.describe();
+    ASSERT_EQ(r.errLines().size(), 1) << r.describe();
+    EXPECT_EQ(r.errLines()[0],
+              QStringLiteral("tavrel-convert: cannot write %1: No space left on device").arg(keep));
+    EXPECT_EQ(fileOf(keep), old);
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              before); // no temporary file left
+}
+
+TEST(WriteTest, DevicesFifosAndStandardOutputAreWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("ok.bmp"), lcdBmp());
+    const QByteArray text = runCli({picture}).out;
+    ASSERT_EQ(text.size(), 240 * 64 / 4);
+
+    // A FIFO gets the text and stays a FIFO.
+    const QString fifo = dir.filePath(QStringLiteral("out.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray fromFifo;
+    std::thread reader([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly))
+            fromFifo = f.readAll();
+    });
+    const CliRun toFifo = runCli({"-o", fifo, picture}, 20000);
+    reader.join();
+    EXPECT_EQ(toFifo.exitCode, 0) << toFifo.describe();
+    EXPECT_EQ(fromFifo, text);
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const CliRun toStdout = runCli({"-o", "/dev/stdout", picture});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.describe();
+    EXPECT_EQ(toStdout.out, text);
+
+    // A device that is full: the error, and /dev/full is still the device.
+    const CliRun toFull = runCli({"-o", "/dev/full", picture});
+    EXPECT_EQ(toFull.exitCode, 1);
+    EXPECT_EQ(toFull.errLines(),
+              QStringList("tavrel-convert: cannot write /dev/full: No space left on device"));
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// ---- the command line's edges ----
+
+struct EdgeCase
+{
+    const char *name;
+    // The arguments; "P" stands for the picture's path, "L" for a symbolic link to it, "H"
+    // for a hard link to it.
+    QStringList args;
+    int exitCode;
+    // In the first line of standard error, {dir} standing for the test's folder; empty:
+    // nothing is said.
+    const char *says;
+    // What standard output holds: the picture's text this many times, each with a line
+    // break behind it when there are several.
+    int texts;
+    QStringList environment = {};
+    bool pictureOnStandardInput = false;
+};
+
+class CommandLineEdgeTest : public ::testing::TestWithParam<EdgeCase>
+{
+};
+
+TEST_P(CommandLineEdgeTest, ArgumentsAndEnvironmentAreTheProgramsOwn)
+{
+    const EdgeCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("p.bmp"), lcdBmp());
+    // File names that the toolkit would have taken as its own options.
+    writeTestFile(dir.path(), QStringLiteral("-reverse"), lcdBmp());
+    writeTestFile(dir.path(), QStringLiteral("-session"), lcdBmp());
+    writeTestFile(dir.path(), QStringLiteral("q.txt"), lcdBmp()); // a picture named .txt
+    const QString link = dir.filePath(QStringLiteral("link.bmp"));
+    const QString hard = dir.filePath(QStringLiteral("hard.bmp"));
+    ASSERT_TRUE(QFile::link(picture, link));
+    ASSERT_EQ(::link(QFile::encodeName(picture).constData(), QFile::encodeName(hard).constData()),
+              0);
+    const QByteArray before = readAll(picture);
+    const QByteArray text = runCli({picture}).out;
+    ASSERT_EQ(text.size(), 240 * 64 / 4);
+
+    QStringList args;
+    for (const QString &a : c.args)
+        args << (a == u"P" ? picture : a == u"L" ? link : a == u"H" ? hard : a);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString &e : c.environment)
+        env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+    process.setProcessEnvironment(env);
+    if (c.pictureOnStandardInput)
+        process.setStandardInputFile(picture);
+    QElapsedTimer since;
+    since.start();
+    startCli(process, args);
+    const CliRun r = finishCli(process, since, 30000);
+
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
+    if (QByteArrayView(c.says).isEmpty()) {
+        EXPECT_TRUE(r.err.isEmpty()) << r.describe();
+    } else {
+        ASSERT_FALSE(r.errLines().isEmpty());
+        const QString says =
+            QString::fromLatin1(c.says).replace(QStringLiteral("{dir}"), dir.path());
+        EXPECT_TRUE(r.errLines()[0].contains(says)) << r.describe();
+        if (c.exitCode == 2) {
+            EXPECT_EQ(r.errLines(), QStringList({r.errLines()[0], "Try 'tavrel-convert --help'."}));
+        }
+    }
+    EXPECT_EQ(r.out, c.texts > 1 ? (text + '\n').repeated(c.texts) : text.repeated(c.texts));
+    EXPECT_EQ(readAll(picture), before) << "the picture was changed";
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"qt_platform_option_is_an_unknown_option", {"-platform", "xcb", "P"}, 2, "Unknown option", 0},
+    {"qt_platform_variable_is_ignored", {"P"}, 0, "", 1, {"QT_QPA_PLATFORM=xcb"}},
+    {"qt_option_names_are_pictures_after_dashes", {"--", "-reverse", "-session"}, 0, "", 2},
+    {"help_all_is_not_offered", {"--help-all"}, 2, "Unknown option 'help-all'", 0},
+    {"standard_input_as_picture", {"-"}, 0, "", 1, {}, true},
+    {"standard_input_twice", {"-", "-"}, 2, "standard input (-) is given more than once", 0},
+    {"output_dash_is_standard_output", {"-o", "-", "P"}, 0, "", 1},
+    {"output_is_the_picture", {"-o", "P", "P"}, 2, "is one of the pictures", 0},
+    {"output_is_a_link_to_the_picture", {"-o", "L", "P"}, 2, "is the same file as the picture", 0},
+    {"output_is_a_hard_link_of_the_picture",
+     {"-o", "H", "P"},
+     2,
+     "is the same file as the picture",
+     0},
+    {"output_folder_text_would_be_a_picture",
+     {"-o", ".", "q.txt", "P"},
+     2,
+     "./q.txt is one of the pictures",
+     0},
+    {"empty_output", {"-o", "", "P"}, 2, "--output: the path is empty", 0},
+    {"eeprom_without_pic",
+     {"--eeprom", "5", "P"},
+     2,
+     "--eeprom has no effect without --pic or --send",
+     0},
+    {"buffer_and_wait_without_pic",
+     {"--buffer", "64", "--wait", "#", "P"},
+     2,
+     "--buffer and --wait have no effect without --pic or --send",
+     0},
+    {"baud_and_xmit_delay_without_send",
+     {"--pic", "--baud", "9600", "--xmit-delay", "30", "P"},
+     2,
+     "--baud and --xmit-delay have no effect without --send",
+     0},
+    {"picture_options_with_display_eeprom",
+     {"--display-eeprom", "5", "--send", "/dev/null", "--dither", "bayer4"},
+     2,
+     "--dither has no effect with --display-eeprom",
+     0},
+    {"send_to_an_empty_device_name", {"--send", "", "P"}, 2, "--send: the device name is empty", 0},
+    {"send_to_a_relative_path_is_taken_as_given",
+     {"--send", "sub/tty", "P"},
+     1,
+     "tavrel-convert: {dir}/sub/tty: cannot open the port",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineEdgeTest, ::testing::ValuesIn(kEdgeCases),
+                         [](const ::testing::TestParamInfo<EdgeCase> &testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "app/aboutwindow.h"
 #include "app/appinfo.h"
+#include "app/guidewindow.h"
 #include "app/helptext.h"
 #include "app/helpwindow.h"
 #include "app/host/host.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 
 MainWindow::MainWindow(Host &host, QWidget *parent)
@@ -47,7 +49,7 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     buildMenus();
     buildStatusBar();
     connectWorkFlow();
-    resize(startSize());
+    restoreSettings();
 }
 
 MainWindow::~MainWindow() = default;
@@ -75,6 +77,20 @@ void MainWindow::buildMenus()
     view->addAction(viewActions.first()); // Pixel Grid
     view->addSeparator();
     view->addActions(viewActions.mid(1));
+    // Then the program's own tools and the guide.
+    auto *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    m_startWithLast = tools->addAction(QStringLiteral("Start With My Last Settings"));
+    m_startWithLast->setObjectName(QStringLiteral("mnuRemember"));
+    m_startWithLast->setCheckable(true);
+    m_startWithLast->setStatusTip(QStringLiteral(
+        "The next start comes back with this run's LCD size, byte matrix, output format, PIC "
+        "settings and port"));
+    auto *guide = menuBar()->addMenu(QStringLiteral("&Guide"));
+    guide->setObjectName(QStringLiteral("mnuGuide"));
+    QAction *start = guide->addAction(QStringLiteral("Getting Started"));
+    start->setObjectName(QStringLiteral("mnuStart"));
+    connect(start, &QAction::triggered, this, &MainWindow::guideClicked);
 }
 
 void MainWindow::buildStatusBar()
@@ -91,6 +107,8 @@ void MainWindow::connectWorkFlow()
 {
     // A bitmap load shows its rows in the output window.
     connect(m_canvas, &CanvasPanel::loadTextChanged, m_output, &OutputPanel::showLoadText);
+    // The file a picture comes from or goes to names the C array.
+    connect(m_canvas, &CanvasPanel::pictureNamed, m_format, &FormatFields::setPictureName);
     // The canvas "Clear" frees the EEPROM "Load" box again and leaves load mode.
     connect(m_canvas, &CanvasPanel::cleared, m_eeprom, &EepromPanel::releaseLoadBox);
     // "Convert": the header, then the bytes; it fixes the EEPROM load mode.
@@ -152,7 +170,8 @@ void MainWindow::eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to)
                                     : QStringLiteral("Directly load LCD"));
     m_pic->setTransmitDelayText(piclink::defaultTransmitDelayText(load));
     if (to == Mode::Display)
-        m_transmit->setSendAllowed(false);
+        m_transmit->setSendAllowed(false, QStringLiteral("The EEPROM Display mode is chosen: "
+                                                         "press Display, or untick it first."));
     else if (from == Mode::Display)
         m_transmit->setSendAllowed(true);
 }
@@ -261,12 +280,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A send that runs stops here, and nothing of it goes out after the window.
     m_port->closeForExit();
+    keepSettings();
     event->accept();
 }
 
 void MainWindow::exitClicked()
 {
     m_port->closeForExit();
+    keepSettings();
     m_host.quit();
 }
 
@@ -293,6 +314,13 @@ void MainWindow::helpClicked()
     bringForward(m_help.data());
 }
 
+void MainWindow::guideClicked()
+{
+    if (!m_guide)
+        m_guide = new GuideWindow(m_host.settings().fileName(), this);
+    bringForward(m_guide.data());
+}
+
 void MainWindow::previewClicked()
 {
     if (!m_preview)
@@ -315,7 +343,7 @@ PreviewInput MainWindow::previewInput() const
     in.bytesHorizontal = m_output->bytesHorizontal();
     in.formatted = !m_output->showsLoadText();
     in.oneIsBlack = m_canvas->rowsInverted();
-    in.format = m_format->format();
+    in.form = m_format->sourceForm();
     in.waitText = m_pic->waitChar();
     in.windowHorizontal = m_matrix->horizontal();
     in.canvas = m_canvas->lcdCanvas().image();

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class AboutWindow;
+class GuideWindow;
 class ByteMatrixPanel;
 class CanvasPanel;
 class FormatFields;
@@ -21,6 +22,8 @@ class PreviewWindow;
 struct PreviewInput;
 class SendProgress;
 class TransmitPanel;
+struct LastSettings;
+class QAction;
 class QGroupBox;
 namespace canvas {
 class LcdCanvas;
@@ -68,9 +71,18 @@ private:
     void exitClicked();
     void aboutClicked();
     void helpClicked();
+    void guideClicked();
     void previewClicked();
     void refreshPreview();
     PreviewInput previewInput() const;
+    // What the window remembers of the user between runs (mainwindowsettings.cpp): read
+    // at the start, kept at the end and as the user changes it.
+    void restoreSettings();
+    void startWithLast(const LastSettings &last);
+    LastSettings lastSettings() const;
+    void keepSettings();
+    void keepOutputChoices();
+    void startWithLastToggled(bool ticked);
 
     Host &m_host;
     CommonDialog m_commdlg;
@@ -88,4 +100,6 @@ private:
     QPointer<HelpWindow> m_help;
     QPointer<AboutWindow> m_about;
     QPointer<PreviewWindow> m_preview;
+    QPointer<GuideWindow> m_guide;
+    QAction *m_startWithLast = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "app/panels/portpanel.h"
 #include "app/panels/sendprogress.h"
 #include "app/panels/transmitpanel.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/receivewindow.h"
 #include "app/widgets/textbox.h"
@@ -114,6 +115,9 @@ void MainWindow::buildLayout()
 
     // Everything but the receive window, the progress and the menus.
     m_lockedWhileSending = {m_canvas, m_port->controls(), frame2, output, transmit, foot};
+    for (QWidget *area : std::as_const(m_lockedWhileSending))
+        explainAreaDisabled(area, QStringLiteral("A send holds the line: wait for its end, or "
+                                                 "press Cancel or Esc."));
 }
 
 // As large as the window likes to be, within the screen's free area, and never below

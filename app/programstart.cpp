@@ -40,6 +40,8 @@ private:
 void setUpApplication()
 {
     QApplication::setStyle(new AppStyle);
+    // The desktop's settings of the program are kept under these two names.
+    QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));

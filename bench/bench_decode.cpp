@@ -59,7 +59,7 @@ convert::DecodeSettings settingsFor(bool horizontal, const convert::OutputFormat
     s.width = kWidth;
     s.height = kHeight;
     s.horizontal = horizontal;
-    s.format = fmt;
+    s.form.texts = fmt;
     return s;
 }
 

@@ -58,7 +58,7 @@ PreviewInput inputFor(int kind, const QImage &canvas)
     in.windowHorizontal = false;
     in.formatted = true;
     if (kind == 1) {
-        in.format = c;
+        in.form.texts = c;
         in.text = verticalText(canvas, c);
     } else {
         in.text = convert::reformatForSend(verticalText(canvas, {}), 32, in.waitText,

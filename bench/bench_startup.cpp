@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +13,16 @@
 #include <vector>
 
 namespace {
-// Milliseconds from the start of the process to the line "shown" on its output.
+// Milliseconds from the start of the process to the line "shown" on its output. The
+// program starts on settings of its own, as at its first start: the user's are neither
+// read nor written.
 double timeToShown(const QString &program)
 {
+    static const QTemporaryDir config;
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    p.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
     p.start(program, {});

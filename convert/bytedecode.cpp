@@ -15,20 +15,27 @@ constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr qsizetype kShownExtra = 20; // characters of extra text quoted in the message
 
-// One fixed text of the expected shape, with the part of the output it belongs to.
+// One fixed text of the expected shape, with the part of the output it belongs to. A
+// line break stands for LF or CR LF; the one at the very end of a text may be missing.
 struct Piece
 {
     DecodePart part;
     QString text;
+    bool mayEndText = false;
 };
 
+const QString kLineFeed = QStringLiteral("\n");
+
 // The fixed texts around the bytes as they stand in a finished output, lower case:
-// before the first byte, between two bytes, after the last byte.
+// before the first byte, between two bytes of a line, between the last byte of a line
+// and the first of the next (every perLine bytes), after the last byte.
 struct Shape
 {
     QList<Piece> lead;
     QList<Piece> between;
+    QList<Piece> atBreak;
     QList<Piece> tail;
+    int perLine = 0;
 };
 
 bool isBlank(QChar c)
@@ -61,28 +68,71 @@ QString withoutTrailingBlanks(const QString &s)
     return s.left(n);
 }
 
-// The whole output was trimmed, so blanks at the front of the header (or of the first
-// format when the header is all blanks) are gone, and likewise at the end of the footer.
 // The final delimiter had its first character turned into a blank and the body lost
-// its trailing blanks before the footer was added.
-Shape shapeOf(const OutputFormat &fmt)
+// its trailing blanks.
+QString finalDelimiter(const QString &delimiter)
 {
-    const QString header = fmt.header.toLower();
-    const QString format = fmt.format.toLower();
-    const QString delimiter = fmt.delimiter.toLower();
-    const QString footer = fmt.footer.toLower();
+    return delimiter.isEmpty() ? QString()
+                               : withoutTrailingBlanks(QStringLiteral(" ") + delimiter.mid(1));
+}
+
+// One line: the whole output was trimmed, so blanks at the front of the header (or of
+// the first format when the header is all blanks) are gone, and likewise at the end of
+// the footer. The line start stands behind the header.
+Shape oneLineShape(const SourceForm &form)
+{
+    const QString header = (form.texts.header + form.lineStart).toLower();
+    const QString format = form.texts.format.toLower();
+    const QString delimiter = form.texts.delimiter.toLower();
+    const QString footer = form.texts.footer.toLower();
     Shape s;
     if (hasNonBlank(header))
         s.lead = {{DecodePart::Header, withoutLeadingBlanks(header)}, {DecodePart::Format, format}};
     else
         s.lead = {{DecodePart::Format, withoutLeadingBlanks(format)}};
     s.between = {{DecodePart::Delimiter, delimiter}, {DecodePart::Format, format}};
-    const QString lastDelimiter =
-        delimiter.isEmpty() ? QString()
-                            : withoutTrailingBlanks(QStringLiteral(" ") + delimiter.mid(1));
-    s.tail = {{DecodePart::Delimiter, lastDelimiter},
+    s.tail = {{DecodePart::Delimiter, finalDelimiter(delimiter)},
               {DecodePart::Footer, withoutTrailingBlanks(footer)}};
     return s;
+}
+
+// Lines of perLine bytes: the header and the footer trimmed on lines of their own; each
+// line of bytes trimmed behind its indent and line start, so its first format loses its
+// leading blanks; a line ends with the delimiter without trailing blanks when the bytes
+// go on to the next line, or else finished like the last; every line ends in a break.
+Shape linesShape(const SourceForm &form)
+{
+    const QString header = withoutTrailingBlanks(withoutLeadingBlanks(form.texts.header.toLower()));
+    const QString format = form.texts.format.toLower();
+    const QString firstFormat = withoutLeadingBlanks(format);
+    const QString delimiter = form.texts.delimiter.toLower();
+    const QString footer = withoutTrailingBlanks(withoutLeadingBlanks(form.texts.footer.toLower()));
+    const QString lineStart = (form.indent + form.lineStart).toLower();
+    const QString lastDelimiter = finalDelimiter(delimiter);
+    const Piece lineBreak{DecodePart::LineBreak, kLineFeed};
+    Shape s;
+    s.perLine = form.perLine;
+    if (!header.isEmpty())
+        s.lead = {{DecodePart::Header, header}, lineBreak, {DecodePart::LineStart, lineStart}};
+    else
+        s.lead = {{DecodePart::LineStart, withoutLeadingBlanks(lineStart)}};
+    s.lead << Piece{DecodePart::Format, firstFormat};
+    s.between = {{DecodePart::Delimiter, delimiter}, {DecodePart::Format, format}};
+    s.atBreak = {{DecodePart::Delimiter,
+                  form.delimiterAtLineEnd ? withoutTrailingBlanks(delimiter) : lastDelimiter},
+                 lineBreak,
+                 {DecodePart::LineStart, lineStart},
+                 {DecodePart::Format, firstFormat}};
+    s.tail = {{DecodePart::Delimiter, lastDelimiter}, lineBreak};
+    if (!footer.isEmpty())
+        s.tail << Piece{DecodePart::Footer, footer} << lineBreak;
+    s.tail.last().mayEndText = true;
+    return s;
+}
+
+Shape shapeOf(const SourceForm &form)
+{
+    return form.perLine > 0 ? linesShape(form) : oneLineShape(form);
 }
 
 bool sameCharacter(QChar found, QChar expected)
@@ -101,6 +151,10 @@ QString partName(DecodePart part)
         return QStringLiteral("delimiter");
     case DecodePart::Footer:
         return QStringLiteral("footer");
+    case DecodePart::LineStart:
+        return QStringLiteral("line start");
+    case DecodePart::LineBreak:
+        return QStringLiteral("line break");
     case DecodePart::None:
     case DecodePart::Digit:
     case DecodePart::End:
@@ -129,6 +183,11 @@ public:
     bool expect(const QList<Piece> &pieces)
     {
         for (const Piece &piece : pieces) {
+            if (piece.part == DecodePart::LineBreak) {
+                if (!lineBreak(piece))
+                    return false;
+                continue;
+            }
             for (qsizetype k = 0; k < piece.text.size(); ++k) {
                 const QChar want = piece.text[k];
                 if (m_at == m_end)
@@ -176,6 +235,19 @@ public:
     }
 
 private:
+    // LF or CR LF.
+    bool lineBreak(const Piece &piece)
+    {
+        if (m_at == m_end)
+            return piece.mayEndText || endsEarly(piece.part, kLineFeed);
+        if (m_text[m_at] == u'\r' && m_at + 1 < m_end && m_text[m_at + 1] == u'\n')
+            ++m_at;
+        if (m_text[m_at] != u'\n')
+            return mismatch(piece, u'\n');
+        ++m_at;
+        return true;
+    }
+
     void fail(DecodeFault fault, DecodePart part, const QString &expected, const QString &found)
     {
         m_error.fault = fault;
@@ -203,6 +275,12 @@ private:
     {
         const QChar got = m_text[m_at];
         fail(DecodeFault::TextMismatch, piece.part, QString(want), QString(got));
+        if (piece.part == DecodePart::LineBreak) {
+            m_error.message = QStringLiteral("character %1 is %2, expected a line break")
+                                  .arg(m_error.position)
+                                  .arg(common::quotedCharacter(got));
+            return false;
+        }
         m_error.message = QStringLiteral("character %1 is %2, expected %3 of the %4 \"%5\"")
                               .arg(m_error.position)
                               .arg(common::quotedCharacter(got), common::quotedCharacter(want),
@@ -290,13 +368,14 @@ DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
     result.picture = QImage(settings.width, settings.height, QImage::Format_RGB32);
     result.picture.fill(kWhite);
 
-    const Shape shape = shapeOf(settings.format);
+    const Shape shape = shapeOf(settings.form);
     Reader reader(text, 2 * count);
     std::vector<uchar> bytes(std::size_t(count), 0);
     int decoded = 0;
     if (reader.expect(shape.lead)) {
         for (int i = 0; i < count; ++i) {
-            if (i > 0 && !reader.expect(shape.between))
+            const bool newLine = shape.perLine > 0 && i % shape.perLine == 0;
+            if (i > 0 && !reader.expect(newLine ? shape.atBreak : shape.between))
                 break;
             const int v = reader.byte(i, count);
             if (v < 0)

@@ -2,22 +2,23 @@
 
 #include "common/characters.h"
 #include "convert/byteconvert.h"
+#include "convert/sourcetext.h"
 
 #include <QImage>
 #include <QString>
 
 namespace convert {
 
-// What a byte text is read against: the LCD, the byte matrix and the four texts
-// Convert put around the bytes, as they were typed (the decoder lower-cases them the
-// way finishing did).
+// What a byte text is read against: the LCD, the byte matrix, and the form that laid the
+// bytes out: the four texts Convert put around them, as they were typed (the decoder
+// lower-cases them the way finishing did), and the line breaks of sourceText().
 struct DecodeSettings
 {
     int width = 240;
     int height = 64;
     bool horizontal = false; // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
     bool oneIsBlack = true;  // horizontal only: "Load inverted" was ticked at Load
-    OutputFormat format;
+    SourceForm form;
 };
 
 enum class DecodeFault
@@ -39,6 +40,8 @@ enum class DecodePart
     Delimiter, // between two bytes, or the finished last one
     Digit,
     Footer,
+    LineStart, // the indent and line start of a line of bytes
+    LineBreak,
     End, // after the footer
 };
 
@@ -69,9 +72,11 @@ struct DecodedBytes
 // back into the picture. The text must have the exact shape finishing gives: header,
 // then format + two hex digits + delimiter per byte, the last delimiter with its first
 // character as a blank and trailing blanks gone, footer, blanks around the whole
-// removed. Letters compare without regard to case, so edited upper-case digits and
-// texts read too; blanks around the whole text are ignored. Reading stops at the first
-// fault; the bytes before it are in the picture.
+// removed. Broken into lines (form.perLine > 0), it must have the shape sourceText()
+// gives; a line break may be LF or CR LF, and the one at the very end may be missing.
+// Letters compare without regard to case, so edited upper-case digits and texts read
+// too; blanks around the whole text are ignored. Reading stops at the first fault; the
+// bytes before it are in the picture.
 DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings);
 
 } // namespace convert

@@ -62,11 +62,17 @@ QString cArrayHeader(const QString &baseName)
     return QStringLiteral("const unsigned char %1[] = {").arg(cIdentifier(baseName));
 }
 
+OutputFormat fieldTexts(const SourceForm &form)
+{
+    const OutputFormat &t = form.texts;
+    return {t.format, t.delimiter, t.header + form.lineStart, t.footer};
+}
+
 QString sourceText(const QString &body, int bytes, const SourceForm &form)
 {
     const OutputFormat &t = form.texts;
     if (form.perLine <= 0 || bytes <= 0)
-        return finishOutput(body, {t.format, t.delimiter, t.header + form.lineStart, t.footer});
+        return finishOutput(body, fieldTexts(form));
 
     const qsizetype piece = body.size() / bytes;
     const OutputFormat bytesOnly{t.format, t.delimiter, QString(), QString()};

@@ -34,19 +34,25 @@ enum class SourcePreset
     Hex,
 };
 
-// The presets offered to users, by the name the command line takes.
+// The presets offered to users: the name the command line takes and the caption the
+// window's "Preset" box shows.
 struct SourcePresetChoice
 {
     SourcePreset preset;
     const char *name;
+    const char *caption;
 };
 
 inline constexpr std::array<SourcePresetChoice, 4> kSourcePresets{{
-    {SourcePreset::C, "c"},
-    {SourcePreset::Asm, "asm"},
-    {SourcePreset::Basic, "basic"},
-    {SourcePreset::Hex, "hex"},
+    {SourcePreset::C, "c", "C array"},
+    {SourcePreset::Asm, "asm", "Assembler db"},
+    {SourcePreset::Basic, "basic", "BASIC data"},
+    {SourcePreset::Hex, "hex", "Plain hex"},
 }};
+
+// The window's "Preset" box: "Custom" (the four texts as typed) before the presets.
+inline constexpr const char *kCustomPresetCaption = "Custom";
+inline constexpr const char *kCustomPresetName = "custom";
 
 // The ready texts of a preset: what fills Format, Delimiter, Header and Footer, and how
 // lines begin. For SourcePreset::C the header is cArrayHeader() of the picture's name,
@@ -59,6 +65,13 @@ SourceForm presetForm(SourcePreset preset);
 // finishing lower-cases the whole text anyway).
 QString cIdentifier(const QString &baseName);
 QString cArrayHeader(const QString &baseName);
+// The C array's name when no picture file names it.
+inline constexpr const char *kDefaultArrayName = "image";
+
+// The four texts of a form as the Header, Format, Delimiter and Footer boxes hold them:
+// the line start stands behind the header, so a text of one line reads the same from
+// the four texts alone (finishOutput()) as from the form (sourceText()).
+OutputFormat fieldTexts(const SourceForm &form);
 
 // The finished source text of the byte texts `body`, which holds `bytes` pieces of
 // equal length (format, two hex digits, delimiter each), as convertBytes() gives them.

@@ -46,7 +46,7 @@ DecodeSettings settingsFor(const QImage &image, Layout layout, const OutputForma
     s.height = image.height();
     s.horizontal = layout != Layout::Vertical;
     s.oneIsBlack = layout != Layout::HorizontalOneIsWhite;
-    s.format = fmt;
+    s.form.texts = fmt;
     return s;
 }
 
@@ -317,4 +317,132 @@ TEST(Decode, SizesThatHoldNoWholeBytes)
     s.height = 60;
     s.horizontal = true;
     EXPECT_TRUE(decodeBytes(QString(120, u'0'), s).ok());
+}
+
+// --- texts broken into lines by the presets or bytes per line ---
+
+namespace {
+struct LinesCase
+{
+    const char *name;
+    SourcePreset preset;
+    OutputFormat ownTexts; // for SourcePreset::None: the four texts as typed
+};
+
+const LinesCase kLineForms[] = {
+    {"C", SourcePreset::C, {}},
+    {"Asm", SourcePreset::Asm, {}},
+    {"Basic", SourcePreset::Basic, {}},
+    {"Hex", SourcePreset::Hex, {}},
+    {"OwnTexts", SourcePreset::None, {" $", ", ", "  Pic: ", " End "}},
+    {"BlankDelimiter", SourcePreset::None, {"", " ", "", ""}},
+};
+
+SourceForm formOf(const LinesCase &c, int perLine)
+{
+    SourceForm form = presetForm(c.preset);
+    if (c.preset == SourcePreset::C)
+        form.texts.header = cArrayHeader(QStringLiteral("logo"));
+    if (c.preset == SourcePreset::None)
+        form.texts = c.ownTexts;
+    form.perLine = perLine;
+    return form;
+}
+
+// sourceText() of the picture's bytes.
+QString inLines(const QImage &image, bool vertical, const SourceForm &form)
+{
+    ByteMatrix matrix;
+    QList<QStringList> table = canvas::emptyPixelRows();
+    canvas::storePixelRows(table, encoded::loadedRows(image, true));
+    const ConvertResult r =
+        vertical ? verticalBytes(image, image.width(), image.height(), form.texts, matrix)
+                 : horizontalBytes(table, image.width(), image.height(), form.texts);
+    return sourceText(r.body, r.count, form);
+}
+
+class LinesRoundTrip : public ::testing::TestWithParam<std::tuple<int, bool, int>>
+{
+};
+} // namespace
+
+TEST_P(LinesRoundTrip, EveryLineFormReadsBackAsTheWindowCopiesIt)
+{
+    const auto [formIndex, vertical, perLine] = GetParam();
+    const QImage image = encoded::pictureOf(128, 32);
+    DecodeSettings s =
+        settingsFor(image, vertical ? Layout::Vertical : Layout::HorizontalOneIsBlack);
+    s.form = formOf(kLineForms[formIndex], perLine);
+    const QString text = inLines(image, vertical, s.form);
+    ASSERT_EQ(text.count(u'\n') > 0, perLine > 0) << text.left(200).toStdString();
+
+    // As written, with CR LF (a copy of the window on other systems), and without the
+    // last line break.
+    QString crlf = text;
+    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    QString cut = text;
+    if (cut.endsWith(u'\n'))
+        cut.chop(1);
+    for (const QString &t : {text, crlf, cut, text.toUpper()}) {
+        const DecodedBytes d = decodeBytes(t, s);
+        EXPECT_TRUE(d.ok()) << d.error.message.toStdString() << "\n" << t.left(120).toStdString();
+        EXPECT_TRUE(samePicture(d.picture, image));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormMatrixAndTwoLineLengths, LinesRoundTrip,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kLineForms))),
+                                            ::testing::Bool(), ::testing::Values(0, 1, 7, 16)),
+                         [](const ::testing::TestParamInfo<LinesRoundTrip::ParamType> &testInfo) {
+                             return std::string(kLineForms[std::get<0>(testInfo.param)].name) +
+                                    (std::get<1>(testInfo.param) ? "_Vertical_" : "_Horizontal_") +
+                                    std::to_string(std::get<2>(testInfo.param)) + "PerLine";
+                         });
+
+// The C array of 128 x 32 in lines of 16: "const unsigned char logo[] = {", then 32 lines
+// of "    0x..., " with 16 bytes, the last without its comma, then "};".
+TEST(Decode, TextsInLinesSayWhereTheyBreak)
+{
+    const QImage image = encoded::pictureOf(128, 32);
+    DecodeSettings s = settingsFor(image, Layout::Vertical);
+    s.form = formOf(kLineForms[0], 16);
+    const QString text = inLines(image, true, s.form);
+    const qsizetype firstBreak = text.indexOf(u'\n'); // after the header
+    const qsizetype secondBreak = text.indexOf(u'\n', firstBreak + 1);
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int perLine;
+        DecodeFault fault;
+        DecodePart part;
+        qsizetype position;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a line joined to the next", QString(text).remove(secondBreak, 1), 16,
+         DecodeFault::TextMismatch, DecodePart::LineBreak, secondBreak + 1,
+         "expected a line break"},
+        {"the indent gone", QString(text).remove(firstBreak + 1, 4), 16, DecodeFault::TextMismatch,
+         DecodePart::LineStart, firstBreak + 2, "of the line start"},
+        {"read as one line", text, 0, DecodeFault::TextMismatch, DecodePart::Format, firstBreak + 1,
+         "expected '0' of the format"},
+        // The blank after the eighth byte's comma: the indent and 8 x "0x.., " in.
+        {"read with other lines", text, 8, DecodeFault::TextMismatch, DecodePart::LineBreak,
+         firstBreak + 1 + 4 + 8 * 6, "expected a line break"},
+        {"the footer gone", text.left(text.lastIndexOf(QLatin1String("};"))), 16,
+         DecodeFault::TextEndsEarly, DecodePart::Footer, text.lastIndexOf(QLatin1String("};")) + 1,
+         "inside the footer"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeSettings read = s;
+        read.form.perLine = c.perLine;
+        const DecodedBytes d = decodeBytes(c.text, read);
+        EXPECT_EQ(d.error.fault, c.fault);
+        EXPECT_EQ(d.error.part, c.part);
+        EXPECT_EQ(d.error.position, c.position);
+        EXPECT_TRUE(d.error.message.contains(QLatin1String(c.message)))
+            << d.error.message.toStdString();
+    }
 }

@@ -39,15 +39,16 @@ TEST(CommonDialogFilters, SaveAddsTheExtensionOnlyToANameWithout)
     };
     for (const Case &c : cases) {
         host.saveAnswers.enqueue({QString::fromLatin1(c.typed), c.filterIndex});
-        EXPECT_EQ(dialog.showSave(nullptr), QLatin1String(c.expected)) << c.typed;
+        EXPECT_EQ(dialog.showSave(nullptr, "folders/test"), QLatin1String(c.expected)) << c.typed;
     }
     dialog.settings().filter = QStringLiteral("All (*.*)|*.*");
     dialog.settings().defaultExt = QStringLiteral("*.txt");
     host.saveAnswers.enqueue({QStringLiteral("/tmp/notes"), 0});
-    EXPECT_EQ(dialog.showSave(nullptr), QStringLiteral("/tmp/notes.txt")); // the default extension
+    EXPECT_EQ(dialog.showSave(nullptr, "folders/test"),
+              QStringLiteral("/tmp/notes.txt")); // the default extension
     host.openAnswers.enqueue({QStringLiteral("/tmp/tavrel-no-such-name"), 0});
     // Opening adds nothing when no file of that name with the extension exists either.
-    EXPECT_EQ(dialog.showOpen(nullptr), QStringLiteral("/tmp/tavrel-no-such-name"));
+    EXPECT_EQ(dialog.showOpen(nullptr, "folders/test"), QStringLiteral("/tmp/tavrel-no-such-name"));
 }
 
 TEST(CommonDialogFilters, OpenFindsATypedNameWithTheDefaultExtension)
@@ -72,6 +73,7 @@ TEST(CommonDialogFilters, OpenFindsATypedNameWithTheDefaultExtension)
     };
     for (const Case &c : cases) {
         host.openAnswers.enqueue({dir.filePath(QLatin1String(c.typed)), 0});
-        EXPECT_EQ(dialog.showOpen(nullptr), dir.filePath(QLatin1String(c.opened))) << c.typed;
+        EXPECT_EQ(dialog.showOpen(nullptr, "folders/test"), dir.filePath(QLatin1String(c.opened)))
+            << c.typed;
     }
 }

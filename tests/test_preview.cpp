@@ -113,13 +113,13 @@ PreviewInput converted(PreviewInput in, bool horizontal, const convert::OutputFo
     in.bytesHorizontal = horizontal;
     in.windowHorizontal = horizontal;
     in.formatted = true;
-    in.format = fmt;
+    in.form.texts = fmt;
     return in;
 }
 
 PreviewInput typed(PreviewInput in, const convert::OutputFormat &fmt)
 {
-    in.format = fmt;
+    in.form.texts = fmt;
     return in;
 }
 

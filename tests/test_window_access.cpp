@@ -1,7 +1,10 @@
 // What a careful user and an assistive technology meet: every change of a tick runs
-// its handler once, groups are announced by their own captions, texts stay as given,
-// keys send only characters, and the window does not jump about.
+// its handler once, groups are announced by their own captions, every control says what
+// it does and why it is greyed out, every box is named by its caption, texts stay as
+// given, keys send only characters, and the window does not jump about.
+#include "app/panels/canvasview.h"
 #include "app/panels/portpanel.h"
+#include "app/preview/previewwindow.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "linkfixture.h"
@@ -10,12 +13,21 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -31,6 +43,90 @@ void toggleByAccessibility(QWidget *w)
 }
 
 using AccessWindowTest = LinkWindowTest;
+
+// Within a combo box, a spin box or a text box, the parts belong to it; the canvas's
+// room is only a frame around the canvas.
+bool insideAnotherControl(const QWidget *w, const QWidget *top)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            (qobject_cast<const QAbstractScrollArea *>(p) && !qobject_cast<const QScrollArea *>(p)))
+            return true;
+    return false;
+}
+
+// The controls a person works with in a window, shown or not.
+QList<QWidget *> controlsOf(QWidget *top, const QWidget *except = nullptr)
+{
+    QList<QWidget *> controls;
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        const bool control =
+            qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+            qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QSlider *>(w) || qobject_cast<QProgressBar *>(w) ||
+            qobject_cast<CanvasView *>(w) ||
+            (qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QScrollArea *>(w));
+        if (control && !insideAnotherControl(w, top) && (!except || !except->isAncestorOf(w)))
+            controls << w;
+    }
+    return controls;
+}
+
+// The tip of every control says in one line what it does; a greyed-out control adds
+// why, as a sentence of its own: its tip ends in a full stop, an enabled one's does not.
+// The tip is the accessible description too.
+QStringList unexplained(QMainWindow &window)
+{
+    QStringList faults;
+    for (QWidget *w : controlsOf(&window, window.menuBar())) {
+        const QString name = w->objectName().isEmpty()
+                                 ? QString::fromLatin1(w->metaObject()->className())
+                                 : w->objectName();
+        const QString tip = w->toolTip();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+        if (tip.isEmpty() || tip.contains(u'\n'))
+            faults << name + QStringLiteral(" has no one-line tool tip");
+        else if (w->isEnabled() == tip.endsWith(u'.'))
+            faults << name +
+                          (w->isEnabled() ? QStringLiteral(" is enabled but says why not: ")
+                                          : QStringLiteral(" is greyed out without why: ")) +
+                          tip;
+        if (w->accessibleDescription() != tip ||
+            (face && face->text(QAccessible::Description) != tip))
+            faults << name + QStringLiteral(" describes itself other than its tip");
+    }
+    return faults;
+}
+
+// The caption that names a box for assistive technology: a label whose buddy it is.
+QStringList captionsOf(QWidget *control)
+{
+    QStringList captions;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+        return captions;
+    for (const auto &[other, relation] : face->relations(QAccessible::Label)) {
+        auto *caption = qobject_cast<QLabel *>(other->object());
+        if ((relation & QAccessible::Label) && caption && caption->buddy() == control)
+            captions << other->text(QAccessible::Name);
+    }
+    return captions;
+}
+
+// Every combo box and spin box of the window named by its caption label.
+QStringList unnamedBoxes(QWidget *top)
+{
+    QStringList faults;
+    for (QWidget *w : controlsOf(top)) {
+        if (!qobject_cast<QComboBox *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
+            continue;
+        const QStringList captions = captionsOf(w);
+        if (captions.size() != 1 || captions[0].isEmpty())
+            faults << w->objectName() + QStringLiteral(" is named by ") +
+                          captions.join(QStringLiteral(", "));
+    }
+    return faults;
+}
 } // namespace
 
 TEST(UserChoice, EveryChangeByTheUserRunsTheHandlerOnceAndCodeRunsNothing)
@@ -228,4 +324,101 @@ TEST_F(AccessWindowTest, ASpeedTheOpenPortRefusesLeavesTheOneItRuns)
     EXPECT_EQ(caption("Label2"), QStringLiteral("19200,n,8,1"));
     EXPECT_EQ(window->serialPort().getSettings(), QStringLiteral("19200,n,8,1"));
     EXPECT_TRUE(window->serialPort().isOpen());
+}
+
+TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
+{
+    struct State
+    {
+        const char *name;
+        std::function<void()> enter;
+        const char *control; // a control that is greyed out, and why
+        const char *why;
+    };
+    QTemporaryDir dir;
+    const State states[] = {
+        {"at start-up", [] {}, "Command16", "Reformat For Output first."},
+        {"at start-up", [] {}, "Command4", "Open the port first."},
+        {"at start-up", [] {}, "Command12", "Convert or Restore first."},
+        {"at start-up", [] {}, "Command15", "Convert first: it works once on each conversion."},
+        {"at start-up", [] {}, "eeprom", "Tick Load or Display first."},
+        {"after a Save and Load",
+         [&] {
+             saveCanvas(dir.filePath(QStringLiteral("a.bmp")));
+             load(dir.filePath(QStringLiteral("a.bmp")));
+         },
+         "optgrf_3", "The LCD size is fixed by the loaded picture until Clear."},
+        {"after a Load", [] {}, "chkinvert", "It is fixed by the last Load until Erase or Clear."},
+        {"after Convert", [&] { click("Command9"); }, "Check1",
+         "Convert has fixed it: Clear the canvas to change it."},
+        {"in EEPROM display mode",
+         [&] {
+             click("Command15");
+             click("Check2");
+         },
+         "Command16", "The EEPROM Display mode is chosen: press Display, or untick it first."},
+        {"after Clear",
+         [&] {
+             click("Command5");
+             click("Check2");
+         },
+         nullptr, nullptr},
+    };
+    for (const State &state : states) {
+        state.enter();
+        const QStringList faults = unexplained(*window);
+        EXPECT_TRUE(faults.isEmpty()) << state.name << ":\n" << faults.join(u'\n').toStdString();
+        if (state.control) {
+            EXPECT_FALSE(find(state.control)->isEnabled()) << state.control;
+            EXPECT_TRUE(find(state.control)->toolTip().endsWith(". " + QLatin1String(state.why)))
+                << state.name << ": " << find(state.control)->toolTip().toStdString();
+        }
+    }
+    EXPECT_TRUE(find("optgrf_3")->toolTip().startsWith(QLatin1String("An LCD of 256 x 128")));
+    EXPECT_TRUE(find("Option1_0")->toolTip().contains(pty.slavePath()));
+
+    // While a send holds the line, everything that could change it says so.
+    prepareBlankSend(QStringLiteral("200"));
+    click("Command16");
+    ASSERT_TRUE(window->isSending());
+    const QStringList faults = unexplained(*window);
+    EXPECT_TRUE(faults.isEmpty()) << "during a send:\n" << faults.join(u'\n').toStdString();
+    for (const char *locked : {"Command9", "txthead", "Text3", "cmdcomm", "Command11"})
+        EXPECT_TRUE(find(locked)->toolTip().endsWith(
+            QLatin1String(". A send holds the line: wait for its end, or press Cancel or Esc.")))
+            << locked << ": " << find(locked)->toolTip().toStdString();
+    click("cmdCancelSend");
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(unexplained(*window).isEmpty());
+}
+
+TEST_F(AccessWindowTest, EveryBoxIsNamedByItsCaption)
+{
+    EXPECT_TRUE(unnamedBoxes(window.get()).isEmpty())
+        << unnamedBoxes(window.get()).join(u'\n').toStdString();
+    EXPECT_EQ(captionsOf(find("cboPreset")), QStringList(QStringLiteral("Preset")));
+    EXPECT_EQ(captionsOf(find("spnPerLine")), QStringList(QStringLiteral("Bytes per line")));
+    EXPECT_EQ(captionsOf(find("Combo1")), QStringList(QStringLiteral("Drawing Pen Size")));
+
+    click("cmdpreview");
+    auto *preview = find<PreviewWindow>("frmPreview");
+    EXPECT_TRUE(unnamedBoxes(preview).isEmpty()) << unnamedBoxes(preview).join(u'\n').toStdString();
+    EXPECT_EQ(captionsOf(find("cboColours")), QStringList(QStringLiteral("Colours")));
+
+    QTemporaryDir dir;
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(picture.save(png));
+    host.openAnswers.enqueue({png, 0});
+    QStringList dialogFaults;
+    int boxes = 0;
+    host.dialogScripts.enqueue([&](QDialog &d) {
+        dialogFaults = unnamedBoxes(&d);
+        for (QWidget *w : controlsOf(&d))
+            boxes += qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+    });
+    click("cmdimport");
+    EXPECT_GE(boxes, 6); // fit, rotate, flip, threshold, dither, tone
+    EXPECT_TRUE(dialogFaults.isEmpty()) << dialogFaults.join(u'\n').toStdString();
 }

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 namespace {
+const QString kOutputFilter = QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas|C source (*.h "
+                                             "*.c)|*.h;*.c|Assembler (*.asm *.inc)|*.asm;*.inc");
+
 class ConvertWindowTest : public WindowTest
 {
 protected:
@@ -185,16 +188,28 @@ TEST_F(ConvertWindowTest, SaveOutputWritesTheWindowText)
     ASSERT_FALSE(host.saveDialogs.isEmpty());
     const FileDialogSettings &s = host.saveDialogs.last();
     EXPECT_EQ(s.title, QStringLiteral("LCD File to Save"));
-    EXPECT_EQ(s.filter, QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas"));
+    // The two filters of old, then the source files.
+    EXPECT_EQ(s.filter, kOutputFilter);
     EXPECT_EQ(s.fileName, QStringLiteral("*.txt"));
     EXPECT_EQ(s.defaultExt, QStringLiteral("*.txt"));
     QFile txt(dir.filePath(QStringLiteral("picture.txt")));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(txt.readAll()), text3());
 
-    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("code")), 1}); // Basic filter
+    // A name without an extension gets the chosen filter's first one.
+    struct Chosen
+    {
+        int filter;
+        const char *file;
+    };
+    for (const Chosen c : {Chosen{1, "code.bas"}, Chosen{2, "code.h"}, Chosen{3, "code.asm"}}) {
+        host.saveAnswers.enqueue({dir.filePath(QStringLiteral("code")), c.filter});
+        click("Command12");
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QLatin1String(c.file)))) << c.file;
+    }
+    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("logo.inc")), 3}); // as typed
     click("Command12");
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("code.bas"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("logo.inc"))));
 
     // The bitmap dialogs go back to their own settings afterwards.
     click("Command5");
@@ -237,8 +252,7 @@ TEST_F(ConvertWindowTest, OpenMenuShowsTheSettingsTheLastDialogLeft)
     click("Command12"); // the output window's Save sets its own settings
     open->trigger();
     EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Save"));
-    EXPECT_EQ(host.openDialogs.last().filter,
-              QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas"));
+    EXPECT_EQ(host.openDialogs.last().filter, kOutputFilter);
     click("Command10"); // a bitmap dialog brings the design values back
     open->trigger();
     EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open"));

@@ -279,7 +279,7 @@ TEST_F(ImportWindowTest, ImportThroughTheButtonWithItsOwnFileDialog)
     // The next import starts in this folder; the bitmap dialog of Load is as it was.
     importFile(QString());
     ASSERT_EQ(host.openDialogs.size(), 2);
-    EXPECT_EQ(host.openDialogs[1].initDir, QFileInfo(path).absolutePath());
+    EXPECT_EQ(host.openDialogs[1].folder, QFileInfo(path).absolutePath());
     load(QString());
     ASSERT_EQ(host.openDialogs.size(), 3);
     EXPECT_EQ(host.openDialogs[2].title, QStringLiteral("LCD File to Open"));
@@ -662,6 +662,12 @@ TEST_F(ImportWindowTest, RotateFlipAndToneReachThePreview)
     QImage grey(lcdSize, QImage::Format_RGB32);
     grey.fill(qRgb(128, 128, 128));
     importFile(saved(QStringLiteral("grey.png"), png(grey)), [&](QDialog &d) {
+        // The dialog starts with the last import's choices: the whole picture, upright.
+        EXPECT_EQ(in<QComboBox>(d, "cboFit")->currentIndex(), 3);
+        EXPECT_EQ(in<QComboBox>(d, "cboRotate")->currentIndex(), 1);
+        in<QComboBox>(d, "cboFit")->setCurrentIndex(0);
+        in<QComboBox>(d, "cboRotate")->setCurrentIndex(0);
+        in<QComboBox>(d, "cboFlip")->setCurrentIndex(0);
         in<QComboBox>(d, "cboDither")->setCurrentIndex(1);
         const int light = blackIn(shownOnLcd(d, lcdSize), 0, lcdSize.width());
         in<QComboBox>(d, "cboTone")->setCurrentIndex(1);

@@ -1,4 +1,5 @@
 #include "app/appinfo.h"
+#include "app/guidewindow.h"
 #include "app/helptext.h"
 #include "app/host/desktophost.h"
 #include "app/widgets/textbox.h"
@@ -71,6 +72,23 @@ TEST_F(MenuTest, HelpTwiceGivesOneWindowWithTheHelpText)
                   ->findChild<TextBox *>(QStringLiteral("Text1"))
                   ->text(),
               helpWindowText());
+}
+
+TEST_F(MenuTest, GettingStartedShowsTheRoadAndWhereTheSettingsAreKept)
+{
+    menu(*window, "mnuStart")->trigger();
+    menu(*window, "mnuStart")->trigger();
+    const QList<GuideWindow *> guides = window->findChildren<GuideWindow *>();
+    ASSERT_EQ(guides.size(), 1);
+    EXPECT_EQ(guides[0]->windowTitle(), QStringLiteral("Getting Started"));
+    EXPECT_TRUE(guides[0]->isVisible());
+    const QString text = guides[0]->text();
+    for (const QString &part :
+         {QStringLiteral("Import..."), QStringLiteral("Reformat For Output"),
+          QStringLiteral("Send to LCD"), QStringLiteral("I2C EEPROM"),
+          QStringLiteral("tavrel-convert -s 128x64 -m vertical --preset c --per-line 16"),
+          QStringLiteral("Start With My Last Settings"), host.settings().fileName()})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString();
 }
 
 TEST_F(MenuTest, AboutWindow)

@@ -208,17 +208,25 @@ TEST_F(StartupTest, WorkspaceFields)
 TEST_F(StartupTest, MenusInOrder)
 {
     // The four plain commands first, in their order and without sub-menus; the menus of
-    // the canvas after them.
+    // the canvas after them, then Tools and Guide.
     QStringList captions, names;
     for (QAction *a : window->menuBar()->actions()) {
         captions << a->text();
         names << (a->menu() ? a->menu()->objectName() : a->objectName());
     }
-    ASSERT_GE(captions.size(), 6);
-    EXPECT_EQ(captions.mid(0, 6),
-              QStringList({"E&xit", "&Open", "&About", "&Help", "&Edit", "&View"}));
-    EXPECT_EQ(names.mid(0, 6),
-              QStringList({"mnuExit", "mnuOpen", "mnuAbout", "mnuHelp", "mnuEdit", "mnuView"}));
+    ASSERT_EQ(captions.size(), 8);
+    EXPECT_EQ(captions, QStringList({"E&xit", "&Open", "&About", "&Help", "&Edit", "&View",
+                                     "&Tools", "&Guide"}));
+    EXPECT_EQ(names, QStringList({"mnuExit", "mnuOpen", "mnuAbout", "mnuHelp", "mnuEdit", "mnuView",
+                                  "mnuTools", "mnuGuide"}));
+    auto *remember = window->findChild<QAction *>(QStringLiteral("mnuRemember"));
+    ASSERT_NE(remember, nullptr);
+    EXPECT_EQ(remember->text(), QStringLiteral("Start With My Last Settings"));
+    EXPECT_TRUE(remember->isCheckable());
+    EXPECT_FALSE(remember->isChecked());
+    auto *start = window->findChild<QAction *>(QStringLiteral("mnuStart"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->text(), QStringLiteral("Getting Started"));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(window->menuBar()->actions()[i]->menu(), nullptr) << names[i].toStdString();
 }
@@ -231,22 +239,40 @@ TEST_F(StartupTest, EveryControlHasAnAccessibleName)
         const char *accessible;
     };
     const Name names[] = {
-        {"optgrf_0", "240x64"},          {"optgrf_1", "128x64"},
-        {"optgrf_2", "128x32"},          {"optgrf_3", "256x128"},
-        {"optgrf_4", "240x128"},         {"optgrf_5", "128x128"},
-        {"optgrf_6", "256x64"},          {"Check1", "Load"},
-        {"Check2", "Display"},           {"txthead", "Header"},
-        {"txtfrmt", "Format"},           {"txtfoot", "Footer"},
-        {"txtDelim", "Delimiter"},       {"Text4", "Wait Chr"},
-        {"eeprom", "Start Addr"},        {"List2", "PIC Buffer"},
-        {"List3", "PIC Delay(ms)"},      {"xmitdelay", "Xmit Delay(ms)"},
-        {"Combo1", "Drawing Pen Size"},  {"List1", "Port Settings"},
-        {"pictxt", "Text to Place"},     {"Picture1", "LCD Canvas"},
-        {"Text3", "Text Output Window"}, {"Text2", "Transmit Window"},
-        {"Text1", "Receive Window"},     {"Command4", "Paste and Send"},
-        {"Command9", "Convert"},         {"cmdcomm", "Open"},
-        {"PictureArea", "Canvas Area"},  {"statusPosition", "Pointer Position"},
+        {"optgrf_0", "240x64"},
+        {"optgrf_1", "128x64"},
+        {"optgrf_2", "128x32"},
+        {"optgrf_3", "256x128"},
+        {"optgrf_4", "240x128"},
+        {"optgrf_5", "128x128"},
+        {"optgrf_6", "256x64"},
+        {"Check1", "Load"},
+        {"Check2", "Display"},
+        {"txthead", "Header"},
+        {"txtfrmt", "Format"},
+        {"txtfoot", "Footer"},
+        {"txtDelim", "Delimiter"},
+        {"Text4", "Wait Chr"},
+        {"eeprom", "Start Addr"},
+        {"List2", "PIC Buffer"},
+        {"List3", "PIC Delay(ms)"},
+        {"xmitdelay", "Xmit Delay(ms)"},
+        {"Combo1", "Drawing Pen Size"},
+        {"List1", "Port Settings"},
+        {"pictxt", "Text to Place"},
+        {"Picture1", "LCD Canvas"},
+        {"Text3", "Text Output Window"},
+        {"Text2", "Transmit Window"},
+        {"Text1", "Receive Window"},
+        {"Command4", "Paste and Send"},
+        {"Command9", "Convert"},
+        {"cmdcomm", "Open"},
+        {"PictureArea", "Canvas Area"},
+        {"statusPosition", "Pointer Position"},
         {"statusZoom", "Zoom"},
+        {"cboPreset", "Preset"},
+        {"spnPerLine", "Bytes per line"},
+        {"cmdimport", "Import picture"},
     };
     for (const Name &n : names)
         EXPECT_EQ(find(n.control)->accessibleName(), QString::fromLatin1(n.accessible))

@@ -1,5 +1,7 @@
 #include "app/host/commdlg.h"
 
+#include "app/settings/storedvalues.h"
+
 #include <QFileInfo>
 
 QString toolkitFilter(const QString &filter)
@@ -51,28 +53,43 @@ QString CommonDialog::withExtension(const FileChoice &choice) const
 {
     if (choice.path.isEmpty() || !QFileInfo(choice.path).suffix().isEmpty())
         return choice.path;
-    QString ext = filterPattern(m_settings.filter, choice.filterIndex);
-    if (!ext.startsWith(QLatin1String("*.")) || ext.indexOf(u'*', 2) >= 0 || ext.contains(u';'))
+    // The first pattern of the chosen filter ("*.h" of "*.h;*.c"), unless it is a wildcard.
+    QString ext = filterPattern(m_settings.filter, choice.filterIndex).section(u';', 0, 0);
+    if (!ext.startsWith(QLatin1String("*.")) || ext.indexOf(u'*', 2) >= 0)
         ext = m_settings.defaultExt;
     ext = defaultSuffix(ext);
     return ext.isEmpty() ? choice.path : choice.path + u'.' + ext;
 }
 
-QString CommonDialog::showOpen(QWidget *parent)
+void CommonDialog::openInFolderOf(const char *folderKey)
 {
+    m_settings.folder = stored::folder(m_host.settings(), folderKey);
+}
+
+QString CommonDialog::keptFolderOf(const char *folderKey, const QString &path)
+{
+    stored::keepFolderOf(m_host.settings(), folderKey, path);
+    return path;
+}
+
+QString CommonDialog::showOpen(QWidget *parent, const char *folderKey)
+{
+    openInFolderOf(folderKey);
     // A name typed without an extension that names no file is the file with the default
     // extension, when there is one; any other name is opened as chosen.
     const QString path = m_host.openFile(parent, m_settings).path;
     if (path.isEmpty() || QFileInfo::exists(path) || !QFileInfo(path).suffix().isEmpty())
-        return path;
+        return keptFolderOf(folderKey, path);
     const QString ext = defaultSuffix(m_settings.defaultExt);
     const QString withDefault = path + u'.' + ext;
-    return !ext.isEmpty() && QFileInfo::exists(withDefault) ? withDefault : path;
+    return keptFolderOf(folderKey,
+                        !ext.isEmpty() && QFileInfo::exists(withDefault) ? withDefault : path);
 }
 
-QString CommonDialog::showSave(QWidget *parent)
+QString CommonDialog::showSave(QWidget *parent, const char *folderKey)
 {
-    return withExtension(m_host.saveFile(parent, m_settings));
+    openInFolderOf(folderKey);
+    return keptFolderOf(folderKey, withExtension(m_host.saveFile(parent, m_settings)));
 }
 
 std::optional<QFont> CommonDialog::showFont(QWidget *parent, const QFont &current)

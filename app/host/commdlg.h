@@ -22,12 +22,17 @@ public:
     // The chosen file; empty when cancelled. Open: a typed name without an extension
     // that names no file stands for the file with the default extension. Save: a name
     // without an extension gets the chosen filter's extension, else the default one.
-    QString showOpen(QWidget *parent);
-    QString showSave(QWidget *parent);
+    // While the initial directory is the current one, the dialog opens in the folder
+    // of the caller's last file, kept in the settings under `folderKey`.
+    QString showOpen(QWidget *parent, const char *folderKey);
+    QString showSave(QWidget *parent, const char *folderKey);
     std::optional<QFont> showFont(QWidget *parent, const QFont &current);
 
 private:
     QString withExtension(const FileChoice &choice) const;
+    // The caller's folder for the dialog, and the folder of the file chosen kept.
+    void openInFolderOf(const char *folderKey);
+    QString keptFolderOf(const char *folderKey, const QString &path);
 
     Host &m_host;
     FileDialogSettings m_settings;

@@ -15,11 +15,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QThread>
 
 #include <utility>
 
-DesktopHost::DesktopHost()
+DesktopHost::DesktopHost() : m_settings(std::make_unique<QSettings>())
 {
     m_lister = QThread::create([this] { m_listed = piclink::systemPorts(); });
     QObject::connect(m_lister, &QThread::finished, qApp, [this] { takePortList(); });
@@ -106,8 +107,9 @@ void DesktopHost::beep()
 namespace {
 QString startDir(const FileDialogSettings &s)
 {
-    const QString dir =
-        s.initDir.isEmpty() || s.initDir == QLatin1String(".\\") ? QDir::currentPath() : s.initDir;
+    const bool currentDir = s.initDir.isEmpty() || s.initDir == QLatin1String(".\\");
+    const QString current = s.folder.isEmpty() ? QDir::currentPath() : s.folder;
+    const QString dir = currentDir ? current : s.initDir;
     const QString name = s.fileName.contains(u'*') ? QString() : s.fileName;
     return name.isEmpty() ? dir : QDir(dir).filePath(name);
 }
@@ -173,6 +175,11 @@ bool DesktopHost::runDialog(QDialog &dialog)
 std::unique_ptr<piclink::SerialPort> DesktopHost::createSerialPort()
 {
     return std::make_unique<piclink::QtSerialPort>([this](int n) { return portMap().device(n); });
+}
+
+QSettings &DesktopHost::settings()
+{
+    return *m_settings;
 }
 
 QList<piclink::PortInfo> DesktopHost::availablePorts()

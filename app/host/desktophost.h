@@ -7,6 +7,7 @@
 #include <vector>
 
 class QMessageBox;
+class QSettings;
 class QThread;
 
 // The message box of the program: OK only, titled "Tavrel 2", the detail under the
@@ -41,6 +42,7 @@ public:
     piclink::PortMap &portMap() override;
     void whenPortsListed(std::function<void()> callback) override;
     QList<piclink::PortInfo> availablePorts() override;
+    QSettings &settings() override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
     void quit() override;
 
@@ -53,4 +55,6 @@ private:
     bool m_havePorts = false;
     std::vector<std::function<void()>> m_waiting;
     piclink::PortMap m_portMap;
+    // The desktop's settings for the organisation and program names the program set.
+    std::unique_ptr<QSettings> m_settings;
 };

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QDialog;
+class QSettings;
 class QWidget;
 
 // Settings of a file dialog as the program keeps them between uses.
@@ -24,6 +25,10 @@ struct FileDialogSettings
     QString defaultExt;
     QString initDir;
     int fontFlags = 0;
+    // Where the dialog opens while initDir is the current directory: the folder this
+    // caller chose a file in last (empty for the current directory). Set anew by every
+    // caller, so it never passes from one caller to the next.
+    QString folder;
 };
 
 // What a file dialog returns: the chosen path (empty when cancelled) and the index of
@@ -69,6 +74,10 @@ public:
     // Runs the callback once the system's ports are listed (at once if they are).
     virtual void whenPortsListed(std::function<void()> callback) = 0;
     virtual QList<piclink::PortInfo> availablePorts() = 0;
+
+    // Where the program remembers the user between runs: the desktop's settings of this
+    // user in the program; a file of their own in tests.
+    virtual QSettings &settings() = 0;
 
     // Starts a program detached, without a shell. False when it could not start.
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;

@@ -204,6 +204,38 @@ void ImportDialog::buildControls()
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+ImportDialog::Choices ImportDialog::choices() const
+{
+    Choices c;
+    c.fit = m_fit->currentIndex();
+    c.rotation = m_rotation->currentIndex();
+    c.flip = m_flip->currentIndex();
+    c.threshold = m_threshold->value();
+    c.autoThreshold = m_auto->isChecked();
+    c.dither = m_dither->currentIndex();
+    c.tone = m_tone->currentIndex();
+    c.invert = m_invert->isChecked();
+    return c;
+}
+
+void ImportDialog::startWith(const Choices &c)
+{
+    {
+        const QSignalBlocker quietFit(m_fit), quietRotation(m_rotation), quietFlip(m_flip),
+            quietDither(m_dither), quietTone(m_tone), quietInvert(m_invert);
+        m_fit->setCurrentIndex(c.fit);
+        m_rotation->setCurrentIndex(c.rotation);
+        m_flip->setCurrentIndex(c.flip);
+        m_dither->setCurrentIndex(c.dither);
+        m_tone->setCurrentIndex(c.tone);
+        m_invert->setChecked(c.invert);
+    }
+    m_tone->setEnabled(picture::followsTone(dither()));
+    setTickQuietly(m_auto, c.autoThreshold);
+    showThreshold(c.threshold); // the automatic one replaces it while Auto is ticked
+    placementChosen();
+}
+
 picture::Placement ImportDialog::placement() const
 {
     picture::Placement p(chosenIn(picture::kFitChoices, m_fit).fit);

@@ -24,7 +24,25 @@ class ImportDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // What the user chose, each table choice by its index in its table (picture/
+    // importchoices.h): the next import starts with the choices of the last.
+    struct Choices
+    {
+        int fit = 0;
+        int rotation = 0;
+        int flip = 0;
+        int threshold = 128;
+        bool autoThreshold = true;
+        int dither = 0;
+        int tone = 0;
+        bool invert = false;
+    };
+
     explicit ImportDialog(ImportPicture source, QWidget *parent = nullptr);
+
+    Choices choices() const;
+    // The controls set to the choices, and the preview made anew.
+    void startWith(const Choices &choices);
 
     // The one-bit picture at the LCD's size that the preview shows; null while the
     // picture cannot be read for the chosen fit.

@@ -37,9 +37,11 @@ ImportPicture::ImportPicture(QSize lcd, Decoder decode) : m_lcd(lcd), m_decode(s
 
 ImportPicture ImportPicture::ofFile(const QString &path, QSize lcd)
 {
-    return {lcd, [path](QSize size, const picture::Placement &placement) {
-                return picture::decodePicture(path, size, placement);
-            }};
+    ImportPicture source(lcd, [path](QSize size, const picture::Placement &placement) {
+        return picture::decodePicture(path, size, placement);
+    });
+    source.m_filePath = path;
+    return source;
 }
 
 ImportPicture ImportPicture::ofData(const QByteArray &data, QSize lcd)

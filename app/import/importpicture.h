@@ -39,6 +39,8 @@ public:
     static bool offersPicture(const QMimeData &mime);
 
     QSize lcd() const { return m_lcd; }
+    // The file the picture comes from; empty for a picture without one (the clipboard's).
+    const QString &filePath() const { return m_filePath; }
 
     // The grey picture for the placement, valid until the next prepare(), or why the
     // picture cannot be read (grey is null). `fitted` is the size of the turned and scaled
@@ -68,6 +70,7 @@ private:
 
     QSize m_lcd;
     Decoder m_decode;
+    QString m_filePath;
     std::map<int, Entry> m_entries; // by fit and orientation
     picture::GreyPicture m_grey;    // of the last prepare()
     QImage m_thumbnail;

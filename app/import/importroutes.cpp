@@ -2,11 +2,15 @@
 
 #include "app/import/importdialog.h"
 #include "app/import/importpicture.h"
+#include "app/settings/settingskeys.h"
+#include "app/settings/storedvalues.h"
+#include "common/choicelist.h"
+#include "picture/importchoices.h"
 
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,11 +40,12 @@ ImportRoutes::ImportRoutes(Host &host, QWidget *canvasView, std::function<QSize(
 
 void ImportRoutes::chooseFile()
 {
+    // The next import starts in the folder of the last, also in the next run.
+    m_settings.folder = stored::folder(m_host.settings(), keys::kImportFolder);
     const QString path = m_host.openFile(m_view->window(), m_settings).path;
     if (path.isEmpty())
         return;
-    // The next import starts in the folder of this one.
-    m_settings.initDir = QFileInfo(path).absolutePath();
+    stored::keepFolderOf(m_host.settings(), keys::kImportFolder, path);
     run(ImportPicture::ofFile(path, m_lcdSize()));
 }
 
@@ -61,9 +66,13 @@ void ImportRoutes::run(ImportPicture source)
         error(why);
         return;
     }
+    const QString filePath = source.filePath();
     ImportDialog dialog(std::move(source), m_view->window());
-    if (m_host.runDialog(dialog) && !dialog.result().isNull())
-        emit accepted(dialog.result());
+    restoreImportChoices(m_host.settings(), dialog);
+    if (m_host.runDialog(dialog) && !dialog.result().isNull()) {
+        keepImportChoices(m_host.settings(), dialog);
+        emit accepted(dialog.result(), filePath);
+    }
 }
 
 void ImportRoutes::error(const QString &why)
@@ -118,4 +127,49 @@ bool ImportRoutes::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// The kept name's index in the table, or the start-up choice.
+template <typename Table>
+int keptChoice(const QSettings &settings, const char *key, const Table &table, int start)
+{
+    using Entry = std::decay_t<decltype(*std::begin(table))>;
+    return stored::indexOf(settings, key, common::textsOf(table, &Entry::name)).value_or(start);
+}
+
+template <typename Table>
+void keepChoice(QSettings &settings, const char *key, const Table &table, int index)
+{
+    if (index >= 0 && index < int(table.size()))
+        settings.setValue(QLatin1String(key), QLatin1String(table[std::size_t(index)].name));
+}
+} // namespace
+
+void restoreImportChoices(const QSettings &s, ImportDialog &dialog)
+{
+    const ImportDialog::Choices start = dialog.choices();
+    ImportDialog::Choices c;
+    c.fit = keptChoice(s, keys::kImportFit, picture::kFitChoices, start.fit);
+    c.rotation = keptChoice(s, keys::kImportRotation, picture::kRotationChoices, start.rotation);
+    c.flip = keptChoice(s, keys::kImportFlip, picture::kFlipChoices, start.flip);
+    c.dither = keptChoice(s, keys::kImportDither, picture::kDitherChoices, start.dither);
+    c.tone = keptChoice(s, keys::kImportTone, picture::kToneChoices, start.tone);
+    c.threshold = stored::number(s, keys::kImportThreshold, 0, 255).value_or(start.threshold);
+    c.autoThreshold = stored::flag(s, keys::kImportAuto).value_or(start.autoThreshold);
+    c.invert = stored::flag(s, keys::kImportInvert).value_or(start.invert);
+    dialog.startWith(c);
+}
+
+void keepImportChoices(QSettings &s, const ImportDialog &dialog)
+{
+    const ImportDialog::Choices c = dialog.choices();
+    keepChoice(s, keys::kImportFit, picture::kFitChoices, c.fit);
+    keepChoice(s, keys::kImportRotation, picture::kRotationChoices, c.rotation);
+    keepChoice(s, keys::kImportFlip, picture::kFlipChoices, c.flip);
+    keepChoice(s, keys::kImportDither, picture::kDitherChoices, c.dither);
+    keepChoice(s, keys::kImportTone, picture::kToneChoices, c.tone);
+    s.setValue(QLatin1String(keys::kImportThreshold), c.threshold);
+    s.setValue(QLatin1String(keys::kImportAuto), c.autoThreshold);
+    s.setValue(QLatin1String(keys::kImportInvert), c.invert);
 }

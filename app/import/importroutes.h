@@ -9,6 +9,7 @@
 #include <functional>
 
 class ImportPicture;
+class QSettings;
 class QWidget;
 
 // Brings a picture of any format onto the canvas through the "Import Picture" dialog:
@@ -29,8 +30,9 @@ public:
     void paste();
 
 signals:
-    // OK in the import dialog: the one-bit picture at the LCD's size.
-    void accepted(const QImage &picture);
+    // OK in the import dialog: the one-bit picture at the LCD's size, and the file it
+    // came from (empty for the clipboard's picture).
+    void accepted(const QImage &picture, const QString &filePath);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,3 +46,9 @@ private:
     std::function<QSize()> m_lcdSize;
     FileDialogSettings m_settings; // its own: the bitmap dialogs stay as they are
 };
+
+class ImportDialog;
+// The import dialog's choices as the settings keep them, by the names of the tables'
+// entries: a kept name that is no longer offered leaves the dialog's own start.
+void restoreImportChoices(const QSettings &settings, ImportDialog &dialog);
+void keepImportChoices(QSettings &settings, const ImportDialog &dialog);

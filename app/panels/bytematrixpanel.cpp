@@ -1,5 +1,6 @@
 #include "app/panels/bytematrixpanel.h"
 
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 
@@ -17,6 +18,11 @@ ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("By
     m_matrixOptions[1] = named(new QRadioButton(QStringLiteral("Horizontal")), "Option2_1",
                                QStringLiteral("Horizontal"));
     m_matrixOptions[1]->setChecked(true);
+    explain(
+        m_matrixOptions[0],
+        QStringLiteral("Vertical bytes, 8 pixels of a column each, from the canvas: for a KS0108"));
+    explain(m_matrixOptions[1], QStringLiteral("Horizontal bytes, 8 pixels of a row each, from the "
+                                               "loaded file: for a T6963C or SED1330"));
     m_controllerFrame = named(new QFrame, "LCD");
     QSizePolicy keepSpace = m_controllerFrame->sizePolicy();
     keepSpace.setRetainSizeWhenHidden(true); // the frame keeps its size while "Vertical" hides it
@@ -31,6 +37,12 @@ ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("By
     layout->addStretch(1);
     for (QRadioButton *option : m_matrixOptions)
         onUserChoice(option, [this] { optionChosen(); });
+}
+
+void ByteMatrixPanel::chooseHorizontal(bool horizontal)
+{
+    setTickQuietly(m_matrixOptions[horizontal ? 1 : 0], true);
+    optionChosen();
 }
 
 void ByteMatrixPanel::optionChosen()

@@ -18,6 +18,8 @@ public:
     // 0 vertical (KS0108), 1 horizontal (T6963C, SED1330).
     qint16 matrixMode() const { return m_matrixMode; }
     bool horizontal() const { return m_matrixMode == 1; }
+    // As a click on the option does.
+    void chooseHorizontal(bool horizontal);
 
 signals:
     void matrixModeChanged(qint16 mode);

@@ -4,6 +4,7 @@
 #include "app/panels/canvasarea.h"
 #include "app/panels/canvaspanel.h"
 #include "app/panels/canvasview.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/sizetable.h"
@@ -20,6 +21,9 @@
 void CanvasPanel::buildControls()
 {
     m_view = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
+    explain(m_view,
+            QStringLiteral("The LCD's pixels: drag to draw with the pen, click where Place "
+                           "Text puts the text; Ctrl+wheel zooms, Ctrl+V imports a picture"));
     m_area = new CanvasArea(m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); });
     m_importRoutes = new ImportRoutes(
         m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
@@ -36,6 +40,12 @@ void CanvasPanel::buildControls()
         auto *caption = label(size.labelName, size.label);
         caption->setBuddy(option);
         m_sizeOptions[std::size_t(index)] = option;
+        explain(option, QStringLiteral("An LCD of %1 x %2 pixels: the canvas and the bytes take "
+                                       "this size")
+                            .arg(size.width)
+                            .arg(size.height));
+        explainDisabled(option,
+                        QStringLiteral("The LCD size is fixed by the loaded picture until Clear."));
         sizes->addWidget(caption, gridRow, 0);
         sizes->addWidget(option, gridRow, 1);
         ++gridRow;
@@ -79,6 +89,7 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
     m_loadInverted = named(new QCheckBox(QStringLiteral("Load inverted")), "chkinvert",
                            QStringLiteral("Load inverted"));
     m_loadInverted->setChecked(true);
+    explainTools();
     m_position = label("lblxy", "X,Y Position");
     // As wide as the longest position, so that the row never moves while drawing.
     fitToWidestText(m_position, QStringLiteral("X:-8888 Y:-8888"));
@@ -131,4 +142,29 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
     connect(m_save, &QPushButton::clicked, this, &CanvasPanel::fsave);
     connect(m_convert, &QPushButton::clicked, this, &CanvasPanel::convertRequested);
     connect(m_quickHelp, &QPushButton::clicked, this, &CanvasPanel::quickHelpRequested);
+}
+
+void CanvasPanel::explainTools()
+{
+    explain(m_load, QStringLiteral("Load a one-bit BMP of the LCD size onto the canvas; its rows "
+                                   "are the horizontal bytes"));
+    explain(m_import, QStringLiteral("Import any picture (PNG, JPEG, SVG, ...) onto the canvas at "
+                                     "the LCD size, for either byte matrix"));
+    explain(m_save, QStringLiteral("Save the canvas as a one-bit BMP, which Load reads back"));
+    explain(m_convert, QStringLiteral("Turn the picture into bytes in the output window, in the "
+                                      "byte matrix and output format chosen"));
+    explain(m_draw, QStringLiteral("The pen draws black pixels"));
+    explain(m_erase, QStringLiteral("The pen draws white pixels"));
+    explain(m_clear, QStringLiteral("Clear the canvas to white; frees the LCD size and Load "
+                                    "inverted after a load"));
+    explain(m_placeText, QStringLiteral("Put the text at the point last clicked on the canvas, in "
+                                        "the font chosen"));
+    explain(m_text, QStringLiteral("The text Place Text puts on the canvas"));
+    explain(m_font, QStringLiteral("Choose the font and size of placed text"));
+    explain(m_quickHelp, QStringLiteral("The road from a picture to the LCD in a few steps"));
+    explain(m_penSize, QStringLiteral("The pen's width in LCD pixels"));
+    explain(m_loadInverted, QStringLiteral("Load stores the file's bits inverted, so that a black "
+                                           "pixel of a black-on-white bitmap is a 1 bit"));
+    explainDisabled(m_loadInverted,
+                    QStringLiteral("It is fixed by the last Load until Erase or Clear."));
 }

@@ -5,6 +5,7 @@
 #include "app/import/importroutes.h"
 #include "app/panels/canvasarea.h"
 #include "app/panels/canvasview.h"
+#include "app/settings/settingskeys.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -97,6 +99,18 @@ void CanvasPanel::selectSize(int index)
                m_view->update();
                emit pictureChanged();
            });
+}
+
+void CanvasPanel::startWithSize(int index)
+{
+    if (index < 0 || index >= canvas::kSizeCount || index == m_sizeIndex)
+        return;
+    applySize(index);
+    m_canvas.resize(m_lcdWidth, m_lcdHeight);
+    setTickQuietly(m_sizeOptions[std::size_t(index)], true);
+    m_area->lcdSizeChanged();
+    m_view->update();
+    emit pictureChanged();
 }
 
 // The size fields and the box of a row of the size table.
@@ -228,7 +242,7 @@ void CanvasPanel::loadClicked()
 void CanvasPanel::fload()
 {
     m_commdlg.useBitmapSettings();
-    const QString path = m_commdlg.showOpen(window());
+    const QString path = m_commdlg.showOpen(window(), keys::kLoadFolder);
     if (path.isEmpty()) {
         emit loadTextChanged(QString());
         m_invertEnabled = false;
@@ -256,6 +270,7 @@ void CanvasPanel::fload()
         return;
     }
     completeLoad(raw.rows, raw.header);
+    emit pictureNamed(QFileInfo(path).completeBaseName());
     warnOfRawRows(raw.kind, m_loadInverted->isChecked());
 }
 
@@ -295,7 +310,7 @@ void CanvasPanel::warnOfRawRows(const canvas::BitmapKind &kind, bool inverted)
 
 // An imported picture ends as a completed Load of the one-bit file Save would write for
 // it: the canvas, the rows and the load text, and the size and "Load inverted" fixed.
-void CanvasPanel::putImported(const QImage &picture)
+void CanvasPanel::putImported(const QImage &picture, const QString &filePath)
 {
     asStep(QStringLiteral("Import"), [this, &picture] {
         m_canvas.loadPicture(picture);
@@ -306,17 +321,21 @@ void CanvasPanel::putImported(const QImage &picture)
         m_sizeLocked = true;
         updateControls();
     });
+    if (!filePath.isEmpty())
+        emit pictureNamed(QFileInfo(filePath).completeBaseName());
 }
 
 void CanvasPanel::fsave()
 {
     const QByteArray file = canvas::encodeOneBitBitmap(m_canvas.image());
     m_commdlg.useBitmapSettings();
-    const QString path = m_commdlg.showSave(window());
+    const QString path = m_commdlg.showSave(window(), keys::kSaveFolder);
     if (path.isEmpty())
         return;
     if (const common::Status s = common::writeFileAtomically(path, file); !s.ok())
         message(QStringLiteral("File Save Error - ") + s.error());
+    else
+        emit pictureNamed(QFileInfo(path).completeBaseName());
 }
 
 CanvasState CanvasPanel::state() const

@@ -61,6 +61,9 @@ public:
     QList<QAction *> viewActions() const;
     QList<QWidget *> statusWidgets() const;
 
+    // Start-up with remembered settings: the LCD size, as if chosen, but no step to undo.
+    void startWithSize(int index);
+
     // Loads a bitmap file: its picture onto the canvas, its rows into pixelRows.
     void fload();
     // Saves the canvas as a one-bit bitmap file.
@@ -75,6 +78,8 @@ signals:
     void pictureChanged();
     void convertRequested();
     void quickHelpRequested();
+    // The base name of the file a picture was loaded or imported from or saved to.
+    void pictureNamed(const QString &baseName);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -82,6 +87,7 @@ protected:
 private:
     void buildControls();
     void buildToolRows(QGridLayout *graphic);
+    void explainTools();
     void selectSize(int index);
     void applySize(int index);
     void applyBox(int pixelSize);
@@ -96,7 +102,7 @@ private:
     void fontClicked();
     void loadClicked();
     void warnOfRawRows(const canvas::BitmapKind &kind, bool inverted);
-    void putImported(const QImage &picture);
+    void putImported(const QImage &picture, const QString &filePath);
     void completeLoad(const QList<QByteArray> &rows, const QByteArray &header);
     void message(const QString &text);
     void updateControls();

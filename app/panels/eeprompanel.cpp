@@ -2,6 +2,7 @@
 
 #include "app/host/host.h"
 #include "app/panels/sendmessages.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "link/picprotocol.h"
@@ -28,6 +29,14 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
     m_displayBox = named(new QCheckBox, "Check2", QStringLiteral("Display"));
     m_startAddressBox = lineEdit("eeprom", "0000", "Start Addr");
     m_startAddressBox->setMaxLength(4);
+    explain(m_loadBox, QStringLiteral("Store the next converted picture in the I2C EEPROM at Start "
+                                      "Addr"));
+    explainDisabled(m_loadBox,
+                    QStringLiteral("Convert has fixed it: Clear the canvas to change it."));
+    explain(m_displayBox, QStringLiteral("Show a picture stored in the I2C EEPROM at Start Addr"));
+    explain(m_startAddressBox,
+            QStringLiteral("Where the picture starts in the EEPROM, in decimal"));
+    explainDisabled(m_startAddressBox, QStringLiteral("Tick Load or Display first."));
     auto *layout = new QGridLayout(m_modesFrame);
     layout->addLayout(labelled(label("Label13", "Load"), m_loadBox), 0, 0);
     layout->addLayout(labelled(label("Label22", "Display"), m_displayBox), 0, 1);
@@ -35,6 +44,9 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
 
     m_display = button("eepdisp", "Display");
     m_displayColumn = captionAbove(label("Label21", "EEprom"), m_display);
+    explain(m_display,
+            QStringLiteral("Send the command that shows the picture stored at Start Addr"));
+    explainDisabled(m_display, QStringLiteral("Tick Load or Display under I2C Eeprom first."));
 
     onUserChoice(m_loadBox, [this] { loadBoxChanged(); });
     onUserChoice(m_displayBox, [this] { displayBoxChanged(); });

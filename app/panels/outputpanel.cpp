@@ -3,12 +3,16 @@
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
 #include "app/panels/formatfields.h"
+#include "app/settings/settingskeys.h"
 #include "app/widgets/busypointer.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/textbox.h"
 #include "common/filewrite.h"
 #include "convert/reformat.h"
+#include "convert/sourcetext.h"
 
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,6 +24,10 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
     : QObject(parent), m_host(host), m_commdlg(commdlg), m_format(format)
 {
     m_window = named(new TextBox, "Text3", QStringLiteral("Text Output Window"));
+    // Source text lines up in columns; Tab moves on to the next control, as in the
+    // transmit window, instead of putting a tab into the bytes.
+    m_window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_window->setTabChangesFocus(true);
     m_buttonsFrame = group("Frame8", QStringLiteral("Text Output Window"));
     m_copy = button("Command11", "Copy");
     m_save = button("Command12", "Save");
@@ -32,6 +40,18 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &
         buttons->addWidget(b);
     m_reformat = button("Command15", "Reformat For Output");
 
+    explain(m_window, QStringLiteral("The converted text; edit it if you like before Copy, Save or "
+                                     "Reformat For Output"));
+    explain(m_copy, QStringLiteral("Copy the output window's text to the clipboard"));
+    explain(m_save, QStringLiteral("Save the output window's text to a file"));
+    explainDisabled(m_save, QStringLiteral("Convert or Restore first."));
+    explain(m_clear, QStringLiteral("Empty the output window; the next Reformat has no parameter "
+                                    "header"));
+    explain(m_restore, QStringLiteral("Bring back the text of the last Convert"));
+    explain(m_preview, QStringLiteral("Show what the output window's text puts on the LCD"));
+    explain(m_reformat, QStringLiteral("Cut the converted text into chunks of the PIC buffer, each "
+                                       "behind the wait character, for Send to LCD"));
+    explainDisabled(m_reformat, QStringLiteral("Convert first: it works once on each conversion."));
     connect(m_copy, &QPushButton::clicked, this, &OutputPanel::copyClicked);
     connect(m_save, &QPushButton::clicked, this, &OutputPanel::saveClicked);
     connect(m_clear, &QPushButton::clicked, this, &OutputPanel::clearClicked);
@@ -85,8 +105,8 @@ void OutputPanel::convert(const convert::ConvertSource &source)
 {
     m_convertedHorizontal = source.horizontal;
     std::optional<BusyPointer> busy(std::in_place);
-    const convert::OutputFormat fmt = m_format.format();
-    const convert::ConvertResult bytes = convert::convertBytes(source, fmt, m_byteMatrix);
+    const convert::SourceForm form = m_format.sourceForm();
+    const convert::ConvertResult bytes = convert::convertBytes(source, form.texts, m_byteMatrix);
     if (!bytes.error.isEmpty()) {
         m_window->setText(bytes.body);
         m_outText = bytes.body;
@@ -94,7 +114,9 @@ void OutputPanel::convert(const convert::ConvertSource &source)
         conversionFailed(bytes.error);
         return;
     }
-    m_outText = convert::finishOutput(bytes.body, fmt);
+    // One line with the four texts as typed is the finished text of old; a preset lays
+    // out its lines as tavrel-convert does.
+    m_outText = convert::sourceText(bytes.body, bytes.count, form);
     m_outBackup = m_outText;
     m_window->setText(m_outText);
     busy.reset();
@@ -106,6 +128,12 @@ bool OutputPanel::reformat(int picBuffer, const QString &waitChar)
 {
     if (m_format.hasByteTexts()) {
         message(QStringLiteral("No Format or Delimiters allowed\n\rConvert again without them."));
+        return false;
+    }
+    // The PIC takes the digits on one line: a line break would go out as a character.
+    if (m_format.perLine() > 0) {
+        message(QStringLiteral("No line breaks allowed\n\rSet Bytes per line to \"One line\" "
+                               "and convert again."));
         return false;
     }
     const convert::Reformatted r =
@@ -128,10 +156,11 @@ void OutputPanel::saveClicked()
 {
     FileDialogSettings &s = m_commdlg.settings();
     s.title = QStringLiteral("LCD File to Save");
-    s.filter = QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas");
+    s.filter = QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas|C source (*.h *.c)|*.h;*.c|"
+                              "Assembler (*.asm *.inc)|*.asm;*.inc");
     s.fileName = QStringLiteral("*.txt");
     s.defaultExt = QStringLiteral("*.txt");
-    const QString path = m_commdlg.showSave(m_window->window());
+    const QString path = m_commdlg.showSave(m_window->window(), keys::kOutputFolder);
     if (path.isEmpty())
         return;
     if (const common::Status written = common::writeFileAtomically(path, m_window->text().toUtf8());

@@ -1,6 +1,7 @@
 #include "app/panels/picsettingspanel.h"
 
 #include "app/host/host.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/characters.h"
 #include "common/choicelist.h"
@@ -28,6 +29,14 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
     m_transmitDelay = lineEdit("xmitdelay", "", "Xmit Delay(ms)");
     m_transmitDelay->setText(piclink::defaultTransmitDelayText(false));
     m_apply = button("cmdApply", "Apply");
+    explain(m_buffers, QStringLiteral("The PIC's buffer: the characters sent between two wait "
+                                      "characters"));
+    explain(m_delays, QStringLiteral("The PIC's delay in milliseconds, told to it in the parameter "
+                                     "header"));
+    explain(m_transmitDelay, QStringLiteral("The pause before every wait character of a send, in "
+                                            "milliseconds"));
+    explain(m_apply, QStringLiteral("Take the PIC buffer, PIC delay and wait characters, and show "
+                                    "the settings now"));
     auto *bufferLabel = label("Label7", "PIC Buffer");
     bufferLabel->setBuddy(m_buffers);
     auto *delayLabel = label("Label8", "PIC Delay(ms)");
@@ -47,6 +56,8 @@ PicSettingsPanel::PicSettingsPanel(Host &host, QWidget *parent)
     m_waitText->setMaxLength(
         std::numeric_limits<int>::max()); // the wait text has no limit of its own
     m_waitColumn = captionAbove(label("Label9", "Wait Chr"), m_waitText);
+    explain(m_waitText, QStringLiteral("The wait character(s) before every chunk of the PIC text: "
+                                       "the PIC answers when it is ready for the next"));
 
     // The fields follow their controls at once; selecting the start-up items below runs
     // these, so fields and lists agree from the start.
@@ -80,6 +91,31 @@ QString PicSettingsPanel::transmitDelayText() const
 void PicSettingsPanel::setTransmitDelayText(const QString &text)
 {
     m_transmitDelay->setText(text);
+}
+
+namespace {
+void chooseItem(QListWidget *list, int value)
+{
+    const QList<QListWidgetItem *> found =
+        list->findItems(QString::number(value), Qt::MatchExactly);
+    if (!found.isEmpty())
+        list->setCurrentItem(found.first());
+}
+} // namespace
+
+void PicSettingsPanel::choosePicBuffer(int characters)
+{
+    chooseItem(m_buffers, characters);
+}
+
+void PicSettingsPanel::choosePicDelay(int ms)
+{
+    chooseItem(m_delays, ms);
+}
+
+void PicSettingsPanel::setWaitText(const QString &text)
+{
+    m_waitText->setText(text);
 }
 
 void PicSettingsPanel::applyClicked()

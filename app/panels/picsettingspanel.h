@@ -26,6 +26,10 @@ public:
     QString trimmedWaitText() const;
     QString transmitDelayText() const;
     void setTransmitDelayText(const QString &text);
+    // As choosing the item or typing the text does; a value not offered changes nothing.
+    void choosePicBuffer(int characters);
+    void choosePicDelay(int ms);
+    void setWaitText(const QString &text);
 
 signals:
     void waitCharChanged(const QString &waitChar);

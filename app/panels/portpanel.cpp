@@ -3,6 +3,7 @@
 #include "app/host/devicesdialog.h"
 #include "app/host/host.h"
 #include "app/panels/sendmessages.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/receivewindow.h"
 #include "app/widgets/textbox.h"
@@ -71,6 +72,7 @@ PortPanel::PortPanel(Host &host, QObject *parent)
     m_receiveWindow = named(new ReceiveWindow(piclink::kReceiveWindowLimit), "Text1",
                             QStringLiteral("Receive Window"));
     m_receiveWindow->setText(QStringLiteral("Serial Input from PIC\r\n"));
+    m_receiveWindow->setTabChangesFocus(true); // as in the other text windows
     m_pollTimer = new QTimer(this);
     m_pollTimer->setObjectName(QStringLiteral("Timer1"));
     m_pollTimer->setInterval(kPollInterval);
@@ -83,8 +85,13 @@ PortPanel::PortPanel(Host &host, QObject *parent)
             &PortPanel::lostDuringSend);
 
     setCommLook(QStringLiteral("OFF"), kClosedColor);
-    for (QRadioButton *option : m_portOptions)
-        option->setToolTip(QStringLiteral("Looking for serial ports..."));
+    for (int n = 1; n <= 2; ++n)
+        explain(m_portOptions[std::size_t(n - 1)],
+                QStringLiteral("Use Com%1 (looking for serial ports...)").arg(n));
+    explain(m_devices, QStringLiteral("Choose which serial device is Com1 and which is Com2"));
+    explain(m_settingsList, QStringLiteral("The port's speed; 8 data bits, no parity, 1 stop bit"));
+    explainOpenClose();
+    explain(m_receiveWindow, QStringLiteral("What the PIC sends back while the port is open"));
     m_host.whenPortsListed([self = QPointer<PortPanel>(this)] {
         if (self)
             self->updatePortToolTips();
@@ -104,6 +111,30 @@ PortPanel::~PortPanel()
 bool PortPanel::isOpen() const
 {
     return m_serialPort->isOpen();
+}
+
+int PortPanel::portNumber() const
+{
+    return m_portOptions[0]->isChecked() ? 1 : 2;
+}
+
+QString PortPanel::settingsText() const
+{
+    const QListWidgetItem *item = m_settingsList->currentItem();
+    return item ? item->text() : QString();
+}
+
+void PortPanel::choosePort(int number)
+{
+    if (number == 1 || number == 2)
+        m_portOptions[std::size_t(number - 1)]->setChecked(true);
+}
+
+void PortPanel::chooseSettings(const QString &settings)
+{
+    const QList<QListWidgetItem *> found = m_settingsList->findItems(settings, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_settingsList->setCurrentItem(found.first());
 }
 
 void PortPanel::setCommLook(const QString &caption, const QColor &background)
@@ -134,7 +165,7 @@ void PortPanel::portButtonClicked()
 void PortPanel::openPort()
 {
     m_receiveWindow->setText(kWaiting);
-    const int number = m_portOptions[0]->isChecked() ? 1 : 2;
+    const int number = portNumber();
     common::Status status;
     if (QListWidgetItem *item = m_settingsList->currentItem())
         status = m_serialPort->setSettings(item->text());
@@ -154,6 +185,7 @@ void PortPanel::openPort()
     m_host.beep();
     setCommLook(QStringLiteral("ON"), kOpenColor);
     m_openClose->setText(QStringLiteral("Close"));
+    explainOpenClose();
     emit opened();
 }
 
@@ -174,6 +206,7 @@ void PortPanel::closePort()
     m_host.beep();
     setCommLook(QStringLiteral("OFF"), kClosedColor);
     m_openClose->setText(QStringLiteral("Open"));
+    explainOpenClose();
     emit closed();
 }
 
@@ -249,12 +282,19 @@ void PortPanel::devicesClicked()
     }
 }
 
+void PortPanel::explainOpenClose()
+{
+    explain(m_openClose, m_serialPort->isOpen()
+                             ? QStringLiteral("Close the port")
+                             : QStringLiteral("Open the chosen port with the chosen speed"));
+}
+
 void PortPanel::updatePortToolTips()
 {
     for (int n = 1; n <= 2; ++n) {
         const QString device = m_host.portMap().device(n);
-        m_portOptions[std::size_t(n - 1)]->setToolTip(
-            device.isEmpty() ? QStringLiteral("No device is assigned to Com%1").arg(n)
-                             : QStringLiteral("Com%1 is %2").arg(n).arg(device));
+        explain(m_portOptions[std::size_t(n - 1)],
+                device.isEmpty() ? QStringLiteral("Use Com%1: no device is assigned to it").arg(n)
+                                 : QStringLiteral("Use Com%1: Com%1 is %2").arg(n).arg(device));
     }
 }

@@ -41,6 +41,12 @@ public:
     piclink::SerialPort &port() { return *m_serialPort; }
     piclink::Transmitter &transmitter() { return *m_transmitter; }
     bool isOpen() const;
+    // Com1 or Com2, and the settings chosen in the list.
+    int portNumber() const;
+    QString settingsText() const;
+    // As a click on the option or the list item does; what is not offered changes nothing.
+    void choosePort(int number);
+    void chooseSettings(const QString &settings);
 
     // The status label while a send holds the line, and after it.
     void showLineBusy(bool busy);
@@ -62,6 +68,7 @@ private:
     void reportLoss(const QString &why, bool duringSend);
     void devicesClicked();
     void updatePortToolTips();
+    void explainOpenClose();
     void setCommLook(const QString &caption, const QColor &background);
 
     Host &m_host;

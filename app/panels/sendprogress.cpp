@@ -1,5 +1,6 @@
 #include "app/panels/sendprogress.h"
 
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "link/transmitter.h"
 
@@ -22,6 +23,8 @@ SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
     m_bar = named(new QProgressBar, "sendProgress", QStringLiteral("Send progress"));
     m_time = label("lblSendTime", "");
     m_cancel = button("cmdCancelSend", "Cancel");
+    explain(m_bar, QStringLiteral("How much of the send has reached the line, and the time left"));
+    explain(m_cancel, QStringLiteral("Stop the send at once (Esc); nothing more of it goes out"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar, 1);

@@ -3,6 +3,8 @@
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
 #include "app/panels/sendmessages.h"
+#include "app/settings/settingskeys.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/textbox.h"
 #include "app/widgets/typingbox.h"
@@ -18,6 +20,7 @@
 
 namespace {
 const QColor kTransmitOpenColor(192, 255, 192);
+const QString kReformatFirst = QStringLiteral("Reformat For Output first.");
 constexpr qint64 kMaxTransmitFile = 16 * 1024 * 1024;
 } // namespace
 
@@ -28,6 +31,13 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
     m_transmitWindow = named(new TypingBox, "Text2", QStringLiteral("Transmit Window"));
     m_send = button("Command16", "Send to LCD");
     m_pasteAndSend = button("Command4", "Paste and Send ");
+    explain(m_transmitWindow, QStringLiteral("Keys typed here go to the PIC at once while the port "
+                                             "is open; Convert shows the parameter header here"));
+    explain(m_send,
+            QStringLiteral("Send the prepared text to the PIC, paced by the transmit delay"));
+    explainDisabled(m_send, kReformatFirst);
+    explain(m_pasteAndSend, QStringLiteral("Send the clipboard's text to the PIC"));
+    explainDisabled(m_pasteAndSend, QStringLiteral("Open the port first."));
     connect(m_transmitWindow, &TypingBox::typed, this, &TransmitPanel::characterTyped);
     connect(m_send, &QPushButton::clicked, this, &TransmitPanel::sendToLcdRequested);
     connect(m_pasteAndSend, &QPushButton::clicked, this, &TransmitPanel::pasteAndSendRequested);
@@ -53,9 +63,10 @@ void TransmitPanel::refused(const common::Status &why)
     m_host.beep();
 }
 
-void TransmitPanel::setSendAllowed(bool allowed)
+void TransmitPanel::setSendAllowed(bool allowed, const QString &whyNot)
 {
     m_sendAllowed = allowed;
+    explainDisabled(m_send, whyNot.isEmpty() ? kReformatFirst : whyNot);
     updateControls();
 }
 
@@ -157,7 +168,7 @@ void TransmitPanel::pasteAndSendEnded(const piclink::SendReport &report)
 
 void TransmitPanel::openTransmitFile()
 {
-    const QString path = m_commdlg.showOpen(m_transmitWindow->window());
+    const QString path = m_commdlg.showOpen(m_transmitWindow->window(), keys::kTransmitFolder);
     if (path.isEmpty())
         return;
     QFile file(path);

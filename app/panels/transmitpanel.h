@@ -36,7 +36,8 @@ public:
 
     // Whether "Send to LCD" may be pressed (while no send runs): Reformat allows it,
     // the EEPROM display mode forbids it, the end of every send allows it again.
-    void setSendAllowed(bool allowed);
+    // `whyNot` says why it may not, when not for want of Reformat For Output.
+    void setSendAllowed(bool allowed, const QString &whyNot = {});
     void setSendCaption(const QString &caption);
     void showText(const QString &text);
     void portOpened();

@@ -15,7 +15,11 @@ constexpr QRgb kLight = 0xFFFFFFFFu;
 
 QString quotedFirst(const QString &s)
 {
-    return s.isEmpty() ? QStringLiteral("the end") : common::quotedCharacter(s.front());
+    if (s.isEmpty())
+        return QStringLiteral("the end");
+    if (s.front() == u'\n' || s.front() == u'\r')
+        return QStringLiteral("a line break");
+    return common::quotedCharacter(s.front());
 }
 
 QString partName(convert::DecodePart part)
@@ -29,6 +33,10 @@ QString partName(convert::DecodePart part)
         return QStringLiteral("delimiter");
     case convert::DecodePart::Footer:
         return QStringLiteral("footer");
+    case convert::DecodePart::LineStart:
+        return QStringLiteral("line start");
+    case convert::DecodePart::LineBreak:
+        return QStringLiteral("line break");
     case convert::DecodePart::Digit:
         return QStringLiteral("bytes");
     case convert::DecodePart::None:
@@ -78,6 +86,10 @@ QString byteProblem(const convert::DecodeError &e, const std::function<qsizetype
     case DecodeFault::NotHexDigit:
         return QStringLiteral("character %1 is %2").arg(at(e.position)).arg(quotedFirst(e.found));
     case DecodeFault::TextMismatch:
+        if (e.part == convert::DecodePart::LineBreak)
+            return QStringLiteral("character %1 is %2, expected a line break")
+                .arg(at(e.position))
+                .arg(quotedFirst(e.found));
         return QStringLiteral("character %1 is %2, expected %3 of the %4")
             .arg(at(e.position))
             .arg(quotedFirst(e.found), quotedFirst(e.expected), partName(e.part));
@@ -103,7 +115,7 @@ bool isPicText(const PreviewInput &in)
 {
     const QString start = withoutLeadingBlanks(in.text);
     if (in.formatted) {
-        const QString header = withoutLeadingBlanks(in.format.header).toLower();
+        const QString header = withoutLeadingBlanks(convert::fieldTexts(in.form).header).toLower();
         if (!header.trimmed().isEmpty() && start.toLower().startsWith(header))
             return false;
     }
@@ -121,12 +133,18 @@ void decodeByteText(const PreviewInput &in, Preview &p)
     s.horizontal = in.bytesHorizontal;
     s.oneIsBlack = in.oneIsBlack;
     if (in.formatted)
-        s.format = in.format;
+        s.form = in.form;
     const convert::DecodedBytes d = convert::decodeBytes(in.text, s);
     p.picture = d.picture;
     p.bytesDecoded = d.bytesDecoded;
-    if (!d.ok())
+    if (!d.ok()) {
         p.problem = kNotDecodable + byteProblem(d.error, [](qsizetype at) { return at; });
+        // A text in lines read as one line: say what the reader expects.
+        const bool lineBreakFound =
+            d.error.found.startsWith(u'\n') || d.error.found.startsWith(u'\r');
+        if (lineBreakFound && s.form.perLine == 0)
+            p.problem += QStringLiteral(", but Bytes per line is 0");
+    }
 }
 
 // The size a header that allows several takes: the one its data fills.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/byteconvert.h"
+#include "convert/sourcetext.h"
 
 #include <QImage>
 #include <QString>
@@ -16,8 +17,10 @@ struct PreviewInput
     bool bytesHorizontal = true;
     // The bytes came from Convert with the format texts around them; a load text has none.
     bool formatted = false;
-    bool oneIsBlack = true;       // "Load inverted" was ticked at the last load
-    convert::OutputFormat format; // Header, Format, Delimiter and Footer as typed now
+    bool oneIsBlack = true; // "Load inverted" was ticked at the last load
+    // How Convert lays the bytes out now: Header, Format, Delimiter and Footer as typed,
+    // the chosen preset's line layout and the bytes per line.
+    convert::SourceForm form;
     QString waitText;             // the wait text between the chunks of a PIC text
     bool windowHorizontal = true; // the Byte Matrix choice, for headers that leave it open
     QImage canvas;                // the canvas the picture is compared with

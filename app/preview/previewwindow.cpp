@@ -1,7 +1,10 @@
 #include "app/preview/previewwindow.h"
 
 #include "app/preview/lcdpicturewidget.h"
+#include "app/settings/settingskeys.h"
+#include "app/settings/storedvalues.h"
 #include "app/widgets/namedcontrols.h"
+#include "common/choicelist.h"
 #include "common/filewrite.h"
 
 #include <QAccessible>
@@ -12,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -52,8 +57,10 @@ PreviewWindow::PreviewWindow(Host &host, Source source, QWidget *parent)
     layout->addWidget(m_status);
     layout->addLayout(controls);
 
-    connect(m_colours, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &PreviewWindow::redraw);
+    connect(m_colours, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        redraw();
+        keepSettings();
+    });
     connect(m_showDifferences, &QCheckBox::toggled, this, &PreviewWindow::redraw);
     connect(m_savePng, &QPushButton::clicked, this, &PreviewWindow::savePngClicked);
 
@@ -63,6 +70,35 @@ PreviewWindow::PreviewWindow(Host &host, Source source, QWidget *parent)
     m_pngDialog.defaultExt = QStringLiteral("*.png");
     decode();
     resize(sizeHint());
+    restoreSettings();
+}
+
+void PreviewWindow::restoreSettings()
+{
+    const QSettings &s = m_host.settings();
+    if (const std::optional<int> colours = stored::indexOf(
+            s, keys::kPreviewColours, common::textsOf(kLcdColours, &LcdColours::name))) {
+        const QSignalBlocker quiet(m_colours);
+        m_colours->setCurrentIndex(*colours);
+        redraw();
+    }
+    if (const std::optional<QByteArray> geometry = stored::bytes(s, keys::kPreviewGeometry))
+        restoreGeometry(*geometry); // a geometry that does not read leaves the size above
+}
+
+void PreviewWindow::keepSettings()
+{
+    QSettings &s = m_host.settings();
+    s.setValue(QLatin1String(keys::kPreviewGeometry), saveGeometry());
+    const int scheme = std::clamp(m_colours->currentIndex(), 0, int(kLcdColours.size()) - 1);
+    s.setValue(QLatin1String(keys::kPreviewColours),
+               QLatin1String(kLcdColours[std::size_t(scheme)].name));
+}
+
+void PreviewWindow::hideEvent(QHideEvent *event)
+{
+    keepSettings();
+    QWidget::hideEvent(event);
 }
 
 void PreviewWindow::showEvent(QShowEvent *event)
@@ -106,13 +142,13 @@ void PreviewWindow::redraw()
 
 void PreviewWindow::savePngClicked()
 {
+    m_pngDialog.folder = stored::folder(m_host.settings(), keys::kPreviewFolder);
     QString path = m_host.saveFile(this, m_pngDialog).path;
     if (path.isEmpty())
         return;
-    const QFileInfo info(path);
-    if (info.suffix().isEmpty())
+    if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
-    m_pngDialog.initDir = info.absolutePath();
+    stored::keepFolderOf(m_host.settings(), keys::kPreviewFolder, path);
     m_pngDialog.fileName = QFileInfo(path).fileName();
 
     // One pixel per LCD pixel, in black and white.

@@ -25,15 +25,19 @@ public:
 
     const Preview &preview() const { return m_preview; }
     void refresh();
+    // Its size, place and colours into the settings (also when it hides or closes).
+    void keepSettings();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void decode();
     void showStatus(const QString &status);
     void redraw();
     void savePngClicked();
+    void restoreSettings();
 
     Host &m_host;
     Source m_source;

@@ -84,7 +84,7 @@ void ReceiveWindow::keepLimit()
     int position = 0;
     for (QTextBlock b = document()->begin(); b.isValid() && drop > 0; b = b.next()) {
         if (b != document()->begin() && !continuesLine(b)) {
-            drop -= 2; // the CR LF before it
+            drop -= lineBreak().size(); // the CR LF before it
             if (drop <= 0)
                 break;
         }

@@ -17,7 +17,7 @@ QString TextBox::textBetween(int from, int to) const
     for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to;
          b = b.next()) {
         if (b.position() > from && !continuesLine(b))
-            out += QLatin1String("\r\n");
+            out += m_lineBreak;
         const int start = std::max(from, b.position());
         const int end = std::min(to, b.position() + b.length() - 1);
         if (end > start)
@@ -30,13 +30,14 @@ qsizetype TextBox::textLength() const
 {
     qsizetype length = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        length += b.length() - 1 + (b != document()->begin() && !continuesLine(b) ? 2 : 0);
+        length += b.length() - 1 +
+                  (b != document()->begin() && !continuesLine(b) ? m_lineBreak.size() : 0);
     return length;
 }
 
 bool TextBox::textIs(const QString &expected) const
 {
-    // A paragraph break is one character of the document and two of the text.
+    // A paragraph break is one character of the document and one or two of the text.
     return document()->characterCount() - 1 <= expected.size() && textLength() == expected.size() &&
            text() == expected;
 }
@@ -51,6 +52,8 @@ QString TextBox::shownForm(const QString &text)
 
 void TextBox::setText(const QString &text)
 {
+    const bool onlyLineFeeds = text.contains(u'\n') && !text.contains(u'\r');
+    m_lineBreak = onlyLineFeeds ? QStringLiteral("\n") : QStringLiteral("\r\n");
     setPlainText(shownForm(text));
 }
 

@@ -7,7 +7,9 @@ class QTextBlock;
 
 // A multi-line text box whose text uses CR LF line breaks, as the serial line and the
 // program's texts do; the widget shows them as ordinary line breaks. The text reads
-// back exactly as given: no-break spaces and line separators stay what they are.
+// back exactly as given: no-break spaces and line separators stay what they are, and a
+// text given with LF line breaks only (source text, as files on this system hold it)
+// reads back with LF, also the lines typed into it afterwards.
 class TextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -26,10 +28,16 @@ public:
 
     // The text as the widget holds it: CR LF as one line break, a lone CR as one too.
     static QString shownForm(const QString &text);
+    // The line break text() gives between two lines: CR LF, or LF after setText() of a
+    // text whose line breaks are all LF.
+    const QString &lineBreak() const { return m_lineBreak; }
 
 protected:
     // Marks a paragraph that continues the line of the one before it (see ReceiveWindow):
     // text() joins it without a line break.
     static constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
     static bool continuesLine(const QTextBlock &block);
+
+private:
+    QString m_lineBreak = QStringLiteral("\r\n");
 };

@@ -1,12 +1,13 @@
 // Fuzz target for the decoder of byte texts (the output window read back into the
-// picture). The first byte picks the LCD size, the byte matrix and the bit sense; the
-// next four give the lengths of the format, delimiter, header and footer texts, taken
-// from the data after them; the rest is the text. A text the decoder reads must be
-// exactly what Convert writes for the picture it gives back.
+// picture). The first byte picks the LCD size, the byte matrix, the bit sense and the
+// line breaks; the next four give the lengths of the format, delimiter, header and
+// footer texts, taken from the data after them; the rest is the text. A text the
+// decoder reads must be exactly what Convert writes for the picture it gives back.
 
 #include "common/characters.h"
 #include "convert/byteconvert.h"
 #include "convert/bytedecode.h"
+#include "convert/sourcetext.h"
 #include "promise.h"
 
 #include <QByteArray>
@@ -50,11 +51,35 @@ QList<QStringList> rowsOf(const QImage &picture, bool oneIsBlack)
 QString encoded(const QImage &picture, const convert::DecodeSettings &s)
 {
     convert::ByteMatrix matrix;
+    const convert::OutputFormat &texts = s.form.texts;
     const convert::ConvertResult body =
         s.horizontal
-            ? convert::horizontalBytes(rowsOf(picture, s.oneIsBlack), s.width, s.height, s.format)
-            : convert::verticalBytes(picture, s.width, s.height, s.format, matrix);
-    return convert::finishOutput(body.body, s.format);
+            ? convert::horizontalBytes(rowsOf(picture, s.oneIsBlack), s.width, s.height, texts)
+            : convert::verticalBytes(picture, s.width, s.height, texts, matrix);
+    return convert::sourceText(body.body, body.count, s.form);
+}
+
+// The line breaks of the first byte's top bits: bytes per line, and statement lines
+// ("db " before each, no delimiter at their ends) or indented ones.
+void setLines(convert::SourceForm &form, uint8_t bits)
+{
+    constexpr std::array<int, 4> kPerLine{0, 3, 16, 1};
+    form.perLine = kPerLine[std::size_t((bits >> 5) & 3)];
+    const bool statements = bits & 0x80;
+    form.lineStart = statements ? QStringLiteral("db ") : QString();
+    form.indent = statements ? QString() : QStringLiteral("  ");
+    form.delimiterAtLineEnd = !statements;
+}
+
+// A text as the decoder reads it: blanks around it, CR LF for LF and a missing final line
+// break make no difference.
+QString asWritten(const QString &text, const convert::SourceForm &form)
+{
+    QString t = convert::lowerCased(common::trimBlanks(text));
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (form.perLine > 0 && !t.endsWith(u'\n'))
+        t += u'\n';
+    return t;
 }
 
 } // namespace
@@ -76,10 +101,11 @@ int fuzzByteText(const uint8_t *data, size_t size)
         at += piece.size();
         return piece;
     };
-    settings.format.format = take(data[1]);
-    settings.format.delimiter = take(data[2]);
-    settings.format.header = take(data[3]);
-    settings.format.footer = take(data[4]);
+    settings.form.texts.format = take(data[1]);
+    settings.form.texts.delimiter = take(data[2]);
+    settings.form.texts.header = take(data[3]);
+    settings.form.texts.footer = take(data[4]);
+    setLines(settings.form, data[0]);
     const QString text = all.mid(at);
 
     const convert::DecodedBytes d = convert::decodeBytes(text, settings);
@@ -104,7 +130,7 @@ int fuzzByteText(const uint8_t *data, size_t size)
     }
     expectPromise(d.bytesDecoded == d.bytesExpected, kTarget, "a text read whole gives every byte");
     const QString again = encoded(d.picture, settings);
-    expectPromise(again == convert::lowerCased(common::trimBlanks(text)), kTarget,
+    expectPromise(asWritten(again, settings.form) == asWritten(text, settings.form), kTarget,
                   "a text the decoder reads is what Convert writes for its picture",
                   [&] { return again.left(80); });
     return 0;
@@ -123,21 +149,27 @@ QList<QByteArray> seedsByteText()
     };
     const Texts texts[] = {
         {"", "", "", ""}, {"0x", ", ", "{", "};"}, {"$", ",", "", ""}, {"0X", ",x", "db ", ""}};
-    for (bool horizontal : {false, true}) {
-        for (const Texts &t : texts) {
-            convert::DecodeSettings s;
-            s.width = 128;
-            s.height = 32;
-            s.horizontal = horizontal;
-            s.format = {QString::fromLatin1(t.format), QString::fromLatin1(t.delimiter),
-                        QString::fromLatin1(t.header), QString::fromLatin1(t.footer)};
-            const QByteArray pieces = QByteArray(t.format) + t.delimiter + t.header + t.footer;
-            QByteArray seed;
-            seed += char(2 | (horizontal ? 0x18 : 0));
-            for (const char *p : {t.format, t.delimiter, t.header, t.footer})
-                seed += char(qstrlen(p));
-            seed += pieces + encoded(picture, s).toLatin1();
-            seeds << seed;
+    for (const int lines : {0x00, 0x40, 0xA0}) {
+        for (bool horizontal : {false, true}) {
+            for (const Texts &t : texts) {
+                convert::DecodeSettings s;
+                s.width = 128;
+                s.height = 32;
+                s.horizontal = horizontal;
+                s.form.texts = {QString::fromLatin1(t.format), QString::fromLatin1(t.delimiter),
+                                QString::fromLatin1(t.header), QString::fromLatin1(t.footer)};
+                setLines(s.form, uint8_t(lines));
+                const QByteArray pieces = QByteArray(t.format) + t.delimiter + t.header + t.footer;
+                QByteArray seed;
+                // 128 x 32 is size 2; the lines' bits shift its index, so add what brings
+                // it back to 2 modulo 7.
+                const int first = lines | (horizontal ? 0x18 : 0);
+                seed += char(first + (2 - first % 7 + 7) % 7);
+                for (const char *p : {t.format, t.delimiter, t.header, t.footer})
+                    seed += char(qstrlen(p));
+                seed += pieces + encoded(picture, s).toLatin1();
+                seeds << seed;
+            }
         }
     }
     seeds << QByteArray("\x02\0\0\0\0", 5) + QByteArray(1023, 'f') + 'g';

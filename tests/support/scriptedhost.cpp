@@ -134,6 +134,25 @@ bool ScriptedHost::startDetached(const QString &program, const QStringList &)
     return startSucceeds;
 }
 
+QString ScriptedHost::settingsFile()
+{
+    return m_settingsDir.filePath(QStringLiteral("tavrel.conf"));
+}
+
+QSettings &ScriptedHost::settings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+    return *m_settings;
+}
+
+void ScriptedHost::reopenSettings()
+{
+    if (m_settings)
+        m_settings->sync();
+    m_settings.reset();
+}
+
 QStringList ScriptedHost::messageTexts() const
 {
     QStringList texts;

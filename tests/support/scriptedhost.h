@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QList>
 #include <QQueue>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -65,6 +67,9 @@ public:
     piclink::PortMap &portMap() override { return ports; }
     void whenPortsListed(std::function<void()> callback) override { callback(); }
     QList<piclink::PortInfo> availablePorts() override { return listedPorts; }
+    // Settings on a file of this host's own in a temporary folder: no test reads or
+    // writes the user's.
+    QSettings &settings() override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
     void quit() override { ++quits; }
 
@@ -99,4 +104,13 @@ public:
 
     // Texts of the messages shown so far.
     QStringList messageTexts() const;
+
+    // The settings file, and a restart of the program's settings: what was set is
+    // written to the file and read back from it by a new settings object.
+    QString settingsFile();
+    void reopenSettings();
+
+private:
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<QSettings> m_settings;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+// Every setting the program keeps between runs, by its key in the settings file.
+namespace keys {
+
+// Always kept.
+inline constexpr const char *kWindowGeometry = "window/geometry";
+inline constexpr const char *kPreviewGeometry = "preview/geometry";
+inline constexpr const char *kPreviewColours = "preview/colours";
+inline constexpr const char *kPreset = "output/preset";
+inline constexpr const char *kPerLine = "output/perLine";
+inline constexpr const char *kImportFit = "import/fit";
+inline constexpr const char *kImportRotation = "import/rotate";
+inline constexpr const char *kImportFlip = "import/flip";
+inline constexpr const char *kImportTone = "import/tone";
+inline constexpr const char *kImportThreshold = "import/threshold";
+inline constexpr const char *kImportAuto = "import/autoThreshold";
+inline constexpr const char *kImportDither = "import/dither";
+inline constexpr const char *kImportInvert = "import/invert";
+// The folder each file dialog's caller chose its last file in.
+inline constexpr const char *kLoadFolder = "folders/load";
+inline constexpr const char *kSaveFolder = "folders/save";
+inline constexpr const char *kOutputFolder = "folders/outputSave";
+inline constexpr const char *kTransmitFolder = "folders/transmitFile";
+inline constexpr const char *kImportFolder = "folders/import";
+inline constexpr const char *kPreviewFolder = "folders/previewPng";
+
+// "Start With My Last Settings", and the settings it brings back (kept only while it is
+// ticked).
+inline constexpr const char *kStartWithLast = "start/withLastSettings";
+inline constexpr const char *kLastGroup = "last";
+inline constexpr const char *kLastLcdSize = "last/lcdSize";
+inline constexpr const char *kLastByteMatrix = "last/byteMatrix";
+inline constexpr const char *kLastHeader = "last/header";
+inline constexpr const char *kLastFormat = "last/format";
+inline constexpr const char *kLastDelimiter = "last/delimiter";
+inline constexpr const char *kLastFooter = "last/footer";
+inline constexpr const char *kLastPictureName = "last/pictureName";
+inline constexpr const char *kLastWaitChar = "last/waitChar";
+inline constexpr const char *kLastPicBuffer = "last/picBuffer";
+inline constexpr const char *kLastPicDelay = "last/picDelay";
+inline constexpr const char *kLastTransmitDelay = "last/transmitDelay";
+inline constexpr const char *kLastPort = "last/port";
+inline constexpr const char *kLastPortSettings = "last/portSettings";
+
+} // namespace keys

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QSettings;
+
+// Values read back from the settings with the care a file the user may have edited, or
+// that was cut short, needs: each reader gives a value only when the kept one is of the
+// right kind and one the window offers, and nothing otherwise, so that the caller keeps
+// its start-up value. Nothing here fails or reports.
+namespace stored {
+
+// The longest text a text box takes (QLineEdit's limit), and so the longest kept.
+inline constexpr qsizetype kMaxText = 32767;
+
+std::optional<bool> flag(const QSettings &settings, const char *key);
+// A whole number from `least` to `most`, written in decimal digits.
+std::optional<int> number(const QSettings &settings, const char *key, int least, int most);
+// A number that is one of `offered`.
+std::optional<int> numberOf(const QSettings &settings, const char *key, const QList<int> &offered);
+std::optional<QString> text(const QSettings &settings, const char *key,
+                            qsizetype maxLength = kMaxText);
+// The index of the kept text among `names` (case as written).
+std::optional<int> indexOf(const QSettings &settings, const char *key, const QStringList &names);
+std::optional<QByteArray> bytes(const QSettings &settings, const char *key);
+
+// The folder a file dialog's caller chose its last file in, kept under `key`: empty when
+// none is kept or it no longer exists.
+QString folder(const QSettings &settings, const char *key);
+void keepFolderOf(QSettings &settings, const char *key, const QString &filePath);
+
+} // namespace stored

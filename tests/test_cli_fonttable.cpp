@@ -125,7 +125,8 @@ class FontTableAgreement : public ::testing::TestWithParam<Agreement>
 QString windowText(const Agreement &a)
 {
     ScriptedHost host;
-    FontTableWindow window(host, false);
+    FontTableWindow window(host);
+    window.useMatrix(false);
     window.show();
     if (a.fontFile.isEmpty()) {
         QFont font(a.family);

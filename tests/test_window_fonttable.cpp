@@ -4,11 +4,13 @@
 #include "convert/fonttabledecode.h"
 #include "qtprint.h"
 #include "scriptedhost.h"
+#include "windowfixture.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +34,8 @@ class FontTableWindowTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        window = std::make_unique<FontTableWindow>(host, false);
+        window = std::make_unique<FontTableWindow>(host);
+        window->useMatrix(false);
         window->show();
     }
 
@@ -168,7 +171,8 @@ TEST_F(FontTableWindowTest, AFontFileCopyAndSave)
     click("cmdFontSave");
     ASSERT_EQ(host.saveDialogs.size(), 1);
     EXPECT_EQ(host.saveDialogs.first().filter,
-              QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas"));
+              QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas|C source (*.h *.c)|*.h;*.c|"
+                             "Assembler (*.asm *.inc)|*.asm;*.inc"));
     QFile saved(dir.filePath(QStringLiteral("digits.bas")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), text());
@@ -185,6 +189,42 @@ TEST_F(FontTableWindowTest, AFontFileCopyAndSave)
                                        "toolkit reads"));
     EXPECT_TRUE(text().isEmpty());
     EXPECT_FALSE(find<QPushButton>("cmdFontSave")->isEnabled());
+}
+
+// "Tools", "Font Table...": the window, its byte matrix the main window's choice each
+// time it is opened, its choices kept for the next time.
+using FontTableMenuTest = WindowTest;
+
+TEST_F(FontTableMenuTest, ToolsFontTableOpensTheWindowWithTheMainWindowsByteMatrix)
+{
+    auto *item = window->findChild<QAction *>(QStringLiteral("mnuFontTable"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Font Table..."));
+    auto *tools = window->findChild<QMenu *>(QStringLiteral("mnuTools"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->actions().contains(item));
+
+    item->trigger();
+    auto *fonts = find<FontTableWindow>("frmFontTable");
+    EXPECT_TRUE(fonts->isVisible());
+    EXPECT_EQ(fonts->windowTitle(), QStringLiteral("Font Table"));
+    EXPECT_EQ(find<QComboBox>("cboFontMatrix")->currentText(), QStringLiteral("Horizontal"));
+    find<QLineEdit>("txtCharRanges")->setText(QStringLiteral("48-57"));
+    find<QComboBox>("cboFontPreset")->setCurrentIndex(1);
+    fonts->close();
+
+    click("Option2_0"); // Vertical KS0108 in the main window
+    item->trigger();
+    EXPECT_EQ(find<FontTableWindow>("frmFontTable"), fonts);
+    EXPECT_EQ(find<QComboBox>("cboFontMatrix")->currentText(), QStringLiteral("Vertical KS0108"));
+    EXPECT_TRUE(fonts->options().horizontal == false);
+
+    // A new window (as at the next start) comes back with the choices of the last.
+    FontTableWindow again(host);
+    EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("txtCharRanges"))->text(),
+              QStringLiteral("48-57"));
+    EXPECT_EQ(again.options().preset, convert::SourcePreset::Asm);
+    EXPECT_EQ(again.options().characters.size(), 10);
 }
 
 } // namespace

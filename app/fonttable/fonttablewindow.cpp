@@ -2,6 +2,9 @@
 
 #include "app/fonttable/glyphsheet.h"
 #include "app/preview/lcdpicturewidget.h"
+#include "app/settings/settingskeys.h"
+#include "app/settings/storedvalues.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/filewrite.h"
 #include "convert/fontcharacters.h"
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
+#include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -29,11 +33,10 @@ namespace {
 constexpr int kGlyphsPerRow = 16;
 const LcdColours &kColours = kLcdColours[0];
 
-// The tool tip says what the control does; assistive technology reads the same.
+// The control with its tool tip, which assistive technology reads too.
 template <typename W> W *tipped(W *control, const QString &does)
 {
-    control->setToolTip(does);
-    control->setAccessibleDescription(does);
+    explain(control, does);
     return control;
 }
 
@@ -55,25 +58,9 @@ QLabel *buddyLabel(const char *name, const char *caption, QWidget *control)
     return l;
 }
 
-const char *presetCaption(convert::SourcePreset preset)
-{
-    switch (preset) {
-    case convert::SourcePreset::C:
-        return "C array";
-    case convert::SourcePreset::Asm:
-        return "Assembler db";
-    case convert::SourcePreset::Basic:
-        return "BASIC data";
-    case convert::SourcePreset::None:
-    case convert::SourcePreset::Hex:
-        break;
-    }
-    return "Plain hex";
-}
-
 } // namespace
 
-FontTableWindow::FontTableWindow(Host &host, bool horizontal, QWidget *parent)
+FontTableWindow::FontTableWindow(Host &host, QWidget *parent)
     : QWidget(parent, Qt::Window), m_host(host), m_fontFiles(host), m_saveFiles(host)
 {
     setObjectName(QStringLiteral("frmFontTable"));
@@ -84,7 +71,6 @@ FontTableWindow::FontTableWindow(Host &host, bool horizontal, QWidget *parent)
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_family = QFontInfo(fixed).family();
     buildControls();
-    m_matrix->setCurrentIndex(horizontal ? 1 : 0);
 
     m_fontFiles.settings().title = QStringLiteral("Font File to Open");
     m_fontFiles.settings().filter = QStringLiteral(
@@ -92,17 +78,94 @@ FontTableWindow::FontTableWindow(Host &host, bool horizontal, QWidget *parent)
         "*.bdf|All files (*)|*");
     m_fontFiles.settings().fileName.clear();
     m_fontFiles.settings().defaultExt.clear();
-    m_fontFiles.settings().initDir.clear();
+    m_fontFiles.settings().initDir = QStringLiteral(".\\");
     // The Save of the output window, with its filters.
     FileDialogSettings &save = m_saveFiles.settings();
     save.title = QStringLiteral("Font Table to Save");
     save.filter = QString::fromLatin1(kOutputSaveFilter);
     save.fileName = QStringLiteral("*.txt");
     save.defaultExt = QStringLiteral("*.txt");
+    save.initDir = QStringLiteral(".\\");
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildLayout());
+    resize(1180, 720); // room for the glyphs and the text; a kept geometry replaces it
+    restoreSettings();
     fontChanged();
+}
+
+void FontTableWindow::useMatrix(bool horizontal)
+{
+    m_matrix->setCurrentIndex(horizontal ? 1 : 0);
+}
+
+void FontTableWindow::restoreSettings()
+{
+    const QSettings &s = m_host.settings();
+    if (const auto family = stored::text(s, keys::kFontTableFamily); family && !family->isEmpty()) {
+        m_family = *family;
+        m_style = stored::text(s, keys::kFontTableStyle).value_or(QString());
+    }
+    if (const auto file = stored::text(s, keys::kFontTableFile))
+        m_fontFile = *file;
+    const auto number = [&](QSpinBox *box, const char *key) {
+        if (const auto n = stored::number(s, key, box->minimum(), box->maximum()))
+            box->setValue(*n);
+    };
+    number(m_size, keys::kFontTableSize);
+    number(m_fixedWidth, keys::kFontTableFixedWidth);
+    number(m_glyphHeight, keys::kFontTableHeight);
+    number(m_baseline, keys::kFontTableBaseline);
+    number(m_perLine, keys::kFontTablePerLine);
+    const auto text = [&](QLineEdit *box, const char *key) {
+        if (const auto t = stored::text(s, key))
+            box->setText(*t);
+    };
+    text(m_ranges, keys::kFontTableRanges);
+    text(m_charactersText, keys::kFontTableText);
+    text(m_tableName, keys::kFontTableName);
+    text(m_sample, keys::kFontTableSample);
+    if (stored::flag(s, keys::kFontTableByText).value_or(false))
+        m_byText->setChecked(true);
+    if (stored::flag(s, keys::kFontTableProportional).value_or(false))
+        m_proportional->setChecked(true);
+    QStringList presets;
+    for (const convert::SourcePresetChoice &choice : convert::kSourcePresets)
+        presets << QString::fromLatin1(choice.name);
+    if (const auto preset = stored::indexOf(s, keys::kFontTablePreset, presets))
+        m_preset->setCurrentIndex(*preset);
+    if (const auto geometry = stored::bytes(s, keys::kFontTableGeometry))
+        restoreGeometry(*geometry);
+}
+
+void FontTableWindow::keepSettings()
+{
+    QSettings &s = m_host.settings();
+    s.setValue(QLatin1String(keys::kFontTableGeometry), saveGeometry());
+    s.setValue(QLatin1String(keys::kFontTableFamily), m_family);
+    s.setValue(QLatin1String(keys::kFontTableStyle), m_style);
+    s.setValue(QLatin1String(keys::kFontTableFile), m_fontFile);
+    s.setValue(QLatin1String(keys::kFontTableSize), m_size->value());
+    s.setValue(QLatin1String(keys::kFontTableRanges), m_ranges->text());
+    s.setValue(QLatin1String(keys::kFontTableByText), m_byText->isChecked());
+    s.setValue(QLatin1String(keys::kFontTableText), m_charactersText->text());
+    s.setValue(QLatin1String(keys::kFontTableProportional), m_proportional->isChecked());
+    s.setValue(QLatin1String(keys::kFontTableFixedWidth), m_fixedWidth->value());
+    s.setValue(QLatin1String(keys::kFontTableHeight), m_glyphHeight->value());
+    s.setValue(QLatin1String(keys::kFontTableBaseline), m_baseline->value());
+    const int preset =
+        std::clamp(m_preset->currentIndex(), 0, int(convert::kSourcePresets.size()) - 1);
+    s.setValue(QLatin1String(keys::kFontTablePreset),
+               QLatin1String(convert::kSourcePresets[std::size_t(preset)].name));
+    s.setValue(QLatin1String(keys::kFontTablePerLine), m_perLine->value());
+    s.setValue(QLatin1String(keys::kFontTableName), m_tableName->text());
+    s.setValue(QLatin1String(keys::kFontTableSample), m_sample->text());
+}
+
+void FontTableWindow::hideEvent(QHideEvent *event)
+{
+    keepSettings();
+    QWidget::hideEvent(event);
 }
 
 void FontTableWindow::buildControls()
@@ -165,7 +228,7 @@ void FontTableWindow::buildControls()
     m_preset = tipped(named(new QComboBox, "cboFontPreset", QStringLiteral("Output preset")),
                       QStringLiteral("The language of the table's text"));
     for (const convert::SourcePresetChoice &choice : convert::kSourcePresets)
-        m_preset->addItem(QString::fromLatin1(presetCaption(choice.preset)));
+        m_preset->addItem(QString::fromLatin1(choice.caption));
     m_perLine = tipped(spinBox("spnFontPerLine", "Bytes per line", 0, 4096, 0, "One glyph a line"),
                        QStringLiteral("A line break after every so many bytes; every glyph "
                                       "starts a line"));
@@ -188,12 +251,21 @@ void FontTableWindow::buildControls()
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setAccessibleDescription(QStringLiteral("The table's text for the firmware"));
+    explain(m_text, QStringLiteral("The table's text for the firmware, as Copy and Save give it"));
     m_copy = tipped(button("cmdFontCopy", "Copy"),
                     QStringLiteral("Copy the table's text to the clipboard"));
     m_save =
         tipped(button("cmdFontSave", "Save..."), QStringLiteral("Save the table's text to a file"));
     m_close = tipped(button("cmdFontClose", "Close"), QStringLiteral("Close the Font Table"));
+
+    explainDisabled(m_fixedWidth, QStringLiteral("Proportional is chosen: choose Fixed width "
+                                                 "first."));
+    explainDisabled(m_ranges, QStringLiteral("The characters of a text are chosen: choose Ranges "
+                                             "first."));
+    explainDisabled(m_charactersText, QStringLiteral("Ranges are chosen: choose the characters "
+                                                     "of this text first."));
+    for (QPushButton *b : {m_copy, m_save})
+        explainDisabled(b, QStringLiteral("There is no table: the status line says why."));
 
     connect(m_chooseFont, &QPushButton::clicked, this, &FontTableWindow::chooseFontClicked);
     connect(m_fontFileButton, &QPushButton::clicked, this, &FontTableWindow::fontFileClicked);
@@ -231,29 +303,30 @@ QWidget *FontTableWindow::buildLayout()
     auto *glyphsBox = group("fraGlyphs", QStringLiteral("Glyphs"));
     auto *glyphs = new QGridLayout(glyphsBox);
     glyphs->addWidget(m_fixed, 0, 0);
-    glyphs->addWidget(m_fixedWidth, 0, 1);
+    glyphs->addWidget(buddyLabel("lblFixedWidth", "Width", m_fixedWidth), 0, 1);
+    glyphs->addWidget(m_fixedWidth, 0, 2);
     glyphs->addWidget(m_proportional, 1, 0);
-    glyphs->addWidget(buddyLabel("lblGlyphHeight", "Glyph height", m_glyphHeight), 0, 2);
-    glyphs->addWidget(m_glyphHeight, 0, 3);
-    glyphs->addWidget(buddyLabel("lblBaseline", "Baseline row", m_baseline), 1, 2);
-    glyphs->addWidget(m_baseline, 1, 3);
+    glyphs->addWidget(buddyLabel("lblGlyphHeight", "Glyph height", m_glyphHeight), 0, 3);
+    glyphs->addWidget(m_glyphHeight, 0, 4);
+    glyphs->addWidget(buddyLabel("lblBaseline", "Baseline row", m_baseline), 1, 3);
+    glyphs->addWidget(m_baseline, 1, 4);
 
     auto *outputBox = group("fraTableOutput", QStringLiteral("Output"));
     auto *output = new QGridLayout(outputBox);
     output->addWidget(buddyLabel("lblFontMatrix", "Byte matrix", m_matrix), 0, 0);
     output->addWidget(m_matrix, 0, 1);
-    output->addWidget(buddyLabel("lblFontPreset", "Preset", m_preset), 0, 2);
-    output->addWidget(m_preset, 0, 3);
-    output->addWidget(buddyLabel("lblFontPerLine", "Bytes per line", m_perLine), 1, 0);
-    output->addWidget(m_perLine, 1, 1);
+    output->addWidget(buddyLabel("lblFontPreset", "Preset", m_preset), 1, 0);
+    output->addWidget(m_preset, 1, 1);
+    output->addWidget(buddyLabel("lblFontPerLine", "Bytes per line", m_perLine), 0, 2);
+    output->addWidget(m_perLine, 0, 3);
     output->addWidget(buddyLabel("lblTableName", "Table name", m_tableName), 1, 2);
     output->addWidget(m_tableName, 1, 3);
 
     auto *options = new QGridLayout;
     options->addWidget(fontBox, 0, 0, 1, 2);
-    options->addWidget(charactersBox, 1, 0);
-    options->addWidget(glyphsBox, 1, 1);
-    options->addWidget(outputBox, 2, 0, 1, 2);
+    options->addWidget(charactersBox, 1, 0, 1, 2);
+    options->addWidget(glyphsBox, 2, 0);
+    options->addWidget(outputBox, 2, 1);
 
     auto *previews = new QVBoxLayout;
     previews->addLayout(options);
@@ -274,8 +347,8 @@ QWidget *FontTableWindow::buildLayout()
     auto *whole = new QWidget;
     auto *columns = new QHBoxLayout(whole);
     columns->setContentsMargins(0, 0, 0, 0);
-    columns->addLayout(previews, 3);
-    columns->addLayout(textSide, 2);
+    columns->addLayout(previews, 1);
+    columns->addLayout(textSide, 1);
     return whole;
 }
 
@@ -305,10 +378,9 @@ void FontTableWindow::chooseFontClicked()
 
 void FontTableWindow::fontFileClicked()
 {
-    const QString path = m_fontFiles.showOpen(this);
+    const QString path = m_fontFiles.showOpen(this, keys::kFontFileFolder);
     if (path.isEmpty())
         return;
-    m_fontFiles.settings().initDir = QFileInfo(path).absolutePath();
     m_fontFile = path;
     fontChanged();
 }
@@ -413,10 +485,9 @@ void FontTableWindow::copyClicked()
 
 void FontTableWindow::saveClicked()
 {
-    const QString path = m_saveFiles.showSave(this);
+    const QString path = m_saveFiles.showSave(this, keys::kFontTableFolder);
     if (path.isEmpty())
         return;
-    m_saveFiles.settings().initDir = QFileInfo(path).absolutePath();
     if (const common::Status written = common::writeFileAtomically(path, m_table.text.toUtf8());
         !written.ok())
         m_host.message(this, QStringLiteral("File Save Error - ") + written.error());

@@ -25,14 +25,21 @@ class FontTableWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The byte matrix starts as the main window's choice.
-    FontTableWindow(Host &host, bool horizontal, QWidget *parent = nullptr);
+    explicit FontTableWindow(Host &host, QWidget *parent = nullptr);
+
+    // The byte matrix: the main window's choice when the table is opened.
+    void useMatrix(bool horizontal);
 
     const convert::FontTable &table() const { return m_table; }
     // The options as the controls stand (the characters empty when they do not read).
     convert::FontTableOptions options() const;
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void restoreSettings();
+    void keepSettings();
     void buildControls();
     QWidget *buildLayout();
     void chooseFontClicked();

@@ -3,7 +3,6 @@
 #include "app/fonttable/glyphsheet.h"
 #include "app/preview/lcdpicturewidget.h"
 #include "app/settings/settingskeys.h"
-#include "app/settings/storedvalues.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/filewrite.h"
@@ -23,9 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
-#include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,75 +96,6 @@ FontTableWindow::FontTableWindow(Host &host, QWidget *parent)
 void FontTableWindow::useMatrix(bool horizontal)
 {
     m_matrix->setCurrentIndex(horizontal ? 1 : 0);
-}
-
-void FontTableWindow::restoreSettings()
-{
-    const QSettings &s = m_host.settings();
-    if (const auto family = stored::text(s, keys::kFontTableFamily); family && !family->isEmpty()) {
-        m_family = *family;
-        m_style = stored::text(s, keys::kFontTableStyle).value_or(QString());
-    }
-    if (const auto file = stored::text(s, keys::kFontTableFile))
-        m_fontFile = *file;
-    const auto number = [&](QSpinBox *box, const char *key) {
-        if (const auto n = stored::number(s, key, box->minimum(), box->maximum()))
-            box->setValue(*n);
-    };
-    number(m_size, keys::kFontTableSize);
-    number(m_fixedWidth, keys::kFontTableFixedWidth);
-    number(m_glyphHeight, keys::kFontTableHeight);
-    number(m_baseline, keys::kFontTableBaseline);
-    number(m_perLine, keys::kFontTablePerLine);
-    const auto text = [&](QLineEdit *box, const char *key) {
-        if (const auto t = stored::text(s, key))
-            box->setText(*t);
-    };
-    text(m_ranges, keys::kFontTableRanges);
-    text(m_charactersText, keys::kFontTableText);
-    text(m_tableName, keys::kFontTableName);
-    text(m_sample, keys::kFontTableSample);
-    if (stored::flag(s, keys::kFontTableByText).value_or(false))
-        m_byText->setChecked(true);
-    if (stored::flag(s, keys::kFontTableProportional).value_or(false))
-        m_proportional->setChecked(true);
-    QStringList presets;
-    for (const convert::SourcePresetChoice &choice : convert::kSourcePresets)
-        presets << QString::fromLatin1(choice.name);
-    if (const auto preset = stored::indexOf(s, keys::kFontTablePreset, presets))
-        m_preset->setCurrentIndex(*preset);
-    if (const auto geometry = stored::bytes(s, keys::kFontTableGeometry))
-        restoreGeometry(*geometry);
-}
-
-void FontTableWindow::keepSettings()
-{
-    QSettings &s = m_host.settings();
-    s.setValue(QLatin1String(keys::kFontTableGeometry), saveGeometry());
-    s.setValue(QLatin1String(keys::kFontTableFamily), m_family);
-    s.setValue(QLatin1String(keys::kFontTableStyle), m_style);
-    s.setValue(QLatin1String(keys::kFontTableFile), m_fontFile);
-    s.setValue(QLatin1String(keys::kFontTableSize), m_size->value());
-    s.setValue(QLatin1String(keys::kFontTableRanges), m_ranges->text());
-    s.setValue(QLatin1String(keys::kFontTableByText), m_byText->isChecked());
-    s.setValue(QLatin1String(keys::kFontTableText), m_charactersText->text());
-    s.setValue(QLatin1String(keys::kFontTableProportional), m_proportional->isChecked());
-    s.setValue(QLatin1String(keys::kFontTableFixedWidth), m_fixedWidth->value());
-    s.setValue(QLatin1String(keys::kFontTableHeight), m_glyphHeight->value());
-    s.setValue(QLatin1String(keys::kFontTableBaseline), m_baseline->value());
-    const int preset =
-        std::clamp(m_preset->currentIndex(), 0, int(convert::kSourcePresets.size()) - 1);
-    s.setValue(QLatin1String(keys::kFontTablePreset),
-               QLatin1String(convert::kSourcePresets[std::size_t(preset)].name));
-    s.setValue(QLatin1String(keys::kFontTablePerLine), m_perLine->value());
-    s.setValue(QLatin1String(keys::kFontTableName), m_tableName->text());
-    s.setValue(QLatin1String(keys::kFontTableSample), m_sample->text());
-}
-
-void FontTableWindow::hideEvent(QHideEvent *event)
-{
-    keepSettings();
-    QWidget::hideEvent(event);
 }
 
 void FontTableWindow::buildControls()
@@ -242,6 +172,7 @@ void FontTableWindow::buildControls()
     m_sample = tipped(lineEdit("txtSample", "Hello 123", "Sample text"),
                       QStringLiteral("A text to see set in the table's glyphs"));
     m_sampleView = named(new LcdPictureWidget, "lcdSample", QStringLiteral("Sample on the LCD"));
+    m_sampleView->setMaximumHeight(120); // one line of text: the glyphs get the room
     m_sampleView->setAccessibleDescription(
         QStringLiteral("The sample text as the LCD shows it with the table's glyphs"));
     m_status = named(new QLabel, "lblFontStatus");
@@ -322,17 +253,13 @@ QWidget *FontTableWindow::buildLayout()
     output->addWidget(buddyLabel("lblTableName", "Table name", m_tableName), 1, 2);
     output->addWidget(m_tableName, 1, 3);
 
-    auto *options = new QGridLayout;
-    options->addWidget(fontBox, 0, 0, 1, 2);
-    options->addWidget(charactersBox, 1, 0, 1, 2);
-    options->addWidget(glyphsBox, 2, 0);
-    options->addWidget(outputBox, 2, 1);
+    auto *options = new QVBoxLayout;
+    for (QGroupBox *box : {fontBox, charactersBox, glyphsBox, outputBox})
+        options->addWidget(box);
 
     auto *previews = new QVBoxLayout;
     previews->addLayout(options);
-    previews->addWidget(m_glyphView, 3);
-    previews->addLayout(labelled(buddyLabel("lblSample", "Sample text", m_sample), m_sample));
-    previews->addWidget(m_sampleView, 1);
+    previews->addWidget(m_glyphView, 1);
     previews->addWidget(m_status);
 
     auto *buttons = new QHBoxLayout;
@@ -342,13 +269,22 @@ QWidget *FontTableWindow::buildLayout()
     buttons->addWidget(m_close);
     auto *textSide = new QVBoxLayout;
     textSide->addWidget(m_text, 1);
+    textSide->addLayout(labelled(buddyLabel("lblSample", "Sample text", m_sample), m_sample));
+    textSide->addWidget(m_sampleView);
     textSide->addLayout(buttons);
 
-    auto *whole = new QWidget;
-    auto *columns = new QHBoxLayout(whole);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->addLayout(previews, 1);
-    columns->addLayout(textSide, 1);
+    // The choices and previews beside the text, the border between them the user's.
+    auto *left = new QWidget;
+    left->setLayout(previews);
+    previews->setContentsMargins(0, 0, 0, 0);
+    auto *right = new QWidget;
+    right->setLayout(textSide);
+    textSide->setContentsMargins(0, 0, 0, 0);
+    auto *whole = named(new QSplitter, "splFontTable");
+    whole->addWidget(left);
+    whole->addWidget(right);
+    whole->setChildrenCollapsible(false);
+    whole->setSizes({560, 620});
     return whole;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/aboutwindow.h"
 #include "app/appinfo.h"
+#include "app/fonttable/fonttablewindow.h"
 #include "app/guidewindow.h"
 #include "app/helptext.h"
 #include "app/helpwindow.h"
@@ -83,6 +84,11 @@ void MainWindow::buildMenus()
     m_startWithLast = tools->addAction(QStringLiteral("Start With My Last Settings"));
     m_startWithLast->setObjectName(QStringLiteral("mnuRemember"));
     m_startWithLast->setCheckable(true);
+    QAction *fontTable = tools->addAction(QStringLiteral("Font Table..."));
+    fontTable->setObjectName(QStringLiteral("mnuFontTable"));
+    fontTable->setStatusTip(QStringLiteral(
+        "Turn the glyphs of a font into a table of bytes for the firmware, in either byte matrix"));
+    connect(fontTable, &QAction::triggered, this, &MainWindow::fontTableClicked);
     m_startWithLast->setStatusTip(QStringLiteral(
         "The next start comes back with this run's LCD size, byte matrix, output format, PIC "
         "settings and port"));
@@ -319,6 +325,16 @@ void MainWindow::guideClicked()
     if (!m_guide)
         m_guide = new GuideWindow(m_host.settings().fileName(), this);
     bringForward(m_guide.data());
+}
+
+void MainWindow::fontTableClicked()
+{
+    if (!m_fontTable)
+        m_fontTable = new FontTableWindow(m_host, this);
+    // The byte matrix starts as this window's choice each time the table is opened.
+    if (!m_fontTable->isVisible())
+        m_fontTable->useMatrix(m_matrix->horizontal());
+    bringForward(m_fontTable.data());
 }
 
 void MainWindow::previewClicked()

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class AboutWindow;
+class FontTableWindow;
 class GuideWindow;
 class ByteMatrixPanel;
 class CanvasPanel;
@@ -72,6 +73,7 @@ private:
     void aboutClicked();
     void helpClicked();
     void guideClicked();
+    void fontTableClicked();
     void previewClicked();
     void refreshPreview();
     PreviewInput previewInput() const;
@@ -101,5 +103,6 @@ private:
     QPointer<AboutWindow> m_about;
     QPointer<PreviewWindow> m_preview;
     QPointer<GuideWindow> m_guide;
+    QPointer<FontTableWindow> m_fontTable;
     QAction *m_startWithLast = nullptr;
 };

@@ -2,6 +2,7 @@
 // command line, for builds that make the LCD pictures of a firmware.
 #include "batch.h"
 #include "canvas/sizetable.h"
+#include "fonttablerun.h"
 #include "link/picprotocol.h"
 #include "options.h"
 #include "outputs.h"
@@ -141,6 +142,8 @@ int main(int argc, char **argv)
     g_qtWarningsShown = o.verbose;
     if (o.displayEeprom)
         return displayStoredPicture(o);
+    if (o.fontTable.wanted)
+        return cli::writeFontTable(o.fontTable, o.output);
     const picture::ImageThreads threads = picture::startImageThreads();
     int status = cli::kExitFailed;
     if (threads.started == 0)

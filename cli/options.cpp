@@ -3,6 +3,8 @@
 #include "common/characters.h"
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
+#include "convert/fontcharacters.h"
+#include "convert/fontload.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
@@ -295,6 +297,39 @@ struct Parser
                               "PATH"};
     QCommandLineOption jobs{
         {"j", "jobs"}, "Pictures converted in parallel (default: all cores).", "N"};
+    QCommandLineOption font{"font",
+                            "Make a font table, as the window's Font Table does, of the "
+                            "font FAMILY (its style after a colon: Terminus:Bold) or of a "
+                            "font file (.ttf, .otf, .otb, .pcf, .pcf.gz, .bdf); takes no "
+                            "picture (see below).",
+                            "FAMILY-OR-FILE"};
+    QCommandLineOption fontSize{
+        "font-size",
+        QStringLiteral("With --font: its size in pixels, 1-%1.").arg(convert::kMaxFontPixels),
+        "PX"};
+    QCommandLineOption chars{"chars",
+                             "With --font: the characters, codes and ranges of codes, "
+                             "decimal or 0x hex: 32-126,176,0x20AC.",
+                             "RANGES"};
+    QCommandLineOption charsOf{"chars-of", "With --font: the characters of the text.", "TEXT"};
+    QCommandLineOption fixed{"fixed", "With --font: every glyph as wide as the widest, or W "
+                                      "columns (--fixed W); without it each glyph is as wide "
+                                      "as its ink and a blank column (proportional)."};
+    // What --fixed W becomes before the parser reads it: the parser's options either
+    // take a value or do not.
+    QCommandLineOption fixedWidth{"fixed-width", "", "W"};
+    QCommandLineOption glyphHeight{"glyph-height",
+                                   "With --font: the rows of every glyph (default: the "
+                                   "font's line height).",
+                                   "H"};
+    QCommandLineOption baseline{"baseline",
+                                "With --font: the rows above the baseline (default: the "
+                                "font's ascent).",
+                                "ROW"};
+    QCommandLineOption tableName{"table-name",
+                                 "With --font: the table's name (default: the family and "
+                                 "size, as terminus_16).",
+                                 "NAME"};
 
     Parser()
     {
@@ -307,6 +342,9 @@ struct Parser
                       dither, tone,    invert,    format,        delimiter, header, footer,
                       preset, perLine, pic,       buffer,        picDelay,  wait,   eeprom,
                       send,   baud,    xmitDelay, displayEeprom, verbose,   output, jobs});
+        fixedWidth.setFlags(QCommandLineOption::HiddenFromHelp);
+        p.addOptions(
+            {font, fontSize, chars, charsOf, fixed, fixedWidth, glyphHeight, baseline, tableName});
         p.addPositionalArgument(QStringLiteral("PICTURE"),
                                 QStringLiteral("Picture files; - reads standard input."),
                                 QStringLiteral("PICTURE..."));
@@ -475,29 +513,38 @@ QString listed(const QStringList &items)
            items.last();
 }
 
+// The long names of those of the options that are given.
+QStringList givenOptions(const QCommandLineParser &p,
+                         std::initializer_list<const QCommandLineOption *> options)
+{
+    QStringList names;
+    for (const QCommandLineOption *option : options) {
+        if (p.isSet(*option))
+            names << QStringLiteral("--") + option->names().constLast();
+    }
+    return names;
+}
+
+void refuseIdle(const QStringList &names, const QString &condition)
+{
+    if (!names.isEmpty())
+        throw UsageError(
+            QStringLiteral("%1 %2 no effect %3")
+                .arg(listed(names),
+                     names.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                     condition));
+}
+
 // Options that would change nothing in the chosen mode are refused, so that a mistyped
 // command line does not pass for one that did what was meant.
 void refuseIdleOptions(const Parser &in, const Options &o)
 {
     const QCommandLineParser &p = in.p;
     const auto given = [&](std::initializer_list<const QCommandLineOption *> options) {
-        QStringList names;
-        for (const QCommandLineOption *option : options) {
-            if (p.isSet(*option))
-                names << QStringLiteral("--") + option->names().constLast();
-        }
-        return names;
-    };
-    const auto refuseAll = [](const QStringList &names, const QString &condition) {
-        if (!names.isEmpty())
-            throw UsageError(
-                QStringLiteral("%1 %2 no effect %3")
-                    .arg(listed(names),
-                         names.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
-                         condition));
+        return givenOptions(p, options);
     };
     if (o.displayEeprom) {
-        refuseAll(
+        refuseIdle(
             given({&in.fit,       &in.rotate,  &in.flip,   &in.cropAt,    &in.threshold, &in.dither,
                    &in.tone,      &in.invert,  &in.format, &in.delimiter, &in.header,    &in.footer,
                    &in.preset,    &in.perLine, &in.pic,    &in.buffer,    &in.picDelay,  &in.wait,
@@ -506,10 +553,10 @@ void refuseIdleOptions(const Parser &in, const Options &o)
         return;
     }
     if (!o.convert.pic)
-        refuseAll(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay}),
-                  QStringLiteral("without --pic or --send"));
+        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay}),
+                   QStringLiteral("without --pic or --send"));
     if (!o.send)
-        refuseAll(given({&in.baud, &in.xmitDelay}), QStringLiteral("without --send"));
+        refuseIdle(given({&in.baud, &in.xmitDelay}), QStringLiteral("without --send"));
 }
 
 void readRunOptions(const Parser &in, Options &o)
@@ -571,6 +618,111 @@ void readRunOptions(const Parser &in, Options &o)
     }
 }
 
+// A whole number of an option within [low, high].
+int numberOption(const Parser &in, const QCommandLineOption &option, int low, int high,
+                 const char *what)
+{
+    const QString v = in.p.value(option);
+    const std::optional<int> n = wholeNumber(v, low, high);
+    const QString name =
+        &option == &in.fixedWidth ? QStringLiteral("fixed") : option.names().constLast();
+    if (!n)
+        refuse(name, QStringLiteral("\"%1\" is not %2 from %3 to %4")
+                         .arg(v, QLatin1String(what))
+                         .arg(low)
+                         .arg(high));
+    return *n;
+}
+
+// --font: the font table's options, and none of the pictures'.
+void readFontOptions(const Parser &in, Options &o)
+{
+    const QCommandLineParser &p = in.p;
+    FontTableRun &run = o.fontTable;
+    run.wanted = p.isSet(in.font);
+    if (!run.wanted) {
+        refuseIdle(givenOptions(p, {&in.fontSize, &in.chars, &in.charsOf, &in.fixed, &in.fixedWidth,
+                                    &in.glyphHeight, &in.baseline, &in.tableName}),
+                   QStringLiteral("without --font"));
+        return;
+    }
+    refuseIdle(
+        givenOptions(p, {&in.size,      &in.fit,           &in.rotate,  &in.flip,   &in.cropAt,
+                         &in.threshold, &in.dither,        &in.tone,    &in.invert, &in.format,
+                         &in.delimiter, &in.header,        &in.footer,  &in.pic,    &in.buffer,
+                         &in.picDelay,  &in.wait,          &in.eeprom,  &in.send,   &in.baud,
+                         &in.xmitDelay, &in.displayEeprom, &in.verbose, &in.jobs}),
+        QStringLiteral("with --font"));
+    if (!p.positionalArguments().isEmpty())
+        refuse(QStringLiteral("font"), QStringLiteral("makes a font table and takes no picture"));
+    run.font = p.value(in.font);
+    if (run.font.trimmed().isEmpty())
+        refuse(QStringLiteral("font"), QStringLiteral("the font's name is empty"));
+    if (!p.isSet(in.fontSize))
+        refuse(QStringLiteral("font"), QStringLiteral("needs --font-size PX"));
+    run.pixelSize = numberOption(in, in.fontSize, 1, convert::kMaxFontPixels, "a size in pixels");
+
+    convert::FontTableOptions &t = run.table;
+    if (p.isSet(in.chars) == p.isSet(in.charsOf))
+        refuse(QStringLiteral("font"),
+               QStringLiteral("needs either --chars RANGES or --chars-of TEXT"));
+    if (p.isSet(in.chars)) {
+        const common::Result<QList<char32_t>> codes =
+            convert::parseCharacterRanges(p.value(in.chars));
+        if (!codes.ok())
+            refuse(QStringLiteral("chars"), codes.error());
+        t.characters = codes.value();
+    } else {
+        t.characters = convert::charactersOfText(p.value(in.charsOf));
+        if (t.characters.isEmpty())
+            refuse(QStringLiteral("chars-of"), QStringLiteral("the text holds no character"));
+    }
+    t.proportional = !p.isSet(in.fixed) && !p.isSet(in.fixedWidth);
+    if (p.isSet(in.fixedWidth))
+        t.fixedWidth = numberOption(in, in.fixedWidth, 1, convert::kMaxGlyphWidth, "a width");
+    if (p.isSet(in.glyphHeight))
+        t.glyphHeight =
+            numberOption(in, in.glyphHeight, 1, convert::kMaxGlyphHeight, "a number of rows");
+    if (p.isSet(in.baseline))
+        t.baseline = numberOption(in, in.baseline, 0, convert::kMaxGlyphHeight, "a row");
+    // Horizontal to start with, as the window's byte matrix; the C array, the first of
+    // the Font Table's presets.
+    t.horizontal = !p.isSet(in.matrix) ||
+                   chosen(QStringLiteral("matrix"), p.value(in.matrix), kMatrixChoices).horizontal;
+    t.preset = convert::SourcePreset::C;
+    if (p.isSet(in.preset))
+        t.preset =
+            chosen(QStringLiteral("preset"), p.value(in.preset), convert::kSourcePresets).preset;
+    if (p.isSet(in.perLine))
+        t.perLine = numberOption(in, in.perLine, 0, kMaxPerLine, "a number of bytes");
+    t.tableName = p.value(in.tableName);
+    o.output = p.value(in.output);
+    if (p.isSet(in.output) && o.output.isEmpty())
+        refuse(QStringLiteral("output"), QStringLiteral("the path is empty"));
+}
+
+// "--fixed W" and "--fixed=W" as "--fixed-width=W", which the parser takes.
+QStringList withFixedWidth(const QStringList &arguments)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--")) {
+            out << arguments.mid(i);
+            break;
+        }
+        if (a == QLatin1String("--fixed") && i + 1 < arguments.size() &&
+            wholeNumber(arguments[i + 1], 0, 999'999'999)) {
+            out << QStringLiteral("--fixed-width=") + arguments[++i];
+        } else if (a.startsWith(QLatin1String("--fixed="))) {
+            out << QStringLiteral("--fixed-width=") + a.mid(8);
+        } else {
+            out << a;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments)
@@ -585,7 +737,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         result.standardError = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, reason);
         return result;
     };
-    if (!in.p.parse(arguments))
+    if (!in.p.parse(withFixedWidth(arguments)))
         return usageError(in.p.errorText());
     if (in.p.isSet(in.help)) {
         result.standardOutput = in.p.helpText() + QString::fromLatin1(usageNotes());
@@ -597,10 +749,13 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return result;
     }
     try {
-        readPictureOptions(in, result.options.convert);
-        readTextOptions(in, result.options.convert);
-        readPicOptions(in, result.options);
-        readRunOptions(in, result.options);
+        readFontOptions(in, result.options);
+        if (!result.options.fontTable.wanted) {
+            readPictureOptions(in, result.options.convert);
+            readTextOptions(in, result.options.convert);
+            readPicOptions(in, result.options);
+            readRunOptions(in, result.options);
+        }
     } catch (const UsageError &e) {
         return usageError(e.what());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fonttablerun.h"
 #include "link/transmitdelay.h"
 #include "pictureconvert.h"
 
@@ -35,6 +36,7 @@ struct Options
     bool displayEeprom = false;
     QString displayAddress; // the EEPROM start address of --display-eeprom
     LineOptions line;
+    FontTableRun fontTable; // --font: a font table instead of pictures
 };
 
 // What the command line asks for: a run with options, or an answer that ends the

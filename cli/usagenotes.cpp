@@ -68,6 +68,20 @@ PIC text (--pic, --send):
   with one is taken as given. --display-eeprom ADDR with --send DEVICE sends
   only the EEPROM display command for --size and --matrix.
 
+Font tables (--font):
+  The window's Font Table: the glyphs of --chars (or of the text of --chars-of)
+  drawn in the font without anti-aliasing, in the order of their codes, and
+  their bytes in --matrix (vertical: every glyph page by page, each page column
+  by column, bit 0 on top; horizontal: row by row, bytes of 8 columns, the MSB
+  left) as --preset lays them out (default c), every glyph starting a line,
+  with --per-line N bytes a line. C and assembler name each glyph's character in
+  a comment; before the glyphs, C has the defines NAME_FIRST, _LAST, _COUNT,
+  _HEIGHT and, for --fixed, _WIDTH and _BYTES, a proportional table the arrays
+  NAME_widths[] and NAME_offsets[], and a table with gaps NAME_ranges[] (first,
+  last, index of the first glyph); assembler and BASIC the same as data lines.
+  A character the font lacks gets the font's replacement glyph, and the header
+  says so. A font that cannot be found or read is exit 1 with its name.
+
 Output:
   One picture: standard output (no -o, or -o -), or the file -o names (an
   existing folder gets BASENAME.txt). Several pictures: -o names a folder (made
@@ -90,6 +104,7 @@ Examples:
   tavrel-convert -s 128x64 -m vertical --preset c --per-line 16 -o logo.h logo.png
   tavrel-convert -o build/frames frames/*.png
   tavrel-convert --pic --send /dev/ttyUSB0 --baud 9600 splash.bmp
+  tavrel-convert --font Terminus --font-size 16 --chars 32-126 --fixed -o font.h
 )";
     return notes;
 }

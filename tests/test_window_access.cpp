@@ -2,6 +2,7 @@
 // its handler once, groups are announced by their own captions, every control says what
 // it does and why it is greyed out, every box is named by its caption, texts stay as
 // given, keys send only characters, and the window does not jump about.
+#include "app/fonttable/fonttablewindow.h"
 #include "app/panels/canvasview.h"
 #include "app/panels/portpanel.h"
 #include "app/preview/previewwindow.h"
@@ -75,10 +76,10 @@ QList<QWidget *> controlsOf(QWidget *top, const QWidget *except = nullptr)
 // The tip of every control says in one line what it does; a greyed-out control adds
 // why, as a sentence of its own: its tip ends in a full stop, an enabled one's does not.
 // The tip is the accessible description too.
-QStringList unexplained(QMainWindow &window)
+QStringList unexplained(QWidget *top, const QWidget *except = nullptr)
 {
     QStringList faults;
-    for (QWidget *w : controlsOf(&window, window.menuBar())) {
+    for (QWidget *w : controlsOf(top, except)) {
         const QString name = w->objectName().isEmpty()
                                  ? QString::fromLatin1(w->metaObject()->className())
                                  : w->objectName();
@@ -366,7 +367,7 @@ TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
     };
     for (const State &state : states) {
         state.enter();
-        const QStringList faults = unexplained(*window);
+        const QStringList faults = unexplained(window.get(), window->menuBar());
         EXPECT_TRUE(faults.isEmpty()) << state.name << ":\n" << faults.join(u'\n').toStdString();
         if (state.control) {
             EXPECT_FALSE(find(state.control)->isEnabled()) << state.control;
@@ -381,7 +382,7 @@ TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
     prepareBlankSend(QStringLiteral("200"));
     click("Command16");
     ASSERT_TRUE(window->isSending());
-    const QStringList faults = unexplained(*window);
+    const QStringList faults = unexplained(window.get(), window->menuBar());
     EXPECT_TRUE(faults.isEmpty()) << "during a send:\n" << faults.join(u'\n').toStdString();
     for (const char *locked : {"Command9", "txthead", "Text3", "cmdcomm", "Command11"})
         EXPECT_TRUE(find(locked)->toolTip().endsWith(
@@ -389,7 +390,7 @@ TEST_F(AccessWindowTest, EveryControlSaysWhatItDoesAndWhyItIsGreyedOut)
             << locked << ": " << find(locked)->toolTip().toStdString();
     click("cmdCancelSend");
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_TRUE(unexplained(*window).isEmpty());
+    EXPECT_TRUE(unexplained(window.get(), window->menuBar()).isEmpty());
 }
 
 TEST_F(AccessWindowTest, EveryBoxIsNamedByItsCaption)
@@ -421,4 +422,22 @@ TEST_F(AccessWindowTest, EveryBoxIsNamedByItsCaption)
     click("cmdimport");
     EXPECT_GE(boxes, 6); // fit, rotate, flip, threshold, dither, tone
     EXPECT_TRUE(dialogFaults.isEmpty()) << dialogFaults.join(u'\n').toStdString();
+}
+
+TEST_F(AccessWindowTest, TheFontTableSaysWhatEveryControlDoesAndNamesEveryBox)
+{
+    window->findChild<QAction *>(QStringLiteral("mnuFontTable"))->trigger();
+    auto *fonts = find<FontTableWindow>("frmFontTable");
+    EXPECT_TRUE(unnamedBoxes(fonts).isEmpty()) << unnamedBoxes(fonts).join(u'\n').toStdString();
+    EXPECT_EQ(captionsOf(find("spnFontSize")), QStringList(QStringLiteral("Size (px)")));
+    EXPECT_EQ(captionsOf(find("cboFontPreset")), QStringList(QStringLiteral("Preset")));
+    EXPECT_TRUE(unexplained(fonts).isEmpty()) << unexplained(fonts).join(u'\n').toStdString();
+
+    // Greyed out, each says why.
+    find<QRadioButton>("optProportional")->click();
+    find<QRadioButton>("optCharText")->click();
+    find<QLineEdit>("txtCharText")->clear();
+    for (const char *greyed : {"spnFixedWidth", "txtCharRanges", "cmdFontCopy", "cmdFontSave"})
+        EXPECT_FALSE(find(greyed)->isEnabled()) << greyed;
+    EXPECT_TRUE(unexplained(fonts).isEmpty()) << unexplained(fonts).join(u'\n').toStdString();
 }

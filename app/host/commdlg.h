@@ -38,6 +38,11 @@ private:
     FileDialogSettings m_settings;
 };
 
+// The filters of the Save of the output window's text, which the Font Table's Save shares.
+inline constexpr const char *kOutputSaveFilter =
+    "Text(*.txt)|*.txt|Basic (*.bas)|*.bas|C source (*.h *.c)|*.h;*.c|"
+    "Assembler (*.asm *.inc)|*.asm;*.inc";
+
 // "A (*.x)|*.x|B (*.y)|*.y" in the toolkit's form "A (*.x);;B (*.y)".
 QString toolkitFilter(const QString &filter);
 // A default extension as a bare suffix: "*.txt", ".txt" and "txt" give "txt".

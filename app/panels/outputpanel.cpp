@@ -156,8 +156,7 @@ void OutputPanel::saveClicked()
 {
     FileDialogSettings &s = m_commdlg.settings();
     s.title = QStringLiteral("LCD File to Save");
-    s.filter = QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas|C source (*.h *.c)|*.h;*.c|"
-                              "Assembler (*.asm *.inc)|*.asm;*.inc");
+    s.filter = QString::fromLatin1(kOutputSaveFilter);
     s.fileName = QStringLiteral("*.txt");
     s.defaultExt = QStringLiteral("*.txt");
     const QString path = m_commdlg.showSave(m_window->window(), keys::kOutputFolder);

@@ -24,6 +24,25 @@ inline constexpr const char *kOutputFolder = "folders/outputSave";
 inline constexpr const char *kTransmitFolder = "folders/transmitFile";
 inline constexpr const char *kImportFolder = "folders/import";
 inline constexpr const char *kPreviewFolder = "folders/previewPng";
+inline constexpr const char *kFontFileFolder = "folders/fontFile";
+inline constexpr const char *kFontTableFolder = "folders/fontTableSave";
+// The Font Table's window and choices (its byte matrix follows the main window's).
+inline constexpr const char *kFontTableGeometry = "fontTable/geometry";
+inline constexpr const char *kFontTableFamily = "fontTable/family";
+inline constexpr const char *kFontTableStyle = "fontTable/style";
+inline constexpr const char *kFontTableFile = "fontTable/file";
+inline constexpr const char *kFontTableSize = "fontTable/size";
+inline constexpr const char *kFontTableRanges = "fontTable/ranges";
+inline constexpr const char *kFontTableByText = "fontTable/charactersOfText";
+inline constexpr const char *kFontTableText = "fontTable/text";
+inline constexpr const char *kFontTableProportional = "fontTable/proportional";
+inline constexpr const char *kFontTableFixedWidth = "fontTable/fixedWidth";
+inline constexpr const char *kFontTableHeight = "fontTable/glyphHeight";
+inline constexpr const char *kFontTableBaseline = "fontTable/baseline";
+inline constexpr const char *kFontTablePreset = "fontTable/preset";
+inline constexpr const char *kFontTablePerLine = "fontTable/perLine";
+inline constexpr const char *kFontTableName = "fontTable/tableName";
+inline constexpr const char *kFontTableSample = "fontTable/sample";
 
 // "Start With My Last Settings", and the settings it brings back (kept only while it is
 // ticked).

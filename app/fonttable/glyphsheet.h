@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/preview/lcdpicturewidget.h"
+#include "convert/fonttable.h"
+
+#include <QImage>
+
+// The glyphs of a table side by side in rows, as LCD pixels in the module's colours,
+// one column and row of glass between the glyphs so that each glyph's cell shows.
+// The face is for LcdPictureWidget, which draws every pixel as a square block.
+QImage glyphSheetFace(const convert::GlyphSet &glyphs, const LcdColours &colours, int glyphsPerRow);

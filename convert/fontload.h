@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/status.h"
+
+#include <QRawFont>
+#include <QString>
+
+namespace convert {
+
+// The largest font size a table takes, in pixels.
+inline constexpr int kMaxFontPixels = 255;
+
+// A font at one size in pixels, ready to draw glyphs without anti-aliasing (for a
+// bitmap font, the toolkit takes the strike nearest to the size).
+struct TableFont
+{
+    QRawFont raw;
+    QString family;
+    QString style;
+    int pixelSize = 0;
+    QString description() const; // "Terminus Medium 16 px"
+};
+
+// An installed font by family and style (empty: the family's regular style). A family
+// the toolkit does not know is a failure naming it; the toolkit never substitutes
+// another font for it.
+common::Result<TableFont> fontOfFamily(const QString &family, const QString &style, int pixelSize);
+
+// The first face of a font file (.ttf, .otf, .otb, .pcf, .pcf.gz, .bdf, whatever the
+// toolkit reads). A file that cannot be read or holds no font is a failure naming it.
+common::Result<TableFont> fontOfFile(const QString &path, int pixelSize);
+
+// What the command line's --font names: a font file when a file of that name exists,
+// else a family, with its style after a colon ("Terminus:Bold").
+common::Result<TableFont> fontNamed(const QString &familyOrFile, int pixelSize);
+
+} // namespace convert

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "convert/fontcharacters.h"
+#include "convert/fontload.h"
+#include "convert/sourcetext.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace convert {
+
+// The largest glyph: as wide as the byte matrix has columns, and rows of a whole byte.
+inline constexpr int kMaxGlyphWidth = ByteMatrix::kColumns;
+inline constexpr int kMaxGlyphHeight = 255;
+
+// What a font table is made of and how its text is laid out.
+struct FontTableOptions
+{
+    QList<char32_t> characters; // ascending, without repeats (parseCharacterRanges())
+    // Fixed width: every glyph as wide as fixedWidth, or as the widest glyph when 0.
+    // Proportional: every glyph from its first to its last inked column and one blank
+    // column after it; a glyph without ink (the space) keeps the font's advance.
+    bool proportional = false;
+    int fixedWidth = 0;
+    int glyphHeight = 0; // rows; 0: the font's line height (ascent + descent)
+    int baseline = -1;   // rows above the baseline; -1: the font's ascent
+    bool horizontal = false;
+    SourcePreset preset = SourcePreset::C;
+    int perLine = 0;   // bytes a line; 0: every glyph on one line
+    QString tableName; // a C identifier is made of it; empty: defaultTableName()
+};
+
+// One glyph as the LCD shows it: Format_RGB32, 0xFF000000 black on 0xFFFFFFFF white.
+struct Glyph
+{
+    char32_t code = 0;
+    QImage picture;
+    bool missing = false; // the font lacks the character: this is its replacement glyph
+};
+
+// The glyphs of a font as pictures of one bit, drawn without anti-aliasing.
+struct GlyphSet
+{
+    QList<Glyph> glyphs;
+    int height = 0;
+    int baseline = 0;              // rows above the baseline
+    QString fontName;              // "Terminus Medium 16 px"
+    QString tableName;             // the C identifier of the table
+    bool emptyReplacement = false; // the font's replacement glyph has no ink
+    QString error;
+};
+
+// Draws every character of the options with the font's own glyphs (never another
+// font's), each at its origin on the baseline, without anti-aliasing; a pixel is black
+// when its grey is below the middle.
+GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options);
+
+// Bytes one glyph takes: vertical, its columns times its pages of 8 rows; horizontal,
+// its rows times its bytes of 8 columns.
+int glyphBytes(int width, int height, bool horizontal);
+
+// The table text of the glyphs in the options' matrix and preset. The bytes of each
+// glyph come from verticalBytes() or horizontalBytes() and are laid out by
+// sourceText() with the preset's presetForm(); every glyph starts a line, with its
+// character in a comment for C and assembler. Before them, for C, assembler and BASIC,
+// a header in comments (the font, the characters, the matrix, the height, the width or
+// widths, characters the font lacks) and what firmware needs to find a glyph: for C
+// the first and last character, the height and the width as defines and, for a
+// proportional font, the width and the offset of every glyph as arrays; for a table
+// with gaps, its ranges (first, last, index of the first glyph). Plain hex holds the
+// glyphs only.
+struct FontTable
+{
+    GlyphSet glyphs;
+    QList<int> offsets; // where every glyph's bytes start
+    int bytes = 0;
+    QString text;
+    QString error;
+};
+FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options);
+
+// drawGlyphs() and fontTableOf() in one: what the window and tavrel-convert write.
+FontTable makeFontTable(const TableFont &font, const FontTableOptions &options);
+
+// "terminus_16": the family and size as a C identifier in lower case.
+QString defaultTableName(const TableFont &font);
+
+// A line of text as the LCD shows it set in the table's glyphs, side by side from the
+// left; characters the table lacks are left out and listed.
+struct SampleLine
+{
+    QImage picture; // at least one column wide, the glyphs' height
+    QList<char32_t> notInTable;
+};
+SampleLine sampleLine(const GlyphSet &glyphs, const QString &text);
+
+} // namespace convert

@@ -1,0 +1,230 @@
+// The Font Table window worked as a person works it: the font from the (scripted) font
+// dialog or a file, the controls, the previews, Copy and Save.
+#include "app/fonttable/fonttablewindow.h"
+#include "convert/fonttabledecode.h"
+#include "qtprint.h"
+#include "scriptedhost.h"
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const QString kTerminusDir = QStringLiteral("/usr/share/fonts/opentype/terminus/");
+
+class FontTableWindowTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        window = std::make_unique<FontTableWindow>(host);
+        window->useMatrix(false);
+        window->show();
+    }
+
+    template <typename T = QWidget> T *find(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            throw std::runtime_error(std::string("no control named ") + name);
+        return w;
+    }
+    void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void type(const char *name, const QString &text)
+    {
+        auto *box = find<QLineEdit>(name);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    void chooseTerminus(int pixels)
+    {
+        QFont terminus(QStringLiteral("Terminus"));
+        terminus.setPixelSize(pixels);
+        host.fontAnswers.enqueue(terminus);
+        click("cmdChooseFont");
+    }
+    QString text() const { return find<QPlainTextEdit>("txtFontTable")->toPlainText(); }
+    QString status() const { return find<QLabel>("lblFontStatus")->text(); }
+
+    ScriptedHost host;
+    std::unique_ptr<FontTableWindow> window;
+};
+
+TEST_F(FontTableWindowTest, TheFontDialogsFontMakesTheTableOfThePrintableCharacters)
+{
+    chooseTerminus(16);
+    EXPECT_EQ(find<QLabel>("lblFontName")->text(), QStringLiteral("Terminus Medium 16 px"));
+    EXPECT_EQ(find<QSpinBox>("spnFontSize")->value(), 16);
+    EXPECT_EQ(status(), QStringLiteral("95 glyphs of 8 x 16 pixels, 1520 bytes"));
+    EXPECT_TRUE(text().startsWith(
+        QLatin1String("// terminus_16: Terminus Medium 16 px, 95 glyphs, characters 32-126\n")));
+    EXPECT_TRUE(text().contains(QLatin1String("\n#define TERMINUS_16_WIDTH 8\n")));
+    // A dialog cancelled keeps the font.
+    click("cmdChooseFont");
+    EXPECT_EQ(find<QLabel>("lblFontName")->text(), QStringLiteral("Terminus Medium 16 px"));
+}
+
+// Every control changes the table at once, and the text reads back to the glyphs the
+// window shows.
+TEST_F(FontTableWindowTest, EveryControlRemakesTheTable)
+{
+    chooseTerminus(12);
+    const struct
+    {
+        const char *name;
+        std::function<void(FontTableWindowTest &)> change;
+        const char *textHolds;
+    } steps[] = {
+        {"Horizontal",
+         [](FontTableWindowTest &t) { t.find<QComboBox>("cboFontMatrix")->setCurrentIndex(1); },
+         "// Horizontal bytes (T6963C, SED1330)"},
+        {"Assembler",
+         [](FontTableWindowTest &t) { t.find<QComboBox>("cboFontPreset")->setCurrentIndex(1); },
+         "\ndb 0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00 ; 32 ' '\n"},
+        {"Proportional",
+         [](FontTableWindowTest &t) { t.find<QRadioButton>("optProportional")->click(); },
+         "\n; widths: the columns of every glyph\n"},
+        {"BytesPerLine",
+         [](FontTableWindowTest &t) { t.find<QSpinBox>("spnFontPerLine")->setValue(4); },
+         "\ndb 0x00,0x00,0x00,0x00 ; 32 ' '\ndb 0x00,0x00,0x00,0x00\n"},
+        {"Characters of a text",
+         [](FontTableWindowTest &t) {
+             t.find<QRadioButton>("optCharText")->click();
+             t.type("txtCharText", QStringLiteral("12:30"));
+         },
+         "; terminus_12: Terminus Medium 12 px, 5 glyphs, characters 48-51,58\n"},
+        {"Height and baseline",
+         [](FontTableWindowTest &t) {
+             t.find<QSpinBox>("spnGlyphHeight")->setValue(8);
+             t.find<QSpinBox>("spnBaseline")->setValue(8);
+         },
+         "; Proportional, height 8, 8 rows above the baseline"},
+        {"Table name",
+         [](FontTableWindowTest &t) { t.type("txtTableName", QStringLiteral("clock")); },
+         "; clock: Terminus Medium 12 px"},
+    };
+    for (const auto &step : steps) {
+        step.change(*this);
+        EXPECT_TRUE(text().contains(QLatin1String(step.textHolds))) << step.name << "\n"
+                                                                    << text().toStdString();
+    }
+    const convert::FontTable &table = window->table();
+    convert::FontTableLayout layout{convert::SourcePreset::Asm, true, 8, {}};
+    for (const convert::Glyph &g : table.glyphs.glyphs)
+        layout.widths << g.picture.width();
+    const convert::DecodedFontTable decoded = convert::decodeFontTable(text(), layout);
+    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+    ASSERT_EQ(decoded.glyphs.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(decoded.glyphs[i].picture, table.glyphs.glyphs[i].picture) << i;
+}
+
+TEST_F(FontTableWindowTest, ABadRangeSaysWhyAndLeavesNothingToCopy)
+{
+    chooseTerminus(12);
+    type("txtCharRanges", QStringLiteral("126-32"));
+    EXPECT_EQ(status(), QStringLiteral("Characters: the range '126-32' ends before it starts"));
+    EXPECT_TRUE(text().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("cmdFontCopy")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cmdFontSave")->isEnabled());
+    type("txtCharRanges", QStringLiteral("65-70"));
+    EXPECT_TRUE(find<QPushButton>("cmdFontCopy")->isEnabled());
+    type("txtSample", QStringLiteral("CAFEZ"));
+    EXPECT_EQ(status(), QStringLiteral("6 glyphs of 6 x 12 pixels, 72 bytes; the sample's 90 not "
+                                       "in the table"));
+}
+
+TEST_F(FontTableWindowTest, AFontFileCopyAndSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    host.openAnswers.enqueue({kTerminusDir + QStringLiteral("terminus-bold.otb"), 0});
+    click("cmdFontFile");
+    EXPECT_EQ(find<QLabel>("lblFontName")->text(),
+              QStringLiteral("Terminus Bold 16 px (terminus-bold.otb)"));
+    type("txtCharRanges", QStringLiteral("48-57"));
+
+    click("cmdFontCopy");
+    EXPECT_EQ(host.clipboard, text());
+    EXPECT_TRUE(host.clipboard.contains(QLatin1String("10 glyphs, characters 48-57")));
+
+    // Saved with the output window's filters; a name without an extension gets the
+    // chosen filter's.
+    host.saveAnswers.enqueue({dir.filePath(QStringLiteral("digits")), 1});
+    click("cmdFontSave");
+    ASSERT_EQ(host.saveDialogs.size(), 1);
+    EXPECT_EQ(host.saveDialogs.first().filter,
+              QStringLiteral("Text(*.txt)|*.txt|Basic (*.bas)|*.bas|C source (*.h *.c)|*.h;*.c|"
+                             "Assembler (*.asm *.inc)|*.asm;*.inc"));
+    QFile saved(dir.filePath(QStringLiteral("digits.bas")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), text());
+
+    // A file that holds no font says so and keeps nothing of the last one.
+    const QString junk = dir.filePath(QStringLiteral("junk.ttf"));
+    QFile junkFile(junk);
+    ASSERT_TRUE(junkFile.open(QIODevice::WriteOnly));
+    junkFile.write("no font");
+    junkFile.close();
+    host.openAnswers.enqueue({junk, 0});
+    click("cmdFontFile");
+    EXPECT_EQ(status(), QStringLiteral("cannot read the font file junk.ttf: not a font the "
+                                       "toolkit reads"));
+    EXPECT_TRUE(text().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("cmdFontSave")->isEnabled());
+}
+
+// "Tools", "Font Table...": the window, its byte matrix the main window's choice each
+// time it is opened, its choices kept for the next time.
+using FontTableMenuTest = WindowTest;
+
+TEST_F(FontTableMenuTest, ToolsFontTableOpensTheWindowWithTheMainWindowsByteMatrix)
+{
+    auto *item = window->findChild<QAction *>(QStringLiteral("mnuFontTable"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Font Table..."));
+    auto *tools = window->findChild<QMenu *>(QStringLiteral("mnuTools"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->actions().contains(item));
+
+    item->trigger();
+    auto *fonts = find<FontTableWindow>("frmFontTable");
+    EXPECT_TRUE(fonts->isVisible());
+    EXPECT_EQ(fonts->windowTitle(), QStringLiteral("Font Table"));
+    EXPECT_EQ(find<QComboBox>("cboFontMatrix")->currentText(), QStringLiteral("Horizontal"));
+    find<QLineEdit>("txtCharRanges")->setText(QStringLiteral("48-57"));
+    find<QComboBox>("cboFontPreset")->setCurrentIndex(1);
+    fonts->close();
+
+    click("Option2_0"); // Vertical KS0108 in the main window
+    item->trigger();
+    EXPECT_EQ(find<FontTableWindow>("frmFontTable"), fonts);
+    EXPECT_EQ(find<QComboBox>("cboFontMatrix")->currentText(), QStringLiteral("Vertical KS0108"));
+    EXPECT_TRUE(fonts->options().horizontal == false);
+
+    // A new window (as at the next start) comes back with the choices of the last.
+    FontTableWindow again(host);
+    EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("txtCharRanges"))->text(),
+              QStringLiteral("48-57"));
+    EXPECT_EQ(again.options().preset, convert::SourcePreset::Asm);
+    EXPECT_EQ(again.options().characters.size(), 10);
+}
+
+} // namespace

@@ -126,8 +126,8 @@ void BM_PhotoFileToLcd(benchmark::State &state)
     options.oneBit.dither = picture::Dither::FloydSteinberg;
     for (auto _ : state) {
         const picture::ImportResult r = picture::importPicture(path, kLcd, options);
-        if (!r.error.isEmpty()) {
-            state.SkipWithError(r.error.toStdString().c_str());
+        if (!r.status.ok()) {
+            state.SkipWithError(r.status.error().toStdString().c_str());
             break;
         }
         benchmark::DoNotOptimize(r.image.constBits());
@@ -147,8 +147,8 @@ void BM_TurnedPhotoFileToLcd(benchmark::State &state)
     options.oneBit.dither = picture::Dither::FloydSteinberg;
     for (auto _ : state) {
         const picture::ImportResult r = picture::importPicture(path, kLcd, options);
-        if (!r.error.isEmpty()) {
-            state.SkipWithError(r.error.toStdString().c_str());
+        if (!r.status.ok()) {
+            state.SkipWithError(r.status.error().toStdString().c_str());
             break;
         }
         benchmark::DoNotOptimize(r.image.constBits());

@@ -218,7 +218,8 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
         RawRows failed;
-        failed.error = QStringLiteral("cannot open %1: %2").arg(name, file.errorString());
+        failed.status = common::Status::failure(
+            QStringLiteral("cannot open %1: %2").arg(name, file.errorString()));
         return failed;
     }
     const QByteArray head = file.read(kLargestHeader);
@@ -227,7 +228,8 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
         data = file.read(qint64(rawBytesPerRow(lcdWidth)) * lcdHeight);
     if (file.error() != QFileDevice::NoError) {
         RawRows failed;
-        failed.error = QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        failed.status = common::Status::failure(
+            QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
         return failed;
     }
     return rowsFrom(head, data, lcdWidth, lcdHeight, invert);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -52,7 +54,7 @@ struct RawRows
     QByteArray header; // the file's first 62 bytes (fewer when the file is shorter)
     QList<QByteArray> rows;
     BitmapKind kind;
-    QString error;
+    common::Status status;
 };
 RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert);
 // The same for a file already read whole.

@@ -28,9 +28,10 @@ int writeFontTable(const FontTableRun &run, const QString &output)
         return kExitFailed;
     }
     const convert::FontTable table = convert::makeFontTable(font.value(), run.table);
-    if (!table.error.isEmpty()) {
-        printLine(stderr,
-                  QStringLiteral("tavrel-convert: --font %1: %2").arg(run.font, table.error));
+    if (!table.status.ok()) {
+        printLine(
+            stderr,
+            QStringLiteral("tavrel-convert: --font %1: %2").arg(run.font, table.status.error()));
         return kExitFailed;
     }
     const QString target = planOutput(output, 1).targetOf(table.glyphs.tableName);

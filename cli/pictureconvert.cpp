@@ -34,8 +34,8 @@ LoadedPicture loadedAsLoadLoads(const QString &name, const QByteArray &file, QSi
 {
     const picture::DecodedPicture decoded =
         picture::decodeNamedPictureData(file, name, lcd, picture::Fit::Original);
-    if (!decoded.error.isEmpty())
-        return {{}, {}, decoded.error};
+    if (!decoded.status.ok())
+        return {{}, {}, decoded.status.error()};
     const canvas::RawRows raw = canvas::rawRowsOf(file, lcd.width(), lcd.height(), true);
     QList<QStringList> table(lcd.height(), QStringList(lcd.width() / 8));
     canvas::storePixelRows(table, raw.rows);
@@ -130,8 +130,8 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
         const picture::ImportResult imported =
             picture::importPictureData(file.value(), name, lcd, s.import);
         out.notes = imported.notes;
-        if (!imported.error.isEmpty()) {
-            out.error = imported.error;
+        if (!imported.status.ok()) {
+            out.error = imported.status.error();
             return out;
         }
         out.road = importRoad(s.import, imported);
@@ -144,8 +144,8 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     convert::ByteMatrix matrix;
     const convert::ConvertResult bytes = convert::convertBytes(
         {loaded.canvas, loaded.pixelRows, size.width, size.height, s.horizontal}, fmt, matrix);
-    if (!bytes.error.isEmpty()) {
-        out.error = QStringLiteral("%1: %2").arg(name, bytes.error);
+    if (!bytes.status.ok()) {
+        out.error = QStringLiteral("%1: %2").arg(name, bytes.status.error());
         return out;
     }
     if (s.pic) {

@@ -66,7 +66,7 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
 {
     const int pages = height / 8;
     if (width < 0 || width > ByteMatrix::kColumns || pages < 0 || pages > ByteMatrix::kPages)
-        return {{}, 0, boundsError(width, height)};
+        return {{}, 0, common::Status::failure(boundsError(width, height))};
     const QImage rgb = canvas.format() == QImage::Format_RGB32
                            ? canvas
                            : canvas.convertToFormat(QImage::Format_RGB32);
@@ -102,7 +102,7 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
 {
     const int columns = width / 8;
     if (height < 0 || columns < 0 || height > pixelRows.size())
-        return {{}, 0, boundsError(width, height)};
+        return {{}, 0, common::Status::failure(boundsError(width, height))};
     qsizetype size = 0;
     for (int r = 0; r < height; ++r) {
         const QStringList &cells = pixelRows[r];
@@ -113,7 +113,7 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
     for (int r = 0; r < height; ++r) {
         const QStringList &cells = pixelRows[r];
         if (columns > cells.size())
-            return {body.take(), r * columns, boundsError(width, height)};
+            return {body.take(), r * columns, common::Status::failure(boundsError(width, height))};
         for (int c = 0; c < columns; ++c) {
             body.put(fmt.format);
             body.put(cells[c]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include "common/characters.h"
 
 #include <QImage>
@@ -53,7 +55,7 @@ struct ConvertResult
 {
     QString body;  // the byte texts before finishing (what the window shows at step 9)
     int count = 0; // byte texts in the body: format, two hex digits and delimiter each
-    QString error;
+    common::Status status;
 };
 
 // What Convert reads: the canvas for vertical bytes, the loaded file's rows for

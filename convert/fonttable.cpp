@@ -330,11 +330,11 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
                                                           : options.tableName.trimmed());
     const QRawFont &raw = font.raw;
     if (!raw.isValid()) {
-        set.error = QStringLiteral("no font");
+        set.status = common::Status::failure(QStringLiteral("no font"));
         return set;
     }
     if (options.characters.isEmpty()) {
-        set.error = QStringLiteral("no characters given");
+        set.status = common::Status::failure(QStringLiteral("no characters given"));
         return set;
     }
     const int ascent = int(std::lround(raw.ascent()));
@@ -342,15 +342,17 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
     set.height = options.glyphHeight > 0 ? options.glyphHeight : std::max(1, lineHeight);
     set.baseline = options.baseline >= 0 ? options.baseline : ascent;
     if (set.height > kMaxGlyphHeight) {
-        set.error = QStringLiteral("the glyphs are %1 rows high; a table takes %2 at most")
-                        .arg(set.height)
-                        .arg(kMaxGlyphHeight);
+        set.status = common::Status::failure(
+            QStringLiteral("the glyphs are %1 rows high; a table takes %2 at most")
+                .arg(set.height)
+                .arg(kMaxGlyphHeight));
         return set;
     }
     if (set.baseline > set.height) {
-        set.error = QStringLiteral("the baseline %1 lies below the glyph height %2")
-                        .arg(set.baseline)
-                        .arg(set.height);
+        set.status =
+            common::Status::failure(QStringLiteral("the baseline %1 lies below the glyph height %2")
+                                        .arg(set.baseline)
+                                        .arg(set.height));
         return set;
     }
 
@@ -394,11 +396,12 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
         else
             g.picture = columnsOf(d.strip, d.origin, std::max(d.advance, 1));
         if (g.picture.width() > kMaxGlyphWidth) {
-            set.error = QStringLiteral("the glyph of %1 is %2 columns wide; a table takes %3 at "
-                                       "most")
-                            .arg(characterName(d.code))
-                            .arg(g.picture.width())
-                            .arg(kMaxGlyphWidth);
+            set.status = common::Status::failure(
+                QStringLiteral("the glyph of %1 is %2 columns wide; a table takes %3 at "
+                               "most")
+                    .arg(characterName(d.code))
+                    .arg(g.picture.width())
+                    .arg(kMaxGlyphWidth));
             set.glyphs.clear();
             return set;
         }
@@ -411,8 +414,8 @@ FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options)
 {
     FontTable table;
     table.glyphs = glyphs;
-    if (!glyphs.error.isEmpty()) {
-        table.error = glyphs.error;
+    if (!glyphs.status.ok()) {
+        table.status = glyphs.status;
         return table;
     }
     for (const Glyph &g : glyphs.glyphs) {
@@ -440,8 +443,8 @@ FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options)
     for (qsizetype i = 0; i < glyphs.glyphs.size(); ++i) {
         const Glyph &g = glyphs.glyphs[i];
         const ConvertResult bytes = bytesOfGlyph(g.picture, options.horizontal, fmt, matrix);
-        if (!bytes.error.isEmpty()) {
-            table.error = bytes.error;
+        if (!bytes.status.ok()) {
+            table.status = bytes.status;
             return table;
         }
         form.perLine = options.perLine > 0 ? options.perLine : bytes.count;

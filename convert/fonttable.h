@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include "convert/fontcharacters.h"
 #include "convert/fontload.h"
 #include "convert/sourcetext.h"
@@ -48,7 +50,7 @@ struct GlyphSet
     QString fontName;              // "Terminus Medium 16 px"
     QString tableName;             // the C identifier of the table
     bool emptyReplacement = false; // the font's replacement glyph has no ink
-    QString error;
+    common::Status status;
 };
 
 // Draws every character of the options with the font's own glyphs (never another
@@ -76,7 +78,7 @@ struct FontTable
     QList<int> offsets; // where every glyph's bytes start
     int bytes = 0;
     QString text;
-    QString error;
+    common::Status status;
 };
 FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options);
 

@@ -216,7 +216,8 @@ DecodedFontTable decodeFontTable(const QString &text, const FontTableLayout &lay
     DecodedFontTable result;
     const int count = int(layout.widths.size());
     if (layout.height < 1 || layout.height > kMaxSide || count < 1) {
-        result.error = QStringLiteral("no glyph size to read the table by");
+        result.status =
+            common::Status::failure(QStringLiteral("no glyph size to read the table by"));
         return result;
     }
     const QList<GlyphLine> lines = glyphLines(text, layout.preset);
@@ -224,13 +225,15 @@ DecodedFontTable decodeFontTable(const QString &text, const FontTableLayout &lay
     for (int i = 0; i < count; ++i) {
         const int width = layout.widths[i];
         if (width < 1 || width > kMaxSide) {
-            result.error = QStringLiteral("glyph %1 has no width to read it by").arg(i + 1);
+            result.status = common::Status::failure(
+                QStringLiteral("glyph %1 has no width to read it by").arg(i + 1));
             return result;
         }
         const int need =
             layout.horizontal ? (width + 7) / 8 * layout.height : width * ((layout.height + 7) / 8);
         if (at >= lines.size()) {
-            result.error = QStringLiteral("the table ends after %1 of %2 glyphs").arg(i).arg(count);
+            result.status = common::Status::failure(
+                QStringLiteral("the table ends after %1 of %2 glyphs").arg(i).arg(count));
             return result;
         }
         Glyph glyph;
@@ -239,39 +242,43 @@ DecodedFontTable decodeFontTable(const QString &text, const FontTableLayout &lay
         QList<int> bytes;
         while (bytes.size() < need) {
             if (at >= lines.size()) {
-                result.error = QStringLiteral("line %1: the glyph ends after %2 of its %3 bytes")
-                                   .arg(lines.last().number)
-                                   .arg(bytes.size())
-                                   .arg(need);
+                result.status = common::Status::failure(
+                    QStringLiteral("line %1: the glyph ends after %2 of its %3 bytes")
+                        .arg(lines.last().number)
+                        .arg(bytes.size())
+                        .arg(need));
                 return result;
             }
             if (const QString why = bytesOfLine(lines[at], layout.preset, bytes); !why.isEmpty()) {
-                result.error = QStringLiteral("line %1: %2").arg(lines[at].number).arg(why);
+                result.status = common::Status::failure(
+                    QStringLiteral("line %1: %2").arg(lines[at].number).arg(why));
                 return result;
             }
             ++at;
         }
         if (bytes.size() > need) {
-            result.error = QStringLiteral("line %1: %2 bytes where glyph %3 has %4")
-                               .arg(lines[at - 1].number)
-                               .arg(bytes.size())
-                               .arg(i + 1)
-                               .arg(need);
+            result.status =
+                common::Status::failure(QStringLiteral("line %1: %2 bytes where glyph %3 has %4")
+                                            .arg(lines[at - 1].number)
+                                            .arg(bytes.size())
+                                            .arg(i + 1)
+                                            .arg(need));
             return result;
         }
         glyph.picture = QImage(width, layout.height, QImage::Format_RGB32);
         if (!unpack(bytes, layout.horizontal, glyph.picture)) {
-            result.error = QStringLiteral("line %1: a bit beyond the glyph's %2 x %3 pixels is set")
-                               .arg(firstLine)
-                               .arg(width)
-                               .arg(layout.height);
+            result.status = common::Status::failure(
+                QStringLiteral("line %1: a bit beyond the glyph's %2 x %3 pixels is set")
+                    .arg(firstLine)
+                    .arg(width)
+                    .arg(layout.height));
             return result;
         }
         result.glyphs << glyph;
     }
     if (at < lines.size())
-        result.error =
-            QStringLiteral("line %1: more than the %2 glyphs").arg(lines[at].number).arg(count);
+        result.status = common::Status::failure(
+            QStringLiteral("line %1: more than the %2 glyphs").arg(lines[at].number).arg(count));
     return result;
 }
 
@@ -309,15 +316,16 @@ FontTableHeader readFontTableHeader(const QString &cText)
             else
                 glyphArray = name;
             if (!ok)
-                h.error = QStringLiteral("line %1: the array %2 does not read as numbers")
-                              .arg(i + 1)
-                              .arg(name);
+                h.status = common::Status::failure(
+                    QStringLiteral("line %1: the array %2 does not read as numbers")
+                        .arg(i + 1)
+                        .arg(name));
         }
     }
     h.name = glyphArray;
-    if (h.error.isEmpty() &&
+    if (h.status.ok() &&
         (glyphArray.isEmpty() || h.height <= 0 || (h.width <= 0 && h.widths.isEmpty())))
-        h.error = QStringLiteral("not the header of a font table");
+        h.status = common::Status::failure(QStringLiteral("not the header of a font table"));
     return h;
 }
 

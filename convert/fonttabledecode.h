@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include "convert/fonttable.h"
 
 #include <QList>
@@ -22,8 +24,8 @@ struct DecodedFontTable
     // The glyphs in the order of the table; the code from the glyph's comment (0 where
     // the preset has none), missing when the comment says the font lacks it.
     QList<Glyph> glyphs;
-    QString error; // "line 12: ..." for the first fault; empty when all of it reads
-    bool ok() const { return error.isEmpty(); }
+    common::Status status; // "line 12: ..." for the first fault; empty when all of it reads
+    bool ok() const { return status.ok(); }
 };
 
 // Reads the glyph lines of a table as fontTableOf() lays them out (for C the lines of
@@ -45,7 +47,7 @@ struct FontTableHeader
     QList<int> widths;
     QList<int> offsets;
     QList<int> ranges; // first, last, index of the first glyph, for every range
-    QString error;
+    common::Status status;
 };
 FontTableHeader readFontTableHeader(const QString &cText);
 

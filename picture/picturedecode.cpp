@@ -126,7 +126,7 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
                            const Placement &placement)
 {
     if (data.isEmpty())
-        return {{}, QStringLiteral("%1: the file is empty").arg(what)};
+        return {{}, common::Status::failure(QStringLiteral("%1: the file is empty").arg(what))};
     QByteArray bytes = data;
     QByteArray format = formatByContent(bytes);
     QBuffer buffer;
@@ -139,15 +139,19 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMegabytes);
     if (!reader.canRead())
-        return {{}, QStringLiteral("%1: not a picture in a format this program reads").arg(what)};
+        return {{},
+                common::Status::failure(
+                    QStringLiteral("%1: not a picture in a format this program reads").arg(what))};
     // An SVG may name other files and devices, and may take more memory and time to draw
     // than any picture: it reaches the renderer only through the guard, also when a
     // plugin rather than formatByContent() took it for one.
     QStringList notes;
     if (isVector(reader.format())) {
         GuardedSvg guarded = guardSvg(bytes);
-        if (!guarded.error.isEmpty())
-            return {{}, QStringLiteral("%1: %2").arg(what, guarded.error)};
+        if (!guarded.status.ok())
+            return {{},
+                    common::Status::failure(
+                        QStringLiteral("%1: %2").arg(what, guarded.status.error()))};
         notes = guarded.dropped;
         for (QString &note : notes)
             note.prepend(QStringLiteral("dropped "));
@@ -160,25 +164,29 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
         reader.setFormat("svg");
         reader.setDevice(&buffer);
         if (!reader.canRead())
-            return {{},
-                    QStringLiteral("%1: not a picture in a format this program reads").arg(what)};
+            return {
+                {},
+                common::Status::failure(
+                    QStringLiteral("%1: not a picture in a format this program reads").arg(what))};
     }
     const QSize declared = reader.size();
     if (declared.isValid() && tooLarge(declared))
-        return {{}, tooLargeText(what, declared)};
+        return {{}, common::Status::failure(tooLargeText(what, declared))};
     const QString fault = truncationFault(bytes);
     if (!fault.isEmpty())
-        return {{}, QStringLiteral("%1: cut short or damaged: %2").arg(what, fault)};
+        return {{},
+                common::Status::failure(
+                    QStringLiteral("%1: cut short or damaged: %2").arg(what, fault))};
     requestScaledSize(reader, declared, lcd, placement);
     // An animation gives its first frame; how many there are is told.
     const int frames = std::max(1, reader.imageCount());
     QImage image = reader.read();
     if (image.isNull())
-        return {
-            {},
-            QStringLiteral("%1: cannot decode the picture: %2").arg(what, reader.errorString())};
+        return {{},
+                common::Status::failure(QStringLiteral("%1: cannot decode the picture: %2")
+                                            .arg(what, reader.errorString()))};
     if (tooLarge(image.size()))
-        return {{}, tooLargeText(what, image.size())};
+        return {{}, common::Status::failure(tooLargeText(what, image.size()))};
     if (reader.format() == "png" && image.colorSpace().isValid() && pngGammaMeansSrgb(bytes))
         image.setColorSpace(
             image.colorSpace().withTransferFunction(QColorSpace::TransferFunction::SRgb));
@@ -228,7 +236,7 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &pl
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
     if (const common::Status opened = openPictureFile(file, name); !opened.ok())
-        return {{}, opened.error()};
+        return {{}, opened};
     const qint64 size = file.size();
     // Mapped, the file's bytes are not copied; the bytes stay valid while `file` is open.
     if (const uchar *mapped = file.map(0, size)) {
@@ -238,7 +246,7 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &pl
     }
     const common::Result<QByteArray> bytes = readOpenedFile(file, name);
     if (!bytes.ok())
-        return {{}, bytes.error()};
+        return {{}, bytes.status()};
     return decodeBytes(bytes.value(), name, lcd, placement);
 }
 
@@ -279,9 +287,10 @@ DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &nam
 DecodedPicture checkPicture(const QImage &image)
 {
     if (image.isNull())
-        return {{}, QStringLiteral("there is no picture")};
+        return {{}, common::Status::failure(QStringLiteral("there is no picture"))};
     if (tooLarge(image.size()))
-        return {{}, tooLargeText(QStringLiteral("the picture"), image.size())};
+        return {{},
+                common::Status::failure(tooLargeText(QStringLiteral("the picture"), image.size()))};
     return {image, {}};
 }
 

@@ -26,7 +26,7 @@ constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 struct DecodedPicture
 {
     QImage image;
-    QString error;
+    common::Status status;
     int frameCount = 1; // an animation's frames; the picture is the first
     // What was left out of the picture to read it safely (the external links of an SVG,
     // see guardSvg()), one line each, for a reader who asks how the picture was read.

@@ -20,8 +20,8 @@ ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOpti
 {
     ImportResult result;
     result.notes = decoded.notes;
-    if (!decoded.error.isEmpty()) {
-        result.error = decoded.error;
+    if (!decoded.status.ok()) {
+        result.status = decoded.status;
         return result;
     }
     const GreyPicture grey = prepareGrey(decoded.image, lcd, options.placement());
@@ -53,7 +53,7 @@ int thresholdFor(const GreyPicture &grey, const ImportOptions &options)
 ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
-        return {{}, options.oneBit.threshold, fault};
+        return {{}, options.oneBit.threshold, common::Status::failure(fault)};
     return oneBitOf(decodePicture(path, lcd, options.placement()), lcd, options);
 }
 
@@ -61,14 +61,14 @@ ImportResult importPictureData(const QByteArray &data, const QString &name, QSiz
                                const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
-        return {{}, options.oneBit.threshold, fault};
+        return {{}, options.oneBit.threshold, common::Status::failure(fault)};
     return oneBitOf(decodeNamedPictureData(data, name, lcd, options.placement()), lcd, options);
 }
 
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
-        return {{}, options.oneBit.threshold, fault};
+        return {{}, options.oneBit.threshold, common::Status::failure(fault)};
     return oneBitOf(checkPicture(image), lcd, options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include "picture/onebit.h"
 #include "picture/picturefit.h"
 
@@ -33,7 +35,7 @@ struct ImportResult
 {
     QImage image;
     int threshold = 128;
-    QString error;
+    common::Status status;
     int frameCount = 1;     // the file's frames (an animation); the picture is of the first
     QStringList notes = {}; // see DecodedPicture
 };

@@ -434,10 +434,11 @@ public:
     GuardedSvg run()
     {
         GuardedSvg result;
-        result.error = rewrite();
-        if (result.error.isEmpty())
-            result.error = drawnFault();
-        if (!result.error.isEmpty())
+        if (const QString fault = rewrite(); !fault.isEmpty())
+            result.status = common::Status::failure(fault);
+        else if (const QString drawn = drawnFault(); !drawn.isEmpty())
+            result.status = common::Status::failure(drawn);
+        if (!result.status.ok())
             return result;
         result.document = m_out;
         result.dropped = m_dropped;
@@ -686,22 +687,23 @@ GuardedSvg guardSvg(const QByteArray &data)
     if (isGzip(data)) {
         common::Result<QByteArray> plain = inflated(data);
         if (!plain.ok()) {
-            refused.error = plain.error();
+            refused.status = plain.status();
             return refused;
         }
         doc = plain.value();
     }
     if (doc.size() > kMaxSvgBytes) {
-        refused.error =
-            QStringLiteral("the SVG is larger than %1 MB").arg(kMaxSvgBytes / (1024 * 1024));
+        refused.status = common::Status::failure(
+            QStringLiteral("the SVG is larger than %1 MB").arg(kMaxSvgBytes / (1024 * 1024)));
         return refused;
     }
     if (!asciiCompatible(doc)) {
-        refused.error = QStringLiteral("an SVG in UTF-16 or UTF-32 is not read");
+        refused.status =
+            common::Status::failure(QStringLiteral("an SVG in UTF-16 or UTF-32 is not read"));
         return refused;
     }
     if (const QString fault = EntityScan(doc).fault(); !fault.isEmpty()) {
-        refused.error = fault;
+        refused.status = common::Status::failure(fault);
         return refused;
     }
     return Rewriter(doc).run();

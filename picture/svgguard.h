@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/status.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,8 +27,8 @@ struct GuardedSvg
     // another document is dropped from its element, a url() to one becomes none, and
     // style sheets lose their @import rules.
     QByteArray document;
-    QStringList dropped; // what was dropped, one short line each
-    QString error;       // set when the SVG is refused; then the document is empty
+    QStringList dropped;   // what was dropped, one short line each
+    common::Status status; // set when the SVG is refused; then the document is empty
 };
 
 // Whether the bytes are gzip data, as an svgz file is.

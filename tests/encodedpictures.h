@@ -56,7 +56,7 @@ inline QString verticalText(const QImage &image, const convert::OutputFormat &fm
     convert::ByteMatrix matrix;
     const convert::ConvertResult r =
         convert::verticalBytes(image, image.width(), image.height(), fmt, matrix);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.status.ok()) << r.status.error().toStdString();
     return convert::finishOutput(r.body, fmt);
 }
 
@@ -67,7 +67,7 @@ inline QString horizontalText(const QImage &image, bool inverted, const convert:
     canvas::storePixelRows(table, loadedRows(image, inverted));
     const convert::ConvertResult r =
         convert::horizontalBytes(table, image.width(), image.height(), fmt);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.status.ok()) << r.status.error().toStdString();
     return convert::finishOutput(r.body, fmt);
 }
 

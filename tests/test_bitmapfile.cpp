@@ -120,7 +120,7 @@ TEST_F(RawReadTest, SavedRowsComeBackForEverySizeWithAndWithoutInversion)
         const QString path = writeTestFile(dir.path(), QString::fromLatin1(s.label) + ".bmp", file);
         for (bool invert : {false, true}) {
             const RawRows raw = readRawRows(path, s.width, s.height, invert);
-            ASSERT_TRUE(raw.error.isEmpty()) << raw.error.toStdString();
+            ASSERT_TRUE(raw.status.ok()) << raw.status.error().toStdString();
             ASSERT_EQ(raw.rows.size(), s.height);
             EXPECT_EQ(raw.header, file.left(62));
             const int stride = bmpRowStride(s.width);
@@ -217,7 +217,7 @@ TEST_F(RawReadTest, ShortFileReadsMissingBytesAsZero)
     b.height = 32;
     const QByteArray file = b.build().left(62 + 16 * 2); // the two bottom rows only
     const RawRows raw = readRawRows(writeTestFile(dir.path(), "s.bmp", file), 128, 32, true);
-    ASSERT_TRUE(raw.error.isEmpty());
+    ASSERT_TRUE(raw.status.ok());
     EXPECT_EQ(raw.rows[31], QByteArray(16, '\0'));      // 0xFF inverted
     EXPECT_EQ(raw.rows[0], QByteArray(16, char(0xFF))); // missing 0 inverted
 }
@@ -247,7 +247,7 @@ TEST_F(RawReadTest, PixelDataOffsetFromTheHeaderWhenNot62)
 TEST_F(RawReadTest, MissingFileIsAnError)
 {
     const RawRows raw = readRawRows(dir.filePath("none.bmp"), 128, 32, false);
-    EXPECT_FALSE(raw.error.isEmpty());
+    EXPECT_FALSE(raw.status.ok());
 }
 
 namespace {
@@ -264,17 +264,17 @@ TEST_F(RawReadTest, DecodeRefusesBadFiles)
         const picture::DecodedPicture d =
             decodedAsLoadDecodes(writeTestFile(dir.path(), f.name, f.bytes));
         EXPECT_TRUE(d.image.isNull()) << f.name.toStdString();
-        EXPECT_FALSE(d.error.isEmpty()) << f.name.toStdString();
+        EXPECT_FALSE(d.status.ok()) << f.name.toStdString();
     }
-    EXPECT_FALSE(decodedAsLoadDecodes(dir.path()).error.isEmpty()); // a folder
-    EXPECT_FALSE(decodedAsLoadDecodes(dir.filePath("missing.bmp")).error.isEmpty());
+    EXPECT_FALSE(decodedAsLoadDecodes(dir.path()).status.ok()); // a folder
+    EXPECT_FALSE(decodedAsLoadDecodes(dir.filePath("missing.bmp")).status.ok());
 
     BmpBuilder good;
     good.width = 128;
     good.height = 32;
     const picture::DecodedPicture ok =
         decodedAsLoadDecodes(writeTestFile(dir.path(), "ok.bmp", good.build()));
-    EXPECT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
+    EXPECT_TRUE(ok.status.ok()) << ok.status.error().toStdString();
     EXPECT_EQ(ok.image.size(), QSize(128, 32));
 }
 
@@ -289,7 +289,7 @@ TEST_F(RawReadTest, TopDownFileIsReadTopRowFirst)
         const QString path =
             writeTestFile(dir.path(), QStringLiteral("td%1.bmp").arg(topDown), b.build());
         const RawRows raw = readRawRows(path, 128, 32, false);
-        ASSERT_TRUE(raw.error.isEmpty());
+        ASSERT_TRUE(raw.status.ok());
         EXPECT_EQ(raw.rows[0], QByteArray(16, char(0xFF))) << topDown;
         EXPECT_EQ(raw.rows[20].at(0), char(0x04)) << topDown;
         EXPECT_EQ(raw.rows[31], QByteArray(16, '\0')) << topDown;

@@ -141,7 +141,7 @@ TEST(Decode, LoadedFileOf240WideLcdHasThirtyBytesARow)
         f.close();
         for (const bool inverted : {true, false}) {
             const canvas::RawRows raw = canvas::readRawRows(path, 240, height, inverted);
-            ASSERT_TRUE(raw.error.isEmpty());
+            ASSERT_TRUE(raw.status.ok());
             QList<QStringList> table = canvas::emptyPixelRows();
             const QString loadText = canvas::storePixelRows(table, raw.rows);
             EXPECT_EQ(loadText.size(), 30 * 2 * height);

@@ -45,7 +45,7 @@ TEST(Finish, LastDelimiterHeaderFooterAndLowerCase)
     };
     for (const Case &c : cases) {
         const ConvertResult body = horizontalBytes(rowsOf({"ff", "0f"}), 16, 1, c.fmt);
-        ASSERT_TRUE(body.error.isEmpty());
+        ASSERT_TRUE(body.status.ok());
         EXPECT_EQ(finishOutput(body.body, c.fmt), QLatin1String(c.expected))
             << c.fmt.format.toStdString() << "|" << c.fmt.delimiter.toStdString();
     }
@@ -64,7 +64,7 @@ TEST(Vertical, SinglePixelsAtThePageCornersAndOrder)
     image.setPixel(7, 8, qRgb(128, 128, 128));
     ByteMatrix matrix;
     const ConvertResult r = verticalBytes(image, 240, 64, {}, matrix);
-    ASSERT_TRUE(r.error.isEmpty());
+    ASSERT_TRUE(r.status.ok());
     ASSERT_EQ(r.body.size(), 240 * 8 * 2);
     auto byteAt = [&r](int page, int x) { return r.body.mid((page * 240 + x) * 2, 2); };
     EXPECT_EQ(byteAt(0, 0), QStringLiteral("01"));
@@ -138,14 +138,14 @@ TEST(ConvertBytes, VerticalFromThePixelsHorizontalFromTheRows)
         rows[r] = QStringList{"12", "3a"};
     ByteMatrix matrix;
     const ConvertResult vertical = convertBytes({black, rows, 16, 8, false}, {}, matrix);
-    ASSERT_TRUE(vertical.error.isEmpty());
+    ASSERT_TRUE(vertical.status.ok());
     EXPECT_EQ(vertical.body, QStringLiteral("FF").repeated(16));
     EXPECT_EQ(vertical.count, 16);
     EXPECT_EQ(matrix.value(15, 0), 255);
 
     const ConvertResult horizontal =
         convertBytes({black, rows, 16, 8, true}, {"$", ",", "", ""}, matrix);
-    ASSERT_TRUE(horizontal.error.isEmpty());
+    ASSERT_TRUE(horizontal.status.ok());
     EXPECT_EQ(horizontal.body, QStringLiteral("$12,$3a,").repeated(8));
     EXPECT_EQ(horizontal.count, 16);
     EXPECT_TRUE(matrix.isEmpty(0, 0)); // emptied by every conversion
@@ -154,7 +154,7 @@ TEST(ConvertBytes, VerticalFromThePixelsHorizontalFromTheRows)
     // Rows too short for the width: the bytes made so far, counted, and the error.
     rows[3] = QStringList{"12"};
     const ConvertResult cut = convertBytes({black, rows, 16, 8, true}, {}, matrix);
-    EXPECT_FALSE(cut.error.isEmpty());
+    EXPECT_FALSE(cut.status.ok());
     EXPECT_EQ(cut.count, 6);
     EXPECT_EQ(cut.body, QStringLiteral("123a").repeated(3));
 }

@@ -239,7 +239,7 @@ TEST_P(FontTableCases, GlyphsAreTheFontsBitmapsAndTheTextReadsBackToThem)
     const TableCase &c = GetParam();
     const FontTableOptions options = optionsOf(c);
     const FontTable table = makeFontTable(terminus(c.pixels), options);
-    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    ASSERT_TRUE(table.status.ok()) << table.status.error().toStdString();
     ASSERT_EQ(table.glyphs.glyphs.size(), c.glyphs.size());
     FontTableLayout layout{c.preset, c.horizontal, table.glyphs.height, {}};
     for (qsizetype i = 0; i < c.glyphs.size(); ++i) {
@@ -250,7 +250,8 @@ TEST_P(FontTableCases, GlyphsAreTheFontsBitmapsAndTheTextReadsBackToThem)
     }
 
     const DecodedFontTable decoded = decodeFontTable(table.text, layout);
-    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString() << "\n" << table.text.toStdString();
+    ASSERT_TRUE(decoded.ok()) << decoded.status.error().toStdString() << "\n"
+                              << table.text.toStdString();
     ASSERT_EQ(decoded.glyphs.size(), c.glyphs.size());
     const bool commented = c.preset == SourcePreset::C || c.preset == SourcePreset::Asm;
     for (qsizetype i = 0; i < c.glyphs.size(); ++i) {
@@ -276,7 +277,8 @@ TEST_P(FontTableCases, TheCHeaderGivesTheTableItsNameRangesWidthsAndOffsets)
     c.preset = SourcePreset::C;
     const FontTable table = makeFontTable(terminus(c.pixels), optionsOf(c));
     const FontTableHeader h = readFontTableHeader(table.text);
-    ASSERT_TRUE(h.error.isEmpty()) << h.error.toStdString() << "\n" << table.text.toStdString();
+    ASSERT_TRUE(h.status.ok()) << h.status.error().toStdString() << "\n"
+                               << table.text.toStdString();
     EXPECT_EQ(h.name, QStringLiteral("terminus_%1").arg(c.pixels));
     EXPECT_EQ(h.first, int(c.codes.first()));
     EXPECT_EQ(h.last, int(c.codes.last()));
@@ -314,7 +316,7 @@ TEST_P(FontTableCases, TheCHeaderGivesTheTableItsNameRangesWidthsAndOffsets)
     const FontTableLayout layout{SourcePreset::C, c.horizontal, h.height,
                                  h.widths.isEmpty() ? QList<int>(h.count, h.width) : h.widths};
     const DecodedFontTable decoded = decodeFontTable(table.text, layout);
-    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+    ASSERT_TRUE(decoded.ok()) << decoded.status.error().toStdString();
     for (qsizetype i = 0; i < c.glyphs.size(); ++i)
         EXPECT_EQ(artOf(decoded.glyphs[i].picture), c.glyphs[i]) << "glyph " << i;
 }
@@ -355,7 +357,7 @@ TEST(FontTable, HorizontalBytesAreTheRowsLoadStores)
     o.horizontal = true;
     o.preset = SourcePreset::Asm;
     const FontTable table = makeFontTable(terminus(16), o);
-    ASSERT_TRUE(table.error.isEmpty());
+    ASSERT_TRUE(table.status.ok());
     const SourceForm form = presetForm(SourcePreset::Asm);
     for (const Glyph &g : table.glyphs.glyphs) {
         QList<QStringList> pixelRows(g.picture.height(), QStringList(1));
@@ -375,7 +377,7 @@ TEST(FontTable, ProportionalSpaceKeepsTheAdvanceAndTheSampleSetsGlyphsSideBySide
     o.characters = {32, 65, 124};
     o.proportional = true;
     const FontTable table = makeFontTable(terminus(12), o);
-    ASSERT_TRUE(table.error.isEmpty());
+    ASSERT_TRUE(table.status.ok());
     EXPECT_EQ(artOf(table.glyphs.glyphs[0].picture), columns(kA12, 5, 6)); // six blank columns
 
     const SampleLine sample = sampleLine(table.glyphs, QStringLiteral("A|A Z"));
@@ -402,15 +404,15 @@ TEST(FontTable, GlyphsTooLargeForATableAreRefused)
     o.characters = {65};
     o.glyphHeight = 12;
     o.baseline = 13;
-    EXPECT_EQ(makeFontTable(terminus(12), o).error,
+    EXPECT_EQ(makeFontTable(terminus(12), o).status.error(),
               QStringLiteral("the baseline 13 lies below the glyph height 12"));
     o.baseline = -1;
     o.fixedWidth = kMaxGlyphWidth + 1;
-    EXPECT_EQ(makeFontTable(terminus(12), o).error,
+    EXPECT_EQ(makeFontTable(terminus(12), o).status.error(),
               QStringLiteral("the glyph of 65 'A' is 257 columns wide; a table takes 256 at most"));
     o.fixedWidth = 0;
     o.characters.clear();
-    EXPECT_EQ(makeFontTable(terminus(12), o).error, QStringLiteral("no characters given"));
+    EXPECT_EQ(makeFontTable(terminus(12), o).status.error(), QStringLiteral("no characters given"));
 }
 
 struct RangeCase
@@ -547,7 +549,7 @@ TEST(FontTableDecode, FaultsNameTheirLine)
     for (const BrokenTable &c : cases) {
         const DecodedFontTable d =
             decodeFontTable(header + good + QString::fromUtf8(c.text), layout);
-        EXPECT_EQ(d.error, QString::fromUtf8(c.error)) << c.name;
+        EXPECT_EQ(d.status.error(), QString::fromUtf8(c.error)) << c.name;
     }
 }
 

@@ -156,7 +156,7 @@ TEST(PictureFit, WhereThePictureLandsOnEachLcd)
     for (const Case &c : cases) {
         const ImportResult r =
             importImage(whiteWithBlack(c.picture, c.black), c.lcd, {c.fit, false, {}});
-        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
         ASSERT_EQ(r.image.size(), c.lcd);
         const BlackArea area = blackArea(r.image);
         EXPECT_EQ(area.box, c.expected)
@@ -203,7 +203,7 @@ TEST(PictureFit, TurnAndFlipComeBeforeTheFit)
         ImportOptions options{c.fit, false, {}};
         options.orientation = {c.rotation, c.flip};
         const ImportResult r = importImage(c.picture, {256, 128}, options);
-        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
         const BlackArea area = blackArea(r.image);
         EXPECT_EQ(area.box, c.expected)
             << "fit " << int(c.fit) << " rotation " << int(c.rotation) << " flip " << int(c.flip);
@@ -308,7 +308,7 @@ TEST(PictureGrey, BlackLogoOnTransparentComesOutBlackOnWhite)
     for (Dither d : kAllDithers) {
         const ImportResult r =
             importImage(logo, {128, 64}, {Fit::Original, false, {128, d, false}});
-        ASSERT_TRUE(r.error.isEmpty());
+        ASSERT_TRUE(r.status.ok());
         const BlackArea area = blackArea(r.image);
         EXPECT_EQ(area.box, QRect(20, 10, 20, 10)) << nameOf(d);
         EXPECT_EQ(area.count, 20 * 10) << nameOf(d);

@@ -221,7 +221,7 @@ TEST(PictureQuality, DitheredRampFollowsTheTone)
         const Ramp ramp = rampIn(tone);
         for (Dither dither : {Dither::FloydSteinberg, Dither::Bayer4, Dither::Bayer8}) {
             const ImportResult r = importFile(ramp.picture, dither, tone);
-            ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+            ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
             const double error = rampError(r.image, ramp.asked);
             std::printf("quality: ramp, tone %d, dither %d, threshold %d: RMS %.4f\n", int(tone),
                         int(dither), r.threshold, error);
@@ -259,7 +259,7 @@ TEST(PictureQuality, OneBitLinesShrunkFourTimesStayConnected)
             painter.drawLine(s.from, s.to);
     }
     const ImportResult r = importFile(oneBit(drawing), Dither::None);
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     for (const Segment &s : lines) {
         const Segment onLcd{s.from / 4, s.to / 4};
         const LineOnLcd traced = traceLine(r.image, onLcd);
@@ -280,7 +280,7 @@ TEST(PictureQuality, OneBitHalfPatternShrinksToFlatGrey)
             pattern.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : kBlack);
     const QByteArray png = encoded(oneBit(pattern), "PNG");
     const DecodedPicture decoded = decodePictureData(png, kLcd, Fit::Inside);
-    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    ASSERT_TRUE(decoded.status.ok()) << decoded.status.error().toStdString();
     const GreyPicture grey = prepareGrey(decoded.image, kLcd, Fit::Inside);
     const auto [lowest, highest] = std::minmax_element(grey.levels.begin(), grey.levels.end());
     std::printf("quality: 50 %% pattern: grey levels %d .. %d\n", *lowest, *highest);
@@ -288,7 +288,7 @@ TEST(PictureQuality, OneBitHalfPatternShrinksToFlatGrey)
     EXPECT_LE(*highest, 190);
     for (Dither dither : {Dither::FloydSteinberg, Dither::Bayer8}) {
         const ImportResult r = importFile(oneBit(pattern), dither);
-        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
         const double share = blackShare(r.image);
         std::printf("quality: 50 %% pattern, dither %d: %.3f black\n", int(dither), share);
         EXPECT_NEAR(share, 0.5, 0.05) << "dither " << int(dither);
@@ -319,7 +319,7 @@ TEST(PictureQuality, PaletteAndTrueColourCopiesAgree)
     for (Dither dither : {Dither::None, Dither::FloydSteinberg}) {
         const ImportResult a = importFile(palette, dither);
         const ImportResult b = importFile(trueColour, dither);
-        ASSERT_TRUE(a.error.isEmpty() && b.error.isEmpty());
+        ASSERT_TRUE(a.status.ok() && b.status.ok());
         int differ = 0;
         for (int y = 0; y < kLcd.height(); ++y)
             for (int x = 0; x < kLcd.width(); ++x)
@@ -339,7 +339,7 @@ TEST(PictureQuality, HalfTransparentBlackIsTheGreyViewersShow)
     QPainter(&picture).fillRect(QRect(256, 128, 512, 256), QColor(0, 0, 0, 153));
     const QByteArray png = encoded(picture, "PNG");
     const DecodedPicture decoded = decodePictureData(png, kLcd, Fit::Inside);
-    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    ASSERT_TRUE(decoded.status.ok()) << decoded.status.error().toStdString();
     const GreyPicture grey = prepareGrey(decoded.image, kLcd, Fit::Inside);
     const int patch = grey.level(128, 64);
     std::printf("quality: 60 %% black over transparent: grey %d\n", patch);

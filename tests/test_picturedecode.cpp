@@ -206,17 +206,17 @@ TEST_F(PictureDecode, BadInputGivesAnErrorAndNoPicture)
             continue;
         const DecodedPicture fromData = decodePictureData(c.bytes, {256, 128}, Fit::Inside);
         EXPECT_TRUE(fromData.image.isNull()) << c.label;
-        EXPECT_FALSE(fromData.error.isEmpty()) << c.label;
+        EXPECT_FALSE(fromData.status.ok()) << c.label;
         const DecodedPicture fromFile =
             decodePicture(saved(QStringLiteral("bad.png"), c.bytes), {256, 128}, Fit::Inside);
         EXPECT_TRUE(fromFile.image.isNull()) << c.label;
-        EXPECT_TRUE(fromFile.error.contains(QLatin1String("bad.png")))
-            << c.label << ": " << fromFile.error.toStdString();
+        EXPECT_TRUE(fromFile.status.error().contains(QLatin1String("bad.png")))
+            << c.label << ": " << fromFile.status.error().toStdString();
         const DecodedPicture named =
             decodeNamedPictureData(c.bytes, QStringLiteral("named.png"), {256, 128}, Fit::Inside);
         EXPECT_TRUE(named.image.isNull()) << c.label;
-        EXPECT_TRUE(named.error.contains(QLatin1String("named.png")))
-            << c.label << ": " << named.error.toStdString();
+        EXPECT_TRUE(named.status.error().contains(QLatin1String("named.png")))
+            << c.label << ": " << named.status.error().toStdString();
     }
 }
 
@@ -251,19 +251,21 @@ TEST_F(PictureDecode, FileErrorsNameTheFile)
     for (const Case &c : cases) {
         const DecodedPicture d = decodePicture(c.path, {128, 64}, Fit::Inside);
         EXPECT_TRUE(d.image.isNull()) << c.says;
-        EXPECT_TRUE(d.error.contains(QLatin1String(c.says))) << d.error.toStdString();
+        EXPECT_TRUE(d.status.error().contains(QLatin1String(c.says)))
+            << d.status.error().toStdString();
         const common::Result<QByteArray> read = readPictureFile(c.path);
         EXPECT_EQ(read.ok(), !c.beforeDecoding) << c.says;
         if (c.beforeDecoding) { // the same reason, the file named as the path gives it
-            const qsizetype nameEnd = d.error.indexOf(QLatin1String(": "));
-            EXPECT_EQ(read.error(), nameEnd < 0 ? d.error : c.path + d.error.mid(nameEnd));
+            const qsizetype nameEnd = d.status.error().indexOf(QLatin1String(": "));
+            EXPECT_EQ(read.error(),
+                      nameEnd < 0 ? d.status.error() : c.path + d.status.error().mid(nameEnd));
         }
     }
     ::close(pipeWriter);
     EXPECT_TRUE(checkPicture(QImage()).image.isNull());
-    EXPECT_FALSE(checkPicture(QImage()).error.isEmpty());
-    EXPECT_FALSE(checkPicture(QImage(20000, 1, QImage::Format_Mono)).error.isEmpty());
-    EXPECT_TRUE(checkPicture(QImage(16384, 1, QImage::Format_Mono)).error.isEmpty());
+    EXPECT_FALSE(checkPicture(QImage()).status.ok());
+    EXPECT_FALSE(checkPicture(QImage(20000, 1, QImage::Format_Mono)).status.ok());
+    EXPECT_TRUE(checkPicture(QImage(16384, 1, QImage::Format_Mono)).status.ok());
 }
 
 TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
@@ -291,7 +293,7 @@ TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
                                          ? decodePicture(saved(QStringLiteral("good.bin"), c.bytes),
                                                          {128, 64}, Fit::Original)
                                          : decodePictureData(c.bytes, {128, 64}, Fit::Original);
-            ASSERT_TRUE(d.error.isEmpty()) << c.label << ": " << d.error.toStdString();
+            ASSERT_TRUE(d.status.ok()) << c.label << ": " << d.status.error().toStdString();
             EXPECT_EQ(d.image.size(), size) << c.label;
             EXPECT_LT(greyAt(d.image, 0.2, 0.5), 40) << c.label;
             EXPECT_GT(greyAt(d.image, 0.8, 0.5), 215) << c.label;
@@ -355,7 +357,7 @@ TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
         Placement placement(c.fit);
         placement.orientation.rotation = c.rotation;
         const DecodedPicture d = decodePictureData(c.bytes, c.lcd, placement);
-        ASSERT_TRUE(d.error.isEmpty()) << c.label << ": " << d.error.toStdString();
+        ASSERT_TRUE(d.status.ok()) << c.label << ": " << d.status.error().toStdString();
         EXPECT_EQ(d.image.size(), c.expected) << c.label << " fit " << int(c.fit);
         EXPECT_LT(greyAt(d.image, 0.2, 0.5), 40) << c.label;
         EXPECT_GT(greyAt(d.image, 0.8, 0.5), 215) << c.label;
@@ -372,7 +374,7 @@ TEST_F(PictureDecode, OrientationTagTurnsThePhoto)
     const QByteArray jpeg = withOrientation(encoded(stored, "jpeg"), 6);
     for (Fit fit : {Fit::Original, Fit::Inside}) {
         const DecodedPicture d = decodePictureData(jpeg, {128, 64}, fit);
-        ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+        ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
         // Fit inside needs 32 x 64: the JPEG decodes at half its size.
         EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(50, 100));
         EXPECT_LT(greyAt(d.image, 0.5, 0.05), 40);
@@ -401,7 +403,7 @@ TEST_F(PictureDecode, GammaOfOneOverTwoPointTwoIsSrgb)
     for (const Case &c : cases) {
         const DecodedPicture d =
             decodePictureData(pngWithGamma(plain, c.gamma), {8, 8}, Fit::Original);
-        ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+        ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
         const GreyPicture grey = prepareGrey(d.image, {8, 8}, Fit::Original);
         EXPECT_GE(grey.level(4, 4), c.low) << c.gamma;
         EXPECT_LE(grey.level(4, 4), c.high) << c.gamma;
@@ -430,7 +432,7 @@ TEST_F(PictureDecode, AnAnimatedGifGivesItsFirstFrame)
         {{true, false, false}, 0xFF000000}, {{false, true}, 0xFFFFFFFF}, {{true}, 0xFF000000}};
     for (const Case &c : cases) {
         const DecodedPicture d = decodePictureData(animatedGif(c.frames), {128, 64}, Fit::Inside);
-        ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+        ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
         EXPECT_EQ(d.frameCount, c.frames.size());
         EXPECT_EQ(d.image.pixel(0, 0), c.first);
         ImportOptions options;
@@ -457,7 +459,7 @@ TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)
     options.fit = Fit::Original;
     options.autoThreshold = true;
     const ImportResult r = importPicture(path, {128, 64}, options);
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
     EXPECT_GT(r.threshold, 60);
     EXPECT_LE(r.threshold, 180);
     int black = 0;
@@ -474,14 +476,15 @@ TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)
     const ImportResult broken = importPictureData(QByteArray("not a picture"),
                                                   QStringLiteral("levels.png"), {128, 64}, options);
     EXPECT_TRUE(broken.image.isNull());
-    EXPECT_TRUE(broken.error.contains(QLatin1String("levels.png"))) << broken.error.toStdString();
+    EXPECT_TRUE(broken.status.error().contains(QLatin1String("levels.png")))
+        << broken.status.error().toStdString();
 
     const ImportResult missing = importPicture(m_dir.filePath("none.png"), {128, 64}, options);
     EXPECT_TRUE(missing.image.isNull());
-    EXPECT_TRUE(missing.error.contains(QLatin1String("none.png")));
+    EXPECT_TRUE(missing.status.error().contains(QLatin1String("none.png")));
     const ImportResult noLcd = importPicture(path, {0, 64}, options);
     EXPECT_TRUE(noLcd.image.isNull());
-    EXPECT_FALSE(noLcd.error.isEmpty());
+    EXPECT_FALSE(noLcd.status.ok());
 }
 
 // The decoder of Load and Import never lets an SVG bring in another file: the images and
@@ -505,7 +508,7 @@ TEST_F(PictureDecode, AnSvgNeverDrawsAnotherFile)
                   .arg(secret, other)
                   .toUtf8());
     const DecodedPicture d = decodePicture(svg, {40, 20}, Fit::Original);
-    ASSERT_TRUE(d.error.isEmpty()) << d.error.toStdString();
+    ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
     ASSERT_EQ(d.image.size(), QSize(40, 20));
     EXPECT_EQ(qGray(d.image.pixel(1, 10)), 0);
     for (const QPoint p : {QPoint(10, 10), QPoint(39, 0), QPoint(20, 19)})

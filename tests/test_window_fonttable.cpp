@@ -130,7 +130,7 @@ TEST_F(FontTableWindowTest, EveryControlRemakesTheTable)
     for (const convert::Glyph &g : table.glyphs.glyphs)
         layout.widths << g.picture.width();
     const convert::DecodedFontTable decoded = convert::decodeFontTable(text(), layout);
-    ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+    ASSERT_TRUE(decoded.ok()) << decoded.status.error().toStdString();
     ASSERT_EQ(decoded.glyphs.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(decoded.glyphs[i].picture, table.glyphs.glyphs[i].picture) << i;

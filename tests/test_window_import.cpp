@@ -765,7 +765,8 @@ TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
     ImportPicture source({128, 64}, [&](QSize, const picture::Placement &placement) {
         ++decodes;
         if (placement.fit == picture::Fit::Original)
-            return picture::DecodedPicture{{}, QStringLiteral("the file has gone")};
+            return picture::DecodedPicture{
+                {}, common::Status::failure(QStringLiteral("the file has gone"))};
         return picture::checkPicture(photo);
     });
     ImportDialog dialog(source);

@@ -373,7 +373,7 @@ void FontTableWindow::remake()
     m_table =
         why.isEmpty() ? convert::makeFontTable(m_font->value(), options()) : convert::FontTable{};
     if (why.isEmpty())
-        why = m_table.error;
+        why = m_table.status.error();
     m_text->setPlainText(m_table.text);
     m_copy->setEnabled(why.isEmpty());
     m_save->setEnabled(why.isEmpty());

@@ -79,7 +79,7 @@ ImportPicture::Prepared ImportPicture::prepare(const picture::Placement &placeme
     Entry &entry = m_entries[keyOf(placement)];
     if (entry.decoded.isEmpty() && entry.error.isEmpty()) {
         const picture::DecodedPicture decoded = m_decode(m_lcd, placement);
-        if (decoded.error.isEmpty()) {
+        if (decoded.status.ok()) {
             entry.fitted = picture::fitLight(decoded.image, m_lcd, placement);
             entry.decoded = decoded.image.size();
             if (m_thumbnail.isNull()) {
@@ -91,7 +91,7 @@ ImportPicture::Prepared ImportPicture::prepare(const picture::Placement &placeme
                 m_frameCount = decoded.frameCount;
             }
         } else {
-            entry.error = decoded.error;
+            entry.error = decoded.status.error();
         }
     }
     if (!entry.error.isEmpty())

@@ -252,8 +252,8 @@ void CanvasPanel::fload()
     // The picture as the file holds it, through the same guard as Import.
     const picture::DecodedPicture decoded =
         picture::decodePicture(path, {m_lcdWidth, m_lcdHeight}, picture::Fit::Original);
-    if (!decoded.error.isEmpty()) {
-        message(QStringLiteral("Error: ") + decoded.error);
+    if (!decoded.status.ok()) {
+        message(QStringLiteral("Error: ") + decoded.status.error());
         emit loadTextChanged(QString());
         return;
     }
@@ -262,8 +262,8 @@ void CanvasPanel::fload()
 
     const canvas::RawRows raw =
         canvas::readRawRows(path, m_lcdWidth, m_lcdHeight, m_loadInverted->isChecked());
-    if (!raw.error.isEmpty()) {
-        message(QStringLiteral("Error: ") + raw.error);
+    if (!raw.status.ok()) {
+        message(QStringLiteral("Error: ") + raw.status.error());
         setDrawnSinceLoad(true); // the canvas shows a picture whose rows were not read
         emit pictureChanged();
         emit loadTextChanged(QString());

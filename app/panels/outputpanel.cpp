@@ -107,11 +107,11 @@ void OutputPanel::convert(const convert::ConvertSource &source)
     std::optional<BusyPointer> busy(std::in_place);
     const convert::SourceForm form = m_format.sourceForm();
     const convert::ConvertResult bytes = convert::convertBytes(source, form.texts, m_byteMatrix);
-    if (!bytes.error.isEmpty()) {
+    if (!bytes.status.ok()) {
         m_window->setText(bytes.body);
         m_outText = bytes.body;
         busy.reset();
-        conversionFailed(bytes.error);
+        conversionFailed(bytes.status.error());
         return;
     }
     // One line with the four texts as typed is the finished text of old; a preset lays

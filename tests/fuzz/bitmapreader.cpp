@@ -56,12 +56,12 @@ void writeInputFile(const QString &path, const QByteArray &bytes)
 void checkDecode(const QByteArray &file, const picture::DecodedPicture &decoded)
 {
     const bool hasImage = !decoded.image.isNull();
-    const bool hasError = !decoded.error.isEmpty();
+    const bool hasError = !decoded.status.ok();
     expectPromise(hasImage || hasError, kTarget,
                   "decodePicture gives a picture or an error text, never neither");
     expectPromise(!(hasImage && hasError), kTarget,
                   "decodePicture never gives a picture together with an error",
-                  [&] { return decoded.error; });
+                  [&] { return decoded.status.error(); });
     expectPromise(!file.isEmpty() || hasError, kTarget, "an empty file is an error");
     const QSize size = decoded.image.size();
     const bool withinLimits = size.width() <= picture::kMaxPictureSide &&
@@ -74,8 +74,8 @@ void checkDecode(const QByteArray &file, const picture::DecodedPicture &decoded)
 void checkRawRows(const QByteArray &file, const canvas::RawRows &raw, const canvas::LcdSize &lcd)
 {
     // The file was just written, so it opens; short or odd files read as zero bytes.
-    expectPromise(raw.error.isEmpty(), kTarget, "the raw read of a readable file succeeds",
-                  [&] { return raw.error; });
+    expectPromise(raw.status.ok(), kTarget, "the raw read of a readable file succeeds",
+                  [&] { return raw.status.error(); });
     expectPromise(
         raw.rows.size() == lcd.height, kTarget, "the raw read gives one row per LCD row",
         [&] { return QStringLiteral("%1 rows for %2").arg(raw.rows.size()).arg(lcd.label); });

@@ -80,8 +80,8 @@ int fuzzFontTableText(const uint8_t *data, size_t size)
                                              qsizetype(size - kLayoutBytes));
     const convert::DecodedFontTable decoded = convert::decodeFontTable(text, layout);
     if (!decoded.ok()) {
-        expectPromise(decoded.glyphs.size() < layout.widths.size() || !decoded.error.isEmpty(),
-                      kTarget, "a fault comes with its words");
+        expectPromise(decoded.glyphs.size() < layout.widths.size() || !decoded.status.ok(), kTarget,
+                      "a fault comes with its words");
         return 0;
     }
     expectPromise(decoded.glyphs.size() == layout.widths.size(), kTarget,
@@ -95,7 +95,7 @@ int fuzzFontTableText(const uint8_t *data, size_t size)
         const convert::DecodedFontTable again =
             convert::decodeFontTable(written(decoded.glyphs, layout, perLine), layout);
         expectPromise(again.ok(), kTarget, "the table written of the glyphs reads",
-                      [&] { return again.error; });
+                      [&] { return again.status.error(); });
         for (qsizetype i = 0; i < decoded.glyphs.size(); ++i)
             expectPromise(again.glyphs.value(i).picture == decoded.glyphs[i].picture, kTarget,
                           "the table written of the glyphs reads back to them");

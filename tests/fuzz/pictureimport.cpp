@@ -80,7 +80,7 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
 
     const picture::DecodedPicture decoded = picture::decodePictureData(bytes, lcd, placement);
     const bool hasImage = !decoded.image.isNull();
-    expectPromise(hasImage != !decoded.error.isEmpty(), kTarget,
+    expectPromise(hasImage != !decoded.status.ok(), kTarget,
                   "the decode gives exactly one of a picture and an error text");
     if (hasImage) {
         expectPromise(decoded.image.width() <= picture::kMaxPictureSide &&
@@ -109,8 +109,8 @@ int fuzzPictureImport(const uint8_t *data, size_t size)
         whole.autoThreshold = true;
         whole.oneBit = options;
         const picture::ImportResult r = picture::importImage(odd, lcd, whole);
-        expectPromise(r.error.isEmpty(), kTarget, "an odd-sized picture imports",
-                      [&] { return r.error; });
+        expectPromise(r.status.ok(), kTarget, "an odd-sized picture imports",
+                      [&] { return r.status.error(); });
         checkOneBit(r.image, lcd);
     }
     return 0;

@@ -19,6 +19,22 @@ QString quotedCharacter(QChar c)
     return QStringLiteral("'%1'").arg(c);
 }
 
+QString withoutLeadingBlanks(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    return i == 0 ? text : text.mid(i);
+}
+
+QString withoutTrailingBlanks(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ')
+        --n;
+    return n == text.size() ? text : text.left(n);
+}
+
 QString trimBlanks(const QString &text)
 {
     qsizetype begin = 0;

@@ -32,5 +32,8 @@ QString quotedCharacter(QChar c);
 // The text without blanks at either end. Blanks are the space character only: tabs and
 // line breaks are part of the text.
 QString trimBlanks(const QString &text);
+// The text without blanks at its start, or at its end.
+QString withoutLeadingBlanks(const QString &text);
+QString withoutTrailingBlanks(const QString &text);
 
 } // namespace common

@@ -52,28 +52,13 @@ bool hasNonBlank(const QString &s)
     return false;
 }
 
-QString withoutLeadingBlanks(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && isBlank(s[i]))
-        ++i;
-    return s.mid(i);
-}
-
-QString withoutTrailingBlanks(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && isBlank(s[n - 1]))
-        --n;
-    return s.left(n);
-}
-
 // The final delimiter had its first character turned into a blank and the body lost
 // its trailing blanks.
 QString finalDelimiter(const QString &delimiter)
 {
-    return delimiter.isEmpty() ? QString()
-                               : withoutTrailingBlanks(QStringLiteral(" ") + delimiter.mid(1));
+    return delimiter.isEmpty()
+               ? QString()
+               : common::withoutTrailingBlanks(QStringLiteral(" ") + delimiter.mid(1));
 }
 
 // One line: the whole output was trimmed, so blanks at the front of the header (or of
@@ -87,12 +72,13 @@ Shape oneLineShape(const SourceForm &form)
     const QString footer = form.texts.footer.toLower();
     Shape s;
     if (hasNonBlank(header))
-        s.lead = {{DecodePart::Header, withoutLeadingBlanks(header)}, {DecodePart::Format, format}};
+        s.lead = {{DecodePart::Header, common::withoutLeadingBlanks(header)},
+                  {DecodePart::Format, format}};
     else
-        s.lead = {{DecodePart::Format, withoutLeadingBlanks(format)}};
+        s.lead = {{DecodePart::Format, common::withoutLeadingBlanks(format)}};
     s.between = {{DecodePart::Delimiter, delimiter}, {DecodePart::Format, format}};
     s.tail = {{DecodePart::Delimiter, finalDelimiter(delimiter)},
-              {DecodePart::Footer, withoutTrailingBlanks(footer)}};
+              {DecodePart::Footer, common::withoutTrailingBlanks(footer)}};
     return s;
 }
 
@@ -102,11 +88,13 @@ Shape oneLineShape(const SourceForm &form)
 // go on to the next line, or else finished like the last; every line ends in a break.
 Shape linesShape(const SourceForm &form)
 {
-    const QString header = withoutTrailingBlanks(withoutLeadingBlanks(form.texts.header.toLower()));
+    const QString header =
+        common::withoutTrailingBlanks(common::withoutLeadingBlanks(form.texts.header.toLower()));
     const QString format = form.texts.format.toLower();
-    const QString firstFormat = withoutLeadingBlanks(format);
+    const QString firstFormat = common::withoutLeadingBlanks(format);
     const QString delimiter = form.texts.delimiter.toLower();
-    const QString footer = withoutTrailingBlanks(withoutLeadingBlanks(form.texts.footer.toLower()));
+    const QString footer =
+        common::withoutTrailingBlanks(common::withoutLeadingBlanks(form.texts.footer.toLower()));
     const QString lineStart = (form.indent + form.lineStart).toLower();
     const QString lastDelimiter = finalDelimiter(delimiter);
     const Piece lineBreak{DecodePart::LineBreak, kLineFeed};
@@ -115,11 +103,12 @@ Shape linesShape(const SourceForm &form)
     if (!header.isEmpty())
         s.lead = {{DecodePart::Header, header}, lineBreak, {DecodePart::LineStart, lineStart}};
     else
-        s.lead = {{DecodePart::LineStart, withoutLeadingBlanks(lineStart)}};
+        s.lead = {{DecodePart::LineStart, common::withoutLeadingBlanks(lineStart)}};
     s.lead << Piece{DecodePart::Format, firstFormat};
     s.between = {{DecodePart::Delimiter, delimiter}, {DecodePart::Format, format}};
-    s.atBreak = {{DecodePart::Delimiter,
-                  form.delimiterAtLineEnd ? withoutTrailingBlanks(delimiter) : lastDelimiter},
+    s.atBreak = {{DecodePart::Delimiter, form.delimiterAtLineEnd
+                                             ? common::withoutTrailingBlanks(delimiter)
+                                             : lastDelimiter},
                  lineBreak,
                  {DecodePart::LineStart, lineStart},
                  {DecodePart::Format, firstFormat}};

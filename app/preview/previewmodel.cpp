@@ -46,28 +46,13 @@ QString partName(convert::DecodePart part)
     return QStringLiteral("text");
 }
 
-bool isHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    const char16_t folded = u | 0x20;
-    return (u >= u'0' && u <= u'9') || (folded >= u'a' && folded <= u'f');
-}
-
 bool holdsNonHex(const QString &s)
 {
     for (const QChar c : s) {
-        if (!isHexDigit(c))
+        if (!common::isHexDigit(c))
             return true;
     }
     return false;
-}
-
-QString withoutLeadingBlanks(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ')
-        ++i;
-    return s.mid(i);
 }
 
 QImage lightPicture(int width, int height)
@@ -113,9 +98,10 @@ QString byteProblem(const convert::DecodeError &e, const std::function<qsizetype
 // when Reformat found no header to put in front.
 bool isPicText(const PreviewInput &in)
 {
-    const QString start = withoutLeadingBlanks(in.text);
+    const QString start = common::withoutLeadingBlanks(in.text);
     if (in.formatted) {
-        const QString header = withoutLeadingBlanks(convert::fieldTexts(in.form).header).toLower();
+        const QString header =
+            common::withoutLeadingBlanks(convert::fieldTexts(in.form).header).toLower();
         if (!header.trimmed().isEmpty() && start.toLower().startsWith(header))
             return false;
     }

@@ -1,6 +1,7 @@
 #include "boxrule.h"
 #include "canvas/lcdcanvas.h"
 #include "canvas/sizetable.h"
+#include "pixelset.h"
 #include "qtprint.h"
 
 #include <QFont>
@@ -204,37 +205,6 @@ TEST(LcdCanvas, VeryLongTextAndTextOffTheGridAreHarmless)
     EXPECT_TRUE(c.printText(QStringLiteral("far away")).isNull());
 }
 
-namespace {
-// The black pixels of the canvas.
-std::set<std::pair<int, int>> blackPixels(const LcdCanvas &c)
-{
-    std::set<std::pair<int, int>> black;
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x)
-            if (c.isBlack(x, y))
-                black.insert({x, y});
-    return black;
-}
-
-// Whether the pixels form one piece, neighbours across corners included.
-bool connected(const std::set<std::pair<int, int>> &pixels)
-{
-    if (pixels.empty())
-        return true;
-    std::set<std::pair<int, int>> reached{*pixels.begin()};
-    std::vector<std::pair<int, int>> open{*pixels.begin()};
-    while (!open.empty()) {
-        const auto [x, y] = open.back();
-        open.pop_back();
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (pixels.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
-                    open.push_back({x + dx, y + dy});
-    }
-    return reached.size() == pixels.size();
-}
-} // namespace
-
 TEST(LcdCanvas, ALineOfDotsJoinsTwoPositionsPixelByPixel)
 {
     struct Case
@@ -262,7 +232,7 @@ TEST(LcdCanvas, ALineOfDotsJoinsTwoPositionsPixelByPixel)
         EXPECT_TRUE(black.count({x0, y0}));
         EXPECT_TRUE(black.count({x1, y1}));
         EXPECT_EQ(int(black.size()), std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1);
-        EXPECT_TRUE(connected(black));
+        EXPECT_TRUE(onePiece(black));
         EXPECT_TRUE(changed.contains(QPoint(x1, y1)));
         EXPECT_EQ(canvas.position(), c.to);
     }
@@ -276,7 +246,7 @@ TEST(LcdCanvas, AWideLineIsTheDotsOfItsPixelsAndStopsAtTheGrid)
     canvas.plotLineTo(QPointF(60.5, 16.5));
     canvas.plotLineTo(QPointF(500.5, 300.5)); // off again, far beyond
     const auto black = blackPixels(canvas);
-    EXPECT_TRUE(connected(black));
+    EXPECT_TRUE(onePiece(black));
     // Both dots of the position inside stand whole.
     for (const QPoint &o : canvas::discOffsets(5))
         EXPECT_TRUE(black.count({60 + o.x(), 16 + o.y()})) << o.x() << "," << o.y();
@@ -289,7 +259,7 @@ TEST(LcdCanvas, AWideLineIsTheDotsOfItsPixelsAndStopsAtTheGrid)
     EXPECT_TRUE(blackPixels(empty).empty());
     empty.setPosition(QPointF(-1e9, -1e9));
     empty.plotLineTo(QPointF(1e9, 1e9)); // crosses the grid: only the crossing is walked
-    EXPECT_TRUE(connected(blackPixels(empty)));
+    EXPECT_TRUE(onePiece(blackPixels(empty)));
     EXPECT_FALSE(blackPixels(empty).empty());
 }
 

@@ -3,6 +3,7 @@
 #include "app/panels/canvasarea.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
+#include "pixelset.h"
 #include "qtprint.h"
 #include "windowfixture.h"
 
@@ -98,16 +99,7 @@ protected:
         return s;
     }
 
-    std::set<std::pair<int, int>> blackPixels() const
-    {
-        std::set<std::pair<int, int>> black;
-        const canvas::LcdCanvas &c = window->lcdCanvas();
-        for (int y = 0; y < c.height(); ++y)
-            for (int x = 0; x < c.width(); ++x)
-                if (c.isBlack(x, y))
-                    black.insert({x, y});
-        return black;
-    }
+    PixelSet blackPixels() const { return ::blackPixels(window->lcdCanvas()); }
 
     // "Import..." of a picture file, with OK in the import dialog.
     void importFile(const QString &path)
@@ -124,22 +116,6 @@ protected:
     QTemporaryDir dir;
 };
 
-bool connected(const std::set<std::pair<int, int>> &pixels)
-{
-    if (pixels.empty())
-        return false;
-    std::set<std::pair<int, int>> reached{*pixels.begin()};
-    std::vector<std::pair<int, int>> open{*pixels.begin()};
-    while (!open.empty()) {
-        const auto [x, y] = open.back();
-        open.pop_back();
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (pixels.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
-                    open.push_back({x + dx, y + dy});
-    }
-    return reached.size() == pixels.size();
-}
 } // namespace
 
 TEST_F(EditorWindowTest, PixelsAreWholeSquaresForEverySizeAtTwoWindowSizes)
@@ -192,8 +168,8 @@ TEST_F(EditorWindowTest, AFastDragLeavesAConnectedLine)
     move(QPointF(230.5, 60.5));
     move(QPointF(120.5, 1.5));
     release(QPointF(120.5, 1.5));
-    std::set<std::pair<int, int>> black = blackPixels();
-    EXPECT_TRUE(connected(black));
+    PixelSet black = blackPixels();
+    EXPECT_TRUE(onePiece(black));
     for (auto at : {std::pair{2, 3}, {230, 60}, {120, 1}})
         EXPECT_TRUE(black.count(at)) << at.first << "," << at.second;
     EXPECT_EQ(black.size(), std::size_t(229 + 110)); // a pixel per column, the turn shared
@@ -205,7 +181,7 @@ TEST_F(EditorWindowTest, AFastDragLeavesAConnectedLine)
     move(QPointF(200.5, 5.5));
     release(QPointF(200.5, 5.5));
     black = blackPixels();
-    EXPECT_TRUE(connected(black));
+    EXPECT_TRUE(onePiece(black));
     EXPECT_GE(black.size(), std::size_t(3 * 191));
 }
 

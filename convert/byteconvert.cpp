@@ -55,6 +55,14 @@ private:
 };
 } // namespace
 
+void ByteMatrix::setPage(int page, const int *bytes, int count)
+{
+    grow(page);
+    short *row = m_cells.data() + index(0, page);
+    for (int x = 0; x < count; ++x)
+        row[x] = short(bytes[x]);
+}
+
 QString ByteMatrix::text(int column, int page) const
 {
     const int v = value(column, page);
@@ -86,9 +94,9 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
             for (int x = 0; x < shown; ++x)
                 bytes[std::size_t(x)] |= int((line[x] & 0xFFFFFF) == 0) << b;
         }
+        matrix.setPage(p, bytes.data(), width);
         for (int x = 0; x < width; ++x) {
             const int v = bytes[std::size_t(x)];
-            matrix.set(x, p, v);
             body.put(f.format);
             body.put(kHexUpper.pairs[std::size_t(v)]);
             body.put(f.delimiter);

@@ -19,26 +19,35 @@ public:
     static constexpr int kColumns = 256;
     static constexpr int kPages = 256;
 
-    // All cells empty; the cells are made at the first set(), so an empty matrix (a
-    // fresh workspace snapshot, say) costs nothing.
+    // All cells empty. Cells are held page by page up to the last page written, so an
+    // empty matrix (a fresh workspace snapshot, say) costs nothing and a conversion
+    // touches only the pages of its LCD.
     ByteMatrix() = default;
     void clear() { m_cells.clear(); }
     bool isEmpty(int column, int page) const { return value(column, page) < 0; }
     // The byte, or -1 for an empty cell.
     int value(int column, int page) const
     {
-        return m_cells.isEmpty() ? -1 : m_cells[index(column, page)];
+        const qsizetype at = index(column, page);
+        return at < m_cells.size() ? m_cells[at] : -1;
     }
     QString text(int column, int page) const;
     void set(int column, int page, int byte)
     {
-        if (m_cells.isEmpty())
-            m_cells.fill(-1, qsizetype(kColumns) * kPages);
+        grow(page);
         m_cells[index(column, page)] = short(byte);
     }
+    // The bytes of columns 0 .. count - 1 of a page at once.
+    void setPage(int page, const int *bytes, int count);
 
 private:
-    static qsizetype index(int column, int page) { return qsizetype(column) * kPages + page; }
+    static qsizetype index(int column, int page) { return qsizetype(page) * kColumns + column; }
+    void grow(int page)
+    {
+        const qsizetype needed = qsizetype(page + 1) * kColumns;
+        if (m_cells.size() < needed)
+            m_cells.resize(needed, -1);
+    }
     QList<short> m_cells; // shared on copy: a snapshot of the workspace costs nothing
 };
 

@@ -96,36 +96,43 @@ inline int quantise(int value, Ink ink, QRgb &pixel)
     return value - (dark ? 0 : kOne);
 }
 
-// Floyd-Steinberg: 7/16 to the next pixel, 3/16, 5/16 and 1/16 to the three below. The
-// row below collects 3, 5 and 1 times the errors and is divided by 16 when it is read,
-// which saves work on every pixel; only fractions of 1/65536 are rounded away.
+// Floyd-Steinberg: 7/16 to the next pixel, 3/16, 5/16 and 1/16 to the three below. Only
+// the error along the row is a chain of dependent steps; the walk along a row keeps just
+// that chain and writes each pixel's error and a dark mask. What the errors give the row
+// below (3, 5 and 1 times them, divided by 16 when read: only fractions of 1/65536 are
+// rounded away) and the ink colours are computed in passes the compiler vectorises.
 void floydSteinberg(const GreyPicture &grey, const std::array<int, 256> &tone, Ink ink, QRgb *out)
 {
     const int w = grey.size.width();
-    constexpr int kPad = 1;
-    // 16 times the errors for the current row (from the one above) and for the next one.
-    std::vector<int> bufferA(std::size_t(w) + 2 * kPad, 0);
-    std::vector<int> bufferB(bufferA.size(), 0);
-    int *current = bufferA.data() + kPad;
-    int *next = bufferB.data() + kPad;
+    std::vector<int> errors(std::size_t(w) + 2, 0); // padded by a zero on each side
+    int *const error = errors.data() + 1;
+    std::vector<int> fromAbove(std::size_t(w), 0); // the error the row above hands on
+    int *const above = fromAbove.data();
     for (int y = 0; y < grey.size.height(); ++y) {
         const Row row = rowOf(grey, out, y);
         const int end = row.first + w * row.step;
-        int ahead = 0;     // for the next pixel on this row
-        int belowBack = 0; // below the previous pixel: only this pixel's share is missing
-        int below = 0;     // below this pixel: the previous pixel's share so far
-        int x = row.first;
-        for (; x != end; x += row.step) {
-            const int error =
-                quantise(tone[row.in[x]] + (current[x] >> 4) + ahead, ink, row.out[x]);
-            ahead = (error * 7) >> 4;
-            next[x - row.step] = belowBack + error * 3;
-            belowBack = below + error * 5;
-            below = error;
+        int ahead = 0; // for the next pixel on this row
+        for (int x = row.first; x != end; x += row.step) {
+            const int value = tone[row.in[x]] + above[x] + ahead;
+            // All ones below the middle, else zero (the shift keeps the sign).
+            const int dark = (value - kHalf) >> 31;
+            row.out[x] = QRgb(dark);
+            error[x] = value - kOne + (dark & kOne);
+            // 7/16 of that error without a branch on the chain: 7 * kOne / 16 is whole,
+            // so being dark only adds a constant.
+            ahead = (((value - kOne) * 7) >> 4) + (dark & (kOne * 7 / 16));
         }
-        next[x - row.step] = belowBack; // below the row's last pixel
-        std::swap(current, next);
+        // A pixel below takes 3/16 of the error one step further along the walk above it,
+        // 5/16 of the one straight above and 1/16 of the one a step back.
+        const int *const back = row.step > 0 ? error - 1 : error + 1;
+        const int *const forth = row.step > 0 ? error + 1 : error - 1;
+        for (int x = 0; x < w; ++x)
+            above[x] = (forth[x] * 3 + error[x] * 5 + back[x]) >> 4;
     }
+    const std::size_t n = std::size_t(w) * std::size_t(grey.size.height());
+    const QRgb flip = ink.light ^ ink.dark;
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = ink.light ^ (flip & out[i]);
 }
 
 // Atkinson: 1/8 each to the next two pixels, the three below and the one two rows down;

@@ -1,5 +1,6 @@
 #include "app/guidewindow.h"
 
+#include <QAction>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
@@ -12,7 +13,17 @@ QString shortcut(QKeySequence::StandardKey key)
     return QKeySequence(key).toString(QKeySequence::NativeText).toHtmlEscaped();
 }
 
-QString guideHtml(const QString &settingsFile)
+// Every key of a command, as the system names them.
+QString keysOf(const QAction *command)
+{
+    QStringList keys;
+    if (command)
+        for (const QKeySequence &key : command->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+    return keys.join(QStringLiteral(", ")).toHtmlEscaped();
+}
+
+QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
 {
     return QStringLiteral(
                "<h2>Getting Started</h2>"
@@ -60,9 +71,10 @@ QString guideHtml(const QString &settingsFile)
                "<table cellpadding='2'>"
                "<tr><td>%2</td><td>undo the last stroke, text, Clear, Load or Import</td></tr>"
                "<tr><td>%3</td><td>redo</td></tr>"
-               "<tr><td>%4, %5</td><td>zoom the canvas in and out (also Ctrl and the "
+               "<tr><td>%4</td><td>zoom the canvas in</td></tr>"
+               "<tr><td>%5</td><td>zoom the canvas out (both also Ctrl and the "
                "wheel)</td></tr>"
-               "<tr><td>Ctrl+0</td><td>fit the canvas to the window</td></tr>"
+               "<tr><td>%7</td><td>fit the canvas to the window</td></tr>"
                "<tr><td>%1</td><td>on the canvas: import the clipboard's picture</td></tr>"
                "<tr><td>Esc</td><td>stop a running send</td></tr>"
                "<tr><td>Tab</td><td>move on to the next control (also out of the text "
@@ -79,13 +91,15 @@ QString guideHtml(const QString &settingsFile)
                "kept in <code>%6</code>.</p>"
                "<p>Every control tells what it does when the pointer rests on it, and a greyed-"
                "out one tells why.</p>")
-        .arg(shortcut(QKeySequence::Paste), shortcut(QKeySequence::Undo),
-             shortcut(QKeySequence::Redo), shortcut(QKeySequence::ZoomIn),
-             shortcut(QKeySequence::ZoomOut), settingsFile.toHtmlEscaped());
+        .arg(shortcut(QKeySequence::Paste), keysOf(commands.undo), keysOf(commands.redo),
+             keysOf(commands.zoomIn), keysOf(commands.zoomOut), settingsFile.toHtmlEscaped(),
+             keysOf(commands.fit));
 }
 } // namespace
 
-GuideWindow::GuideWindow(const QString &settingsFile, QWidget *parent) : QWidget(parent, Qt::Window)
+GuideWindow::GuideWindow(const QString &settingsFile, const GuideCommands &commands,
+                         QWidget *parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmGuide"));
     setWindowTitle(QStringLiteral("Getting Started"));
@@ -94,7 +108,7 @@ GuideWindow::GuideWindow(const QString &settingsFile, QWidget *parent) : QWidget
     m_text = new QTextBrowser;
     m_text->setObjectName(QStringLiteral("txtGuide"));
     m_text->setAccessibleName(QStringLiteral("Getting Started"));
-    m_text->setHtml(guideHtml(settingsFile));
+    m_text->setHtml(guideHtml(settingsFile, commands));
     auto *close = new QPushButton(QStringLiteral("&Close"));
     close->setObjectName(QStringLiteral("cmdGuideClose"));
     auto *layout = new QVBoxLayout(this);

@@ -322,8 +322,12 @@ void MainWindow::helpClicked()
 
 void MainWindow::guideClicked()
 {
-    if (!m_guide)
-        m_guide = new GuideWindow(m_host.settings().fileName(), this);
+    if (!m_guide) {
+        const QList<QAction *> edit = m_canvas->editActions();
+        const QList<QAction *> view = m_canvas->viewActions(); // grid, in, out, fit
+        m_guide = new GuideWindow(m_host.settings().fileName(),
+                                  {edit[0], edit[1], view[1], view[2], view[3]}, this);
+    }
     bringForward(m_guide.data());
 }
 

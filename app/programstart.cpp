@@ -3,6 +3,7 @@
 #include "app/appicon.h"
 #include "app/appinfo.h"
 #include "app/appstyle.h"
+#include "app/widgets/windowroles.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -46,6 +47,7 @@ void setUpApplication()
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));
     QApplication::setWindowIcon(appIcon());
+    installWindowRoles();
 }
 
 void onFirstPaint(QWidget *window, std::function<void()> then)

@@ -8,6 +8,7 @@
 #include "app/preview/previewwindow.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
+#include "app/widgets/windowroles.h"
 #include "linkfixture.h"
 #include "qtprint.h"
 
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -422,6 +424,38 @@ TEST_F(AccessWindowTest, EveryBoxIsNamedByItsCaption)
     click("cmdimport");
     EXPECT_GE(boxes, 6); // fit, rotate, flip, threshold, dither, tone
     EXPECT_TRUE(dialogFaults.isEmpty()) << dialogFaults.join(u'\n').toStdString();
+}
+
+TEST_F(AccessWindowTest, EveryTextWindowIsNamedByItsCaption)
+{
+    EXPECT_EQ(captionsOf(find("Text3")), QStringList(QStringLiteral("Output Window")));
+    EXPECT_EQ(captionsOf(find("Text2")), QStringList(QStringLiteral("Transmit Window")));
+    EXPECT_EQ(captionsOf(find("Text1")), QStringList(QStringLiteral("Receive Window")));
+}
+
+TEST_F(AccessWindowTest, EveryWindowOfOursIsAWindowToAssistiveTechnology)
+{
+    installWindowRoles();
+    installWindowRoles(); // once is enough; again changes nothing
+    click("cmdpreview");
+    window->findChild<QAction *>(QStringLiteral("mnuFontTable"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
+    for (const char *name : {"frmPreview", "frmFontTable", "frmGuide", "frmAbout"}) {
+        QWidget *top = find(name);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(top);
+        ASSERT_NE(face, nullptr) << name;
+        EXPECT_EQ(face->role(), QAccessible::Window) << name;
+        EXPECT_EQ(face->text(QAccessible::Name), top->windowTitle()) << name;
+        EXPECT_GT(face->childCount(), 0) << name; // its controls are reached through it
+    }
+    // The toolkit's own windows keep what the toolkit makes of them.
+    QAccessibleInterface *main = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->role(), QAccessible::Window);
+    QMenu *menu = window->menuBar()->actions().last()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(menu)->role(), QAccessible::PopupMenu);
 }
 
 TEST_F(AccessWindowTest, TheFontTableSaysWhatEveryControlDoesAndNamesEveryBox)

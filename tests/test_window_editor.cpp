@@ -7,6 +7,7 @@
 #include "qtprint.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -386,6 +387,11 @@ TEST_F(EditorWindowTest, TheStatusBarShowsThePixelUnderThePointer)
     auto *status = find<QLabel>("statusPosition");
     move(QPointF(12.5, 7.9)); // no button held
     EXPECT_EQ(status->text(), QStringLiteral("Pixel 12, 7"));
+    // A screen reader reads the position itself, and what it is as the description.
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Pixel 12, 7"));
+    EXPECT_EQ(read->text(QAccessible::Description), QStringLiteral("Pointer Position"));
     EXPECT_TRUE(find("lblxy")->isHidden()); // the position label keeps its own rules
     EXPECT_EQ(find<QLabel>("lblxy")->text(), QStringLiteral("X,Y Position"));
     EXPECT_TRUE(blackPixels().empty());

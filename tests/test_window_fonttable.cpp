@@ -1,6 +1,8 @@
 // The Font Table window worked as a person works it: the font from the (scripted) font
 // dialog or a file, the controls, the previews, Copy and Save.
 #include "app/fonttable/fonttablewindow.h"
+#include "app/fonttable/glyphsheet.h"
+#include "app/preview/lcdpicturewidget.h"
 #include "convert/fonttabledecode.h"
 #include "qtprint.h"
 #include "scriptedhost.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -134,6 +137,40 @@ TEST_F(FontTableWindowTest, EveryControlRemakesTheTable)
     ASSERT_EQ(decoded.glyphs.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(decoded.glyphs[i].picture, table.glyphs.glyphs[i].picture) << i;
+}
+
+TEST_F(FontTableWindowTest, TheGlyphsShowAsLargeAsTheirRoomAllows)
+{
+    chooseTerminus(22); // 95 glyphs of 11 x 22
+    auto *view = find<LcdPictureWidget>("lcdGlyphs");
+    // The glyphs a row are chosen for the room: no other count shows them larger.
+    auto bestZoom = [&] {
+        int best = 0;
+        for (int across = 1; across <= kMostGlyphsPerRow; ++across) {
+            const QSize sheet =
+                glyphSheetFace(window->table().glyphs, kLcdColours[0], across).size();
+            const LcdGeometry g = lcdGeometry(view->rect(), sheet);
+            if (view->rect().contains(g.bezel))
+                best = std::max(best, g.zoom);
+        }
+        return best;
+    };
+    struct Room
+    {
+        QSize window;
+        int leastZoom;
+    };
+    // The window's first size, a small one, and a large one.
+    for (const Room &room :
+         {Room{QSize(1180, 720), 2}, Room{QSize(900, 600), 1}, Room{QSize(1600, 1000), 3}}) {
+        window->resize(room.window);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(testing::Message() << "window " << window->width() << "x" << window->height());
+        const LcdGeometry shown = view->geometryNow();
+        EXPECT_TRUE(view->rect().contains(shown.bezel));
+        EXPECT_EQ(shown.zoom, bestZoom());
+        EXPECT_GE(shown.zoom, room.leastZoom);
+    }
 }
 
 TEST_F(FontTableWindowTest, ABadRangeSaysWhyAndLeavesNothingToCopy)

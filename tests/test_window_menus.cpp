@@ -6,6 +6,7 @@
 #include "linkfixture.h"
 #include "qtprint.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,6 +90,14 @@ TEST_F(MenuTest, GettingStartedShowsTheRoadAndWhereTheSettingsAreKept)
           QStringLiteral("tavrel-convert -s 128x64 -m vertical --preset c --per-line 16"),
           QStringLiteral("Start With My Last Settings"), host.settings().fileName()})
         EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    // Every key of the Edit and View commands, as the menus take them.
+    for (const char *name : {"actUndo", "actRedo", "actZoomIn", "actZoomOut", "actFit"}) {
+        const QAction *command = window->findChild<QAction *>(QLatin1String(name));
+        ASSERT_NE(command, nullptr) << name;
+        for (const QKeySequence &key : command->shortcuts())
+            EXPECT_TRUE(text.contains(key.toString(QKeySequence::NativeText))) << name;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Ctrl+Y")));
 }
 
 TEST_F(MenuTest, AboutWindow)

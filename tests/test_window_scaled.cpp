@@ -53,13 +53,15 @@ TEST_F(ScaledTest, EveryPixelIsABlockOfOneColourOnScreenPixels)
                 const QRgb c = shown.pixel(x, y);
                 ASSERT_TRUE(c == 0xFF000000u || c == 0xFFFFFFFFu) << x << "," << y;
             }
-        // One block per LCD pixel, each as wide and high as k screen pixels allow.
-        const int least = int(std::floor(k * scale)), most = int(std::ceil(k * scale));
+        // k is offered in steps that make a block whole screen pixels: one block per LCD
+        // pixel, every one exactly k x scale screen pixels wide and high.
+        const double screenPixels = k * scale;
+        ASSERT_EQ(screenPixels, std::round(screenPixels));
         for (bool across : {true, false}) {
             const QList<int> lengths = runs(shown, across, qRound((k / 2.0 + 7 * k) * scale));
             EXPECT_EQ(lengths.size(), across ? 240 : 64);
             for (int length : lengths)
-                ASSERT_TRUE(length == least || length == most) << length;
+                ASSERT_EQ(length, int(screenPixels));
         }
         // Each block shows its own pixel's colour.
         for (int y = 0; y < 64; ++y)
@@ -68,5 +70,19 @@ TEST_F(ScaledTest, EveryPixelIsABlockOfOneColourOnScreenPixels)
                 ASSERT_EQ(c == 0xFF000000u, window->lcdCanvas().isBlack(x, y)) << x << "," << y;
             }
         window->findChild<QAction *>(QStringLiteral("actZoomIn"))->trigger();
+        EXPECT_EQ(view->pixelSize(), k + CanvasArea::pixelStepAt(scale));
     }
+}
+
+TEST(PixelStepTest, TheLeastWholeBlockAtEachScale)
+{
+    struct Case
+    {
+        qreal scale;
+        int step;
+    };
+    const Case cases[] = {{1.0, 1}, {2.0, 1},  {3.0, 1},  {1.5, 2},
+                          {2.5, 2}, {1.25, 4}, {1.75, 4}, {1.1, 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CanvasArea::pixelStepAt(c.scale), c.step) << c.scale;
 }

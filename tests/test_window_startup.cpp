@@ -268,8 +268,6 @@ TEST_F(StartupTest, EveryControlHasAnAccessibleName)
         {"Command9", "Convert"},
         {"cmdcomm", "Open"},
         {"PictureArea", "Canvas Area"},
-        {"statusPosition", "Pointer Position"},
-        {"statusZoom", "Zoom"},
         {"cboPreset", "Preset"},
         {"spnPerLine", "Bytes per line"},
         {"cmdimport", "Import picture"},

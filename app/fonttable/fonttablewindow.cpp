@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kGlyphsPerRow = 16;
+constexpr int kGlyphsPerRow = 16; // the rows of a code chart, where the room allows
 const LcdColours &kColours = kLcdColours[0];
 
 // The control with its tool tip, which assistive technology reads too.
@@ -167,6 +168,7 @@ void FontTableWindow::buildControls()
                                         "font's family and size"));
 
     m_glyphView = named(new LcdPictureWidget, "lcdGlyphs", QStringLiteral("Glyphs"));
+    m_glyphView->installEventFilter(this); // its size chooses the glyphs a row
     m_glyphView->setAccessibleDescription(
         QStringLiteral("Every glyph of the table at LCD pixels, as its bytes hold it"));
     m_sample = tipped(lineEdit("txtSample", "Hello 123", "Sample text"),
@@ -378,7 +380,8 @@ void FontTableWindow::remake()
     m_copy->setEnabled(why.isEmpty());
     m_save->setEnabled(why.isEmpty());
     const convert::GlyphSet &glyphs = m_table.glyphs;
-    m_glyphView->showFace(glyphSheetFace(glyphs, kColours, kGlyphsPerRow), kColours);
+    m_glyphsPerRow = 0;
+    showGlyphSheet();
     const convert::SampleLine sample = convert::sampleLine(glyphs, m_sample->text());
     m_sampleView->showFace(lcdFace(sample.picture, QImage(), kColours), kColours);
     if (!why.isEmpty()) {
@@ -406,6 +409,23 @@ void FontTableWindow::remake()
         status << QStringLiteral("the sample's %1 not in the table")
                       .arg(convert::rangeText(sample.notInTable));
     showStatus(status.join(QLatin1String("; ")));
+}
+
+void FontTableWindow::showGlyphSheet()
+{
+    const convert::GlyphSet &glyphs = m_table.glyphs;
+    const int across = glyphsPerRowFor(glyphs, m_glyphView->rect(), kGlyphsPerRow);
+    if (across == m_glyphsPerRow)
+        return;
+    m_glyphsPerRow = across;
+    m_glyphView->showFace(glyphSheetFace(glyphs, kColours, across), kColours);
+}
+
+bool FontTableWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_glyphView && event->type() == QEvent::Resize)
+        showGlyphSheet();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FontTableWindow::showStatus(const QString &status)

@@ -36,6 +36,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void restoreSettings();
@@ -49,6 +50,8 @@ private:
     void copyClicked();
     void saveClicked();
     void showStatus(const QString &status);
+    // The glyphs in as many a row as shows them largest in the room of the moment.
+    void showGlyphSheet();
     QString characterError() const;
 
     Host &m_host;
@@ -80,6 +83,7 @@ private:
     QSpinBox *m_perLine = nullptr;
     QLineEdit *m_tableName = nullptr;
     LcdPictureWidget *m_glyphView = nullptr;
+    int m_glyphsPerRow = 0; // of the sheet shown
     QLineEdit *m_sample = nullptr;
     LcdPictureWidget *m_sampleView = nullptr;
     QLabel *m_status = nullptr;

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The room's preferred size: the largest LCD at three screen pixels per LCD pixel; its
@@ -53,7 +54,8 @@ CanvasArea::CanvasArea(CanvasView *view, std::function<QSize()> lcdSize, QWidget
     // Parented here until the window puts it in its status bar.
     m_zoomStatus = new QLabel(this);
     m_zoomStatus->setObjectName(QStringLiteral("statusZoom"));
-    m_zoomStatus->setAccessibleName(QStringLiteral("Zoom"));
+    // Its text is what assistive technology reads as its name.
+    m_zoomStatus->setAccessibleDescription(QStringLiteral("Zoom"));
     showZoom();
 }
 
@@ -82,13 +84,35 @@ QSize CanvasArea::minimumSizeHint() const
     return kLeastBox + QSize(frame, frame);
 }
 
+int CanvasArea::pixelStepAt(qreal scale)
+{
+    for (int step = 1; step <= 4; ++step) {
+        const qreal screenPixels = step * scale;
+        if (std::abs(screenPixels - std::round(screenPixels)) < 1e-3)
+            return step;
+    }
+    return 1; // a scale no small step makes whole: the blocks differ by a screen pixel
+}
+
+int CanvasArea::pixelStep() const
+{
+    return pixelStepAt(devicePixelRatioF());
+}
+
+int CanvasArea::offered(int k) const
+{
+    const int step = pixelStep();
+    const int least = (kMinPixelSize + step - 1) / step * step;
+    const int most = std::max(least, kMaxPixelSize / step * step);
+    return std::clamp(k / step * step, least, most);
+}
+
 int CanvasArea::fittingPixelSize() const
 {
     const QSize room = maximumViewportSize();
     const QSize lcd = m_lcdSize();
-    const int k = std::min(room.width() / std::max(1, lcd.width()),
-                           room.height() / std::max(1, lcd.height()));
-    return std::clamp(k, kMinPixelSize, kMaxPixelSize);
+    return offered(std::min(room.width() / std::max(1, lcd.width()),
+                            room.height() / std::max(1, lcd.height())));
 }
 
 QPoint CanvasArea::viewportCentre() const
@@ -98,14 +122,19 @@ QPoint CanvasArea::viewportCentre() const
 
 void CanvasArea::zoomIn()
 {
-    m_fitting = false;
-    zoomTo(m_pixelSize + 1, viewportCentre());
+    zoomBy(1, viewportCentre());
 }
 
 void CanvasArea::zoomOut()
 {
-    m_fitting = false;
-    zoomTo(m_pixelSize - 1, viewportCentre());
+    zoomBy(-1, viewportCentre());
+}
+
+void CanvasArea::zoomBy(int steps, QPoint anchor)
+{
+    const int k = offered(m_pixelSize + steps * pixelStep());
+    m_fitting = k == fittingPixelSize();
+    zoomTo(k, anchor);
 }
 
 void CanvasArea::fit()
@@ -122,7 +151,7 @@ void CanvasArea::lcdSizeChanged()
 
 void CanvasArea::zoomTo(int k, QPoint anchor)
 {
-    k = std::clamp(k, kMinPixelSize, kMaxPixelSize);
+    k = offered(k);
     if (k != m_pixelSize) {
         const QPointF under = QPointF(anchor - m_view->pos()) / m_pixelSize;
         m_pixelSize = k;
@@ -135,8 +164,8 @@ void CanvasArea::zoomTo(int k, QPoint anchor)
 
 void CanvasArea::showZoom()
 {
-    m_zoomIn->setEnabled(m_pixelSize < kMaxPixelSize);
-    m_zoomOut->setEnabled(m_pixelSize > kMinPixelSize);
+    m_zoomIn->setEnabled(offered(m_pixelSize + pixelStep()) > m_pixelSize);
+    m_zoomOut->setEnabled(offered(m_pixelSize - pixelStep()) < m_pixelSize);
     m_zoomStatus->setText(m_fitting ? QStringLiteral("Zoom %1\u00D7 (Fit)").arg(m_pixelSize)
                                     : QStringLiteral("Zoom %1\u00D7").arg(m_pixelSize));
 }
@@ -158,9 +187,7 @@ void CanvasArea::wheelEvent(QWheelEvent *event)
     m_wheelRest += event->angleDelta().y();
     const int steps = m_wheelRest / kWheelStep;
     m_wheelRest -= steps * kWheelStep;
-    if (steps != 0) {
-        m_fitting = false;
-        zoomTo(m_pixelSize + steps, event->position().toPoint());
-    }
+    if (steps != 0)
+        zoomBy(steps, event->position().toPoint());
     event->accept();
 }

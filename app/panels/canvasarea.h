@@ -26,8 +26,14 @@ public:
 
     int pixelSize() const { return m_pixelSize; }
     bool fitting() const { return m_fitting; }
-    // The largest k from kMinPixelSize up whose box fits the room without scrolling.
+    // The largest k from the least one offered up whose box fits the room without
+    // scrolling.
     int fittingPixelSize() const;
+    // The step between the k offered: the least whole number of device-independent
+    // pixels that is whole screen pixels at the desktop's scale (1 at scale 1 or 2, 2 at
+    // 1.5, 4 at 1.25), so that every LCD pixel is the same number of screen pixels.
+    int pixelStep() const;
+    static int pixelStepAt(qreal scale);
 
     void zoomIn();
     void zoomOut();
@@ -55,6 +61,10 @@ private:
     QAction *action(const char *name, const char *caption, const QList<QKeySequence> &keys);
     // Zooms to k keeping the canvas point under `anchor` (viewport coordinates) in place.
     void zoomTo(int k, QPoint anchor);
+    // A zoom by the user; one that lands on the fitting k fits again.
+    void zoomBy(int steps, QPoint anchor);
+    // k rounded down to a step offered, within the least and the most.
+    int offered(int k) const;
     void showZoom();
     QPoint viewportCentre() const;
 

@@ -27,7 +27,9 @@ void CanvasPanel::buildControls()
     m_area = new CanvasArea(m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); });
     m_importRoutes = new ImportRoutes(
         m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
-    m_pointerStatus = named(new QLabel(this), "statusPosition", QStringLiteral("Pointer Position"));
+    // Its text ("Pixel x, y") is what assistive technology reads as its name.
+    m_pointerStatus = named(new QLabel(this), "statusPosition");
+    m_pointerStatus->setAccessibleDescription(QStringLiteral("Pointer Position"));
     fitToWidestText(m_pointerStatus, QStringLiteral("Pixel 255, 127"));
 
     auto *sizes = new QGridLayout;

@@ -20,7 +20,6 @@ namespace picture {
 
 namespace {
 
-const QString kXlink = QStringLiteral("http://www.w3.org/1999/xlink");
 // The most lines of what was dropped that are kept: the rest are counted.
 constexpr int kMaxDroppedLines = 20;
 constexpr qsizetype kMaxEntityDeclarations = 10'000;
@@ -405,10 +404,11 @@ bool cleanStyleSheet(QString &css)
     return cleanUrls(css) || changed;
 }
 
+// A link, whatever namespace its prefix is bound to: the renderer reads "xlink:href" by
+// that name alone, so a prefix bound elsewhere must not slip past.
 bool isHref(const QXmlStreamAttribute &a)
 {
-    return a.name() == QLatin1String("href") &&
-           (a.namespaceUri().isEmpty() || a.namespaceUri() == kXlink);
+    return a.name() == QLatin1String("href");
 }
 
 // Elements whose text is laid out and drawn.

@@ -528,6 +528,16 @@ const HostileCase kHostileCases[] = {
      "",
      {},
      [](const QString &) { return svgOfBar(); }},
+    // The renderer reads "xlink:href" by its name, whatever the prefix is bound to.
+    {"links_with_the_xlink_prefix_bound_elsewhere",
+     "elsewhere.svg",
+     [](const QString &dir) {
+         return svgWithLinks(dir).replace("http://www.w3.org/1999/xlink", "urn:x");
+     },
+     0,
+     "",
+     {},
+     [](const QString &) { return svgOfBar(); }},
     {"links_to_files_in_an_svgz",
      "links.svgz",
      [](const QString &dir) { return svgz(svgWithLinks(dir)); },

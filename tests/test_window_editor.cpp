@@ -315,6 +315,14 @@ TEST_F(EditorWindowTest, ZoomKeysChangeKByOneAndFitRestoresIt)
     EXPECT_GT(area()->horizontalScrollBar()->maximum() + area()->verticalScrollBar()->maximum(), 0);
     keys(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     EXPECT_EQ(k(), fitted + 1);
+    EXPECT_FALSE(area()->fitting());
+    EXPECT_EQ(find<QLabel>("statusZoom")->text(), QStringLiteral("Zoom %1\u00D7").arg(k()));
+    // Zoomed back to the fitting k by hand, it fits again (and follows the window).
+    keys(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(k(), fitted);
+    EXPECT_TRUE(area()->fitting());
+    EXPECT_EQ(find<QLabel>("statusZoom")->text(), QStringLiteral("Zoom %1\u00D7 (Fit)").arg(k()));
+    keys(QKeySequence(Qt::CTRL | Qt::Key_Plus));
     keys(QKeySequence(Qt::CTRL | Qt::Key_0));
     EXPECT_EQ(k(), fitted);
     EXPECT_EQ(area()->horizontalScrollBar()->maximum() + area()->verticalScrollBar()->maximum(), 0);

@@ -32,6 +32,9 @@ class CompactColumn : public QWidget
 public:
     QSize sizeHint() const override { return minimumSizeHint(); }
 };
+
+// The text windows' least height; while the send progress shows they lend it its row.
+constexpr int kTextWindowLeast = 70;
 } // namespace
 
 void MainWindow::buildLayout()
@@ -69,7 +72,7 @@ void MainWindow::buildLayout()
     TextBox *receive = m_port->receiveWindow();
     for (TextBox *box : {output, transmit, receive}) {
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setMinimumHeight(70);
+        box->setMinimumHeight(kTextWindowLeast);
     }
     // Each caption is its window's label for assistive technology too.
     auto captionOf = [](const char *name, const char *caption, QWidget *box) {
@@ -118,6 +121,14 @@ void MainWindow::buildLayout()
     page->addLayout(texts, 1);
     page->addWidget(m_progress);
     page->addLayout(bottom);
+    // A window at its least size keeps that size through a send instead of growing by
+    // the progress row (and staying grown): the text windows lend the row its height,
+    // set before the progress shows, as showing it lays the window out at once.
+    connect(m_progress, &SendProgress::showing, this, [=](bool shown) {
+        const int lent = shown ? m_progress->sizeHint().height() + page->spacing() : 0;
+        for (TextBox *box : {output, transmit, receive})
+            box->setMinimumHeight(std::max(0, kTextWindowLeast - lent));
+    });
 
     // Everything but the receive window, the progress and the menus.
     m_lockedWhileSending = {m_canvas, m_port->controls(), frame2, output, transmit, foot};

@@ -217,3 +217,27 @@ TEST_F(LayoutTest, MoreRoomGoesToTheCanvasAndTheTextWindows)
     EXPECT_EQ(large.settings.width(), least.settings.width());
     EXPECT_EQ(large.foot.height(), least.foot.height());
 }
+
+TEST_F(LayoutTest, AWindowAtItsLeastSizeKeepsItThroughASend)
+{
+    window->resize(QSize(1, 1));
+    settle();
+    const QSize least = window->size();
+    const char *const texts[] = {"Text3", "Text2", "Text1"};
+    QList<int> textHeights;
+    for (const char *box : texts)
+        textHeights << find(box)->height();
+    // What a send shows and hides: the progress row with its Cancel button.
+    QWidget *progress = find("sendPanel");
+    progress->show();
+    settle();
+    EXPECT_EQ(window->size(), least);
+    EXPECT_GT(progress->height(), 0);
+    const QStringList faults = clippedOrCovered(*window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    progress->hide();
+    settle();
+    EXPECT_EQ(window->size(), least);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(find(texts[i])->height(), textHeights[i]) << texts[i];
+}

@@ -50,6 +50,13 @@ SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
             });
 }
 
+void SendProgress::setVisible(bool visible)
+{
+    if (visible == isHidden())
+        emit showing(visible);
+    QWidget::setVisible(visible);
+}
+
 void SendProgress::started()
 {
     m_onLine = 0;

@@ -20,6 +20,11 @@ public:
     explicit SendProgress(piclink::Transmitter &transmitter, QWidget *parent = nullptr);
 
     QPushButton *cancelButton() const { return m_cancel; }
+    void setVisible(bool visible) override;
+
+signals:
+    // Before it shows or hides, so that the window can make room first.
+    void showing(bool shown);
 
 private:
     void started();

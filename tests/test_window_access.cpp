@@ -306,6 +306,7 @@ TEST_F(AccessWindowTest, TheStartAddressIsLegibleInEveryState)
 TEST_F(AccessWindowTest, TheBusyPointerCoversTheWholeApplicationDuringASend)
 {
     prepareBlankSend(QStringLiteral("10"));
+    host.confirmAnswers.enqueue(true); // OK to the warning of a delay the PIC needs whole
     click("Command16");
     ASSERT_TRUE(window->isSending());
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);

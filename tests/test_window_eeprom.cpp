@@ -80,6 +80,7 @@ TEST_F(EepromWindowTest, LoadModeSendsAHeaderWithModeOneAndTheTypedAddress)
     click("Command15");
     find<QLineEdit>("xmitdelay")->setText(QStringLiteral("2"));
     openPort();
+    host.confirmAnswers.enqueue(true); // OK to the warning of the 2 ms delay
     const VirtualPic::Reception r = sendAndCapture("Command16").reception;
     EXPECT_EQ(r.mode, u'1');
     EXPECT_EQ(r.address, 1000);

@@ -138,6 +138,7 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
     setText("xmitdelay", QStringLiteral("4.9")); // rounds down to 4
     click("Option2_0");
     click("optgrf_2");
+    host.confirmAnswers.enqueue(true); // OK to the warning of the short delay
     click("Command9");
     click("Command15");
     openPort();
@@ -150,8 +151,28 @@ TEST_F(LinkWindowTest, SendToLcdWritesEveryCharacterThenASpace)
     EXPECT_TRUE(find("Command16")->isEnabled());
     EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
-    // 4 ms is far less than the PIC's 10 ms: a warning before the send, which still goes.
+    // 4 ms is far less than the PIC's 10 ms: a warning before the send, which goes on OK.
     EXPECT_EQ(host.messageTexts(), QStringList{piclink::kTransmitDelayWarning});
+    EXPECT_EQ(host.messages.back().buttons,
+              QStringList({QStringLiteral("OK"), QStringLiteral("Cancel")}));
+}
+
+TEST_F(LinkWindowTest, CancelToTheWarningOfAShortDelaySendsNothing)
+{
+    setText("xmitdelay", QStringLiteral("4"));
+    click("Option2_0");
+    click("optgrf_2");
+    click("Command9");
+    click("Command15");
+    openPort();
+    host.confirmAnswers.enqueue(false); // Cancel
+    click("Command16");
+    EXPECT_EQ(host.messageTexts(), QStringList{piclink::kTransmitDelayWarning});
+    EXPECT_FALSE(window->isSending());
+    EXPECT_TRUE(find("sendPanel")->isHidden());
+    // Nothing reached the line.
+    EXPECT_TRUE(pty.readMaster(std::chrono::milliseconds(200), std::chrono::seconds(1)).empty());
+    EXPECT_TRUE(find("Command16")->isEnabled());
 }
 
 TEST_F(LinkWindowTest, BadDelayFailsAfterTheHeader)

@@ -39,8 +39,10 @@ TEST_P(PictureToPicTest, ThePicRebuildsThePicture)
         click(vertical ? "Option2_0" : "Option2_1");
         click("Command9");
         click("Command15");
+        host.confirmAnswers.enqueue(true); // OK to the warning of the 5 ms delay
         const Capture c = sendAndCapture("Command16");
         const VirtualPic::Reception &r = c.reception;
+        ASSERT_FALSE(r.chunks.isEmpty());
         // The send took at least the delay for every wait character...
         EXPECT_GE(c.tookMs, 5.0 * double(r.chunks.size()));
         EXPECT_EQ(r.header, ws().paramHead);

@@ -97,6 +97,7 @@ TEST_F(SoakTest, ASendWhileTheFarEndFloodsAnswers)
     click("Command9");
     click("Command15");
     openPort();
+    host.confirmAnswers.enqueue(true); // OK to the warning of the short delay
     Capture c;
     {
         MasterWriter answers(pty, [](const auto &write) {

@@ -106,11 +106,13 @@ void TransmitPanel::sendToLcd(const QString &sendText, const Pacing &pacing)
         message(kOpenPortFirst);
         return;
     }
-    // A pace the PIC cannot keep up with is worth a word before the send, not a refusal.
+    // A pace the PIC cannot keep up with is worth a word before the send, not a refusal:
+    // OK sends as asked, Cancel leaves the user to change the delay first.
     if (const std::optional<int> delay = pacing.delayMs ? pacing.delayMs() : std::nullopt) {
         if (const std::optional<QString> warning =
-                piclink::paceWarning(sendText, pacing.waitString, *delay))
-            message(*warning);
+                piclink::paceWarning(sendText, pacing.waitString, *delay);
+            warning && !m_host.confirm(m_transmitWindow->window(), *warning))
+            return;
     }
     const common::Status started = m_transmitter.start(
         {sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs,

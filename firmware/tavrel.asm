@@ -328,17 +328,7 @@ start:
         movf    RCREG, W
 
         PUTS    m_ready
-        movlw   high(LCD_W)
-        movwf   num_h
-        movlw   low(LCD_W)
-        movwf   num_l
-        call    put_dec
-        movlw   'x'
-        call    putc
-        clrf    num_h
-        movlw   LCD_H
-        movwf   num_l
-        call    put_dec
+        call    put_size
         PUTS    m_ready2
         call    crlf
 

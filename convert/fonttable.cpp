@@ -32,6 +32,7 @@ struct Drawn
     int advance = 0;
     int inkLeft = 0;
     int inkRight = 0;
+    bool inkCutOff = false; // ink above the glyph's top row or below its last
     bool hasInk() const { return inkRight > inkLeft; }
 };
 
@@ -48,8 +49,13 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
     d.origin = std::max(0, int(std::ceil(-box.left()))) + 1;
     const int right = std::max(d.advance, int(std::ceil(box.right())));
     const int width = d.origin + std::max(right, 0) + 2;
+    // Rows above and below the glyph for whatever ink lies outside it, so that a cut is
+    // seen; they are dropped after the threshold.
+    const int above = std::clamp(int(std::ceil(-(baseline + box.top()))), 0, kMaxGlyphHeight);
+    const int below =
+        std::clamp(int(std::ceil(baseline + box.bottom())) - height, 0, kMaxGlyphHeight);
 
-    QImage strip(width, height, QImage::Format_RGB32);
+    QImage strip(width, above + height + below, QImage::Format_RGB32);
     strip.fill(kWhite);
     {
         QPainter painter(&strip);
@@ -59,18 +65,21 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes({glyph});
-        run.setPositions({QPointF(d.origin, baseline)});
+        run.setPositions({QPointF(d.origin, above + baseline)});
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
     // The threshold: whatever grey the engine gives becomes black or white.
     int first = width;
     int last = -1;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < strip.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(strip.scanLine(y));
+        const bool kept = y >= above && y < above + height;
         for (int x = 0; x < width; ++x) {
             const bool black = qGray(line[x]) < 128;
             line[x] = black ? kBlack : kWhite;
-            if (black) {
+            if (black && !kept)
+                d.inkCutOff = true;
+            if (black && kept) {
                 first = std::min(first, x);
                 last = std::max(last, x);
             }
@@ -80,7 +89,7 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
         d.inkLeft = first - d.origin;
         d.inkRight = last + 1 - d.origin;
     }
-    d.strip = strip;
+    d.strip = above + below > 0 ? strip.copy(0, above, width, height) : strip;
     return d;
 }
 
@@ -415,8 +424,11 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
         }
     }
     QStringList cut;
+    QStringList cutRows;
     set.glyphs.reserve(drawn.size());
     for (const Drawn &d : drawn) {
+        if (d.inkCutOff)
+            cutRows << characterName(d.code);
         if (!options.proportional && d.hasInk() && shift + d.inkRight > fixedWidth)
             cut << characterName(d.code);
         Glyph g;
@@ -440,6 +452,13 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
         }
         set.glyphs << g;
     }
+    if (!cutRows.isEmpty())
+        set.warnings << QStringLiteral("the height of %1 %2 (%3 above the baseline) cuts off ink "
+                                       "of %4")
+                            .arg(set.height)
+                            .arg(set.height == 1 ? "row" : "rows")
+                            .arg(set.baseline)
+                            .arg(cutRows.join(QLatin1String(", ")));
     if (!cut.isEmpty())
         set.warnings << QStringLiteral("the width of %1 %2 cuts off ink of %3")
                             .arg(fixedWidth)

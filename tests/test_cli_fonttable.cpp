@@ -402,6 +402,16 @@ TEST(FontTableCommandLine, ASizeTheFontLacksAndInkCutOffAreSaid)
          {"--font", "Terminus", "--font-size", "16", "--chars", "65,124", "--fixed", "6"},
          "// terminus_16: Terminus Medium 16 px, 2 glyphs, characters 65,124",
          {"tavrel-convert: --font Terminus: the width of 6 columns cuts off ink of 65 'A'"}},
+        {"AHeightThatCutsInk",
+         {"--font", "Terminus", "--font-size", "12", "--chars", "65,103", "--glyph-height", "10"},
+         "// terminus_12: Terminus Medium 12 px, 2 glyphs, characters 65,103",
+         {"tavrel-convert: --font Terminus: the height of 10 rows (10 above the baseline) cuts "
+          "off ink of 103 'g'"}},
+        {"ABaselineThatCutsInk",
+         {"--font", "Terminus", "--font-size", "12", "--chars", "65,103", "--baseline", "7"},
+         "// terminus_12: Terminus Medium 12 px, 2 glyphs, characters 65,103",
+         {"tavrel-convert: --font Terminus: the height of 12 rows (7 above the baseline) cuts "
+          "off ink of 65 'A'"}},
         {"AWidthThatHoldsTheInk",
          {"--font", "Terminus", "--font-size", "16", "--chars", "65,124", "--fixed", "8"},
          "// terminus_16: Terminus Medium 16 px, 2 glyphs, characters 65,124",

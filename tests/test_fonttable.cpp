@@ -677,6 +677,48 @@ TEST(FontTable, AWidthThatCutsInkNamesTheGlyphs)
     }
 }
 
+// A glyph height or baseline that leaves ink outside the glyph names the glyphs it cuts.
+TEST(FontTable, AHeightThatCutsInkNamesTheGlyphs)
+{
+    const struct
+    {
+        int height;
+        int baseline;
+        QStringList warnings;
+        QStringList a;
+        QStringList g;
+    } cases[] = {
+        {10,
+         -1,
+         {"the height of 10 rows (10 above the baseline) cuts off ink of 103 'g'"},
+         rows(kA12, 0, 10),
+         rows(kG12, 0, 10)},
+        {12,
+         7,
+         {"the height of 12 rows (7 above the baseline) cuts off ink of 65 'A'"},
+         rows(kA12, 3, 12),
+         rows(kG12, 3, 12)},
+        {12, 8, {}, rows(kA12, 2, 12), rows(kG12, 2, 12)},
+        {16,
+         12,
+         {},
+         QStringList(2, "......") + kA12 + QStringList(2, "......"),
+         QStringList(2, "......") + kG12 + QStringList(2, "......")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.baseline));
+        FontTableOptions o;
+        o.characters = {65, 103};
+        o.glyphHeight = c.height;
+        o.baseline = c.baseline;
+        const FontTable table = makeFontTable(terminus(12), o);
+        ASSERT_TRUE(table.status.ok());
+        EXPECT_EQ(table.glyphs.warnings, c.warnings);
+        EXPECT_EQ(artOf(table.glyphs.glyphs[0].picture), c.a);
+        EXPECT_EQ(artOf(table.glyphs.glyphs[1].picture), c.g);
+    }
+}
+
 // Whether a file holds a font: a copy of it does, another font, a non-font and a missing
 // file do not.
 TEST(FontLoad, AFileHoldingTheFontIsKnown)

@@ -5,6 +5,10 @@
 #include "options.h"
 #include "outputs.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace cli {
@@ -17,6 +21,33 @@ void printLine(std::FILE *to, const QString &text)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
 }
 
+// A combination of options that the font shows to be wrong: the reason on one line and
+// where to find the help, as the parser's usage errors.
+int usageError(const QString &reason)
+{
+    const QString name = QCoreApplication::applicationName();
+    printLine(stderr, QStringLiteral("%1: %2").arg(name, reason));
+    printLine(stderr, QStringLiteral("Try '%1 --help'.").arg(name));
+    return kExitBadUsage;
+}
+
+// Why the table must not be written to `target`: it is the font file (the same device
+// and inode, also through a link) or, for an installed font, the file holding its face.
+QString outputOverFont(const QString &target, const FontTableRun &run,
+                       const convert::TableFont &font)
+{
+    if (!font.file.isEmpty()) {
+        if (pictureAt(target, {font.file}).isEmpty())
+            return QString();
+        return QDir::cleanPath(QFileInfo(target).absoluteFilePath()) == font.file
+                   ? QStringLiteral("%1 is the font file").arg(target)
+                   : QStringLiteral("%1 is the same file as the font %2").arg(target, run.font);
+    }
+    if (!convert::fileHoldsFont(target, font))
+        return QString();
+    return QStringLiteral("%1 holds the font %2").arg(target, run.font);
+}
+
 } // namespace
 
 int writeFontTable(const FontTableRun &run, const QString &output)
@@ -27,7 +58,15 @@ int writeFontTable(const FontTableRun &run, const QString &output)
                   QStringLiteral("tavrel-convert: --font %1: %2").arg(run.font, font.error()));
         return kExitFailed;
     }
-    const convert::FontTable table = convert::makeFontTable(font.value(), run.table);
+    // A baseline outside the glyph comes of the rows or the baseline given.
+    const convert::FontTableOptions &options = run.table;
+    if (const common::Status box = convert::checkGlyphBox(font.value(), options);
+        !box.ok() && (options.glyphHeight > 0 || options.baseline >= 0))
+        return usageError(QStringLiteral("--%1: %2")
+                              .arg(options.glyphHeight > 0 ? QStringLiteral("glyph-height")
+                                                           : QStringLiteral("baseline"),
+                                   box.error()));
+    const convert::FontTable table = convert::makeFontTable(font.value(), options);
     if (!table.status.ok()) {
         printLine(
             stderr,
@@ -35,6 +74,12 @@ int writeFontTable(const FontTableRun &run, const QString &output)
         return kExitFailed;
     }
     const QString target = planOutput(output, 1).targetOf(table.glyphs.tableName);
+    if (!target.isEmpty()) {
+        if (const QString why = outputOverFont(target, run, font.value()); !why.isEmpty())
+            return usageError(QStringLiteral("--output: ") + why);
+    }
+    for (const QString &warning : table.glyphs.warnings)
+        printLine(stderr, QStringLiteral("tavrel-convert: --font %1: %2").arg(run.font, warning));
     if (target.isEmpty()) {
         const QByteArray bytes = table.text.toUtf8();
         if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) !=

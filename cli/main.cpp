@@ -51,15 +51,27 @@ void print(std::FILE *to, const QString &text)
 // The toolkit, without a display and blind to the program's command line and to the
 // platform variables: it gets a command line of its own that names the offscreen
 // platform, and the QT_QPA_ variables (platform, theme, plugin folders) are dropped
-// before it starts. Pictures need the GUI part (SVG, fonts), never a screen.
+// before it starts, as are those that scale the screen or set its DPI, which change how
+// glyphs are hinted: a font table is byte for byte the same in any environment.
+// Pictures need the GUI part (SVG, fonts), never a screen.
 std::unique_ptr<QGuiApplication> startToolkit()
 {
+    static const char *const scaling[] = {"QT_FONT_DPI",
+                                          "QT_SCALE_FACTOR",
+                                          "QT_SCREEN_SCALE_FACTORS",
+                                          "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                          "QT_ENABLE_HIGHDPI_SCALING",
+                                          "QT_USE_PHYSICAL_DPI",
+                                          "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                                          "QT_DEVICE_PIXEL_RATIO"};
     QList<QByteArray> platformVariables;
     for (char **entry = environ; *entry; ++entry) {
         const QByteArray variable(*entry);
         if (variable.startsWith("QT_QPA_"))
             platformVariables << variable.left(variable.indexOf('='));
     }
+    for (const char *name : scaling)
+        platformVariables << QByteArray(name);
     for (const QByteArray &name : std::as_const(platformVariables))
         qunsetenv(name.constData());
     // Qt's own event loop rather than GLib's, which ends the program when an allocation

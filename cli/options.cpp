@@ -11,6 +11,7 @@
 #include "link/waittext.h"
 #include "outputs.h"
 #include "picture/importchoices.h"
+#include "picture/onebit.h"
 #include "usagenotes.h"
 
 #include <QCommandLineParser>
@@ -305,7 +306,9 @@ struct Parser
                             "FAMILY-OR-FILE"};
     QCommandLineOption fontSize{
         "font-size",
-        QStringLiteral("With --font: its size in pixels, 1-%1.").arg(convert::kMaxFontPixels),
+        QStringLiteral("With --font: its size in pixels, 1-%1; a bitmap font without it is "
+                       "drawn at its nearest size, which names the table.")
+            .arg(convert::kMaxFontPixels),
         "PX"};
     QCommandLineOption chars{"chars",
                              "With --font: the characters, codes and ranges of codes, "
@@ -403,9 +406,21 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
     if (p.isSet(in.dither))
         c.import.oneBit.dither =
             chosen(QStringLiteral("dither"), p.value(in.dither), picture::kDitherChoices).dither;
-    if (p.isSet(in.tone))
+    if (p.isSet(in.tone)) {
         c.import.oneBit.tone =
             chosen(QStringLiteral("tone"), p.value(in.tone), picture::kToneChoices).tone;
+        if (!picture::followsTone(c.import.oneBit.dither)) {
+            QStringList following;
+            for (const picture::DitherChoice &d : picture::kDitherChoices) {
+                if (picture::followsTone(d.dither))
+                    following << QString::fromLatin1(d.name);
+            }
+            refuse(QStringLiteral("tone"),
+                   QStringLiteral("sets the tone scale of --dither %1, and no other dither "
+                                  "follows it")
+                       .arg(common::choiceList(following)));
+        }
+    }
     c.import.oneBit.invert = p.isSet(in.invert);
 }
 
@@ -663,7 +678,9 @@ void readFontOptions(const Parser &in, Options &o)
     run.pixelSize = numberOption(in, in.fontSize, 1, convert::kMaxFontPixels, "a size in pixels");
 
     convert::FontTableOptions &t = run.table;
-    if (p.isSet(in.chars) == p.isSet(in.charsOf))
+    if (p.isSet(in.chars) && p.isSet(in.charsOf))
+        throw UsageError(QStringLiteral("--chars and --chars-of exclude each other"));
+    if (!p.isSet(in.chars) && !p.isSet(in.charsOf))
         refuse(QStringLiteral("font"),
                QStringLiteral("needs either --chars RANGES or --chars-of TEXT"));
     if (p.isSet(in.chars)) {
@@ -685,6 +702,11 @@ void readFontOptions(const Parser &in, Options &o)
             numberOption(in, in.glyphHeight, 1, convert::kMaxGlyphHeight, "a number of rows");
     if (p.isSet(in.baseline))
         t.baseline = numberOption(in, in.baseline, 0, convert::kMaxGlyphHeight, "a row");
+    if (t.glyphHeight > 0 && t.baseline > t.glyphHeight)
+        refuse(QStringLiteral("baseline"), QStringLiteral("the baseline %1 lies below the glyph "
+                                                          "height %2")
+                                               .arg(t.baseline)
+                                               .arg(t.glyphHeight));
     // Horizontal to start with, as the window's byte matrix; the C array, the first of
     // the Font Table's presets.
     t.horizontal = !p.isSet(in.matrix) ||

@@ -1,11 +1,12 @@
 #include "convert/fontload.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace convert {
 
@@ -20,35 +21,49 @@ common::Status checkedSize(int pixelSize)
     return common::Status::success();
 }
 
-// The family and style of the first face of a file the font database has taken, so
-// that the file is drawn through the same road as an installed font.
-struct FileFace
-{
-    QString family;
-    QString style;
-};
+// Hinting named, not left to the toolkit's default, which turns hinting off when a DPI
+// or scale variable is set (QT_FONT_DPI, QT_SCALE_FACTOR): the bytes of a table are the
+// same in any environment. Vertical hinting is what the default gives on a plain desktop.
+constexpr QFont::HintingPreference kHinting = QFont::PreferVerticalHinting;
 
-common::Result<FileFace> faceOfFile(const QString &path)
+// A font file larger than this is refused before it is read.
+constexpr qint64 kMaxFontFileBytes = 64 * 1024 * 1024;
+
+// The size the glyphs come out at. A font without outlines is a bitmap font: the toolkit
+// draws its strike nearest to the size asked for and gives that strike's size in pixels
+// as its em square.
+int drawnSize(const QRawFont &raw, int asked)
 {
-    static QHash<QString, FileFace> added; // the database keeps a file once added
-    const QString key = QFileInfo(path).absoluteFilePath();
-    if (const auto known = added.constFind(key); known != added.constEnd())
-        return *known;
-    const QString shown = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile())
+    // An OpenType bitmap font may carry a stub glyph index ("loca") but no outlines.
+    const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty() ||
+                          !raw.fontTable("CFF2").isEmpty();
+    const qreal em = raw.unitsPerEm();
+    if (outlines || em < 1 || em > kMaxFontPixels)
+        return asked;
+    return int(std::lround(em));
+}
+
+TableFont tableFontOf(const QRawFont &raw, int asked, const QString &file)
+{
+    return TableFont{raw, raw.familyName(), raw.styleName(), drawnSize(raw, asked), asked, file};
+}
+
+// The bytes of a regular font file, or why they cannot be had.
+common::Result<QByteArray> fontFileData(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return common::Status::failure(QStringLiteral("the font file does not exist"));
+    if (!info.isFile())
+        return common::Status::failure(QStringLiteral("not a font file but a folder or device"));
+    if (info.size() > kMaxFontFileBytes)
         return common::Status::failure(
-            QStringLiteral("the font file %1 does not exist").arg(shown));
-    const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families =
-        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    const QRawFont face(path, 12);
-    if (families.isEmpty() || !face.isValid())
+            QStringLiteral("the font file is larger than %1 MB").arg(kMaxFontFileBytes >> 20));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return common::Status::failure(
-            QStringLiteral("cannot read the font file %1: not a font the toolkit reads")
-                .arg(shown));
-    FileFace f{face.familyName(), face.styleName()};
-    added.insert(key, f);
-    return f;
+            QStringLiteral("cannot read the font file: %1").arg(file.errorString()));
+    return file.readAll();
 }
 
 } // namespace
@@ -56,6 +71,16 @@ common::Result<FileFace> faceOfFile(const QString &path)
 QString TableFont::description() const
 {
     return QStringLiteral("%1 %2 %3 px").arg(family, style).arg(pixelSize);
+}
+
+QString TableFont::sizeNote() const
+{
+    if (pixelSize == askedPixelSize)
+        return QString();
+    return QStringLiteral("%1 %2 has no glyphs of %3 px: drawn at its nearest size, %4 px")
+        .arg(family, style)
+        .arg(askedPixelSize)
+        .arg(pixelSize);
 }
 
 common::Result<TableFont> fontOfFamily(const QString &family, const QString &style, int pixelSize)
@@ -69,6 +94,7 @@ common::Result<TableFont> fontOfFamily(const QString &family, const QString &sty
     // taken at that size and then set to the one asked for, which picks the strike.
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    font.setHintingPreference(kHinting);
     QRawFont raw = QRawFont::fromFont(font);
     const QString named = style.isEmpty() ? family : family + u' ' + style;
     if (!raw.isValid() || raw.familyName().compare(family, Qt::CaseInsensitive) != 0)
@@ -84,22 +110,40 @@ common::Result<TableFont> fontOfFamily(const QString &family, const QString &sty
     if (!raw.isValid())
         return common::Status::failure(
             QStringLiteral("cannot draw the font '%1' at %2 px").arg(named).arg(pixelSize));
-    return TableFont{raw, raw.familyName(), raw.styleName(), pixelSize};
+    return tableFontOf(raw, pixelSize, QString());
 }
 
 common::Result<TableFont> fontOfFile(const QString &path, int pixelSize)
 {
     if (const common::Status size = checkedSize(pixelSize); !size.ok())
         return size;
-    const common::Result<FileFace> face = faceOfFile(path);
-    if (!face.ok())
-        return face.status();
-    const common::Result<TableFont> font =
-        fontOfFamily(face.value().family, face.value().style, pixelSize);
-    if (!font.ok())
-        return common::Status::failure(QStringLiteral("cannot read the font file %1: %2")
-                                           .arg(QFileInfo(path).fileName(), font.error()));
-    return font;
+    const common::Result<QByteArray> data = fontFileData(path);
+    if (!data.ok())
+        return data.status();
+    // The face is made of the file's bytes, so an installed font of the same family
+    // (Terminus as OpenType beside Terminus as PCF) is never drawn instead.
+    const QRawFont raw(data.value(), pixelSize, kHinting);
+    if (!raw.isValid())
+        return common::Status::failure(QStringLiteral("not a font the toolkit reads"));
+    return tableFontOf(raw, pixelSize, QFileInfo(path).absoluteFilePath());
+}
+
+bool fileHoldsFont(const QString &path, const TableFont &font)
+{
+    const common::Result<QByteArray> data = fontFileData(path);
+    if (!data.ok() || !font.raw.isValid())
+        return false;
+    const QRawFont other(data.value(), font.askedPixelSize, kHinting);
+    if (!other.isValid() || other.familyName() != font.raw.familyName() ||
+        other.styleName() != font.raw.styleName() || other.unitsPerEm() != font.raw.unitsPerEm())
+        return false;
+    // The header holds the font's revision, checksum and dates; the names and the
+    // character map complete what tells one font file from another.
+    for (const char *tag : {"head", "name", "cmap"}) {
+        if (other.fontTable(tag) != font.raw.fontTable(tag))
+            return false;
+    }
+    return true;
 }
 
 common::Result<TableFont> fontNamed(const QString &familyOrFile, int pixelSize)

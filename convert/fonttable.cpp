@@ -32,6 +32,7 @@ struct Drawn
     int advance = 0;
     int inkLeft = 0;
     int inkRight = 0;
+    bool inkCutOff = false; // ink above the glyph's top row or below its last
     bool hasInk() const { return inkRight > inkLeft; }
 };
 
@@ -48,8 +49,13 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
     d.origin = std::max(0, int(std::ceil(-box.left()))) + 1;
     const int right = std::max(d.advance, int(std::ceil(box.right())));
     const int width = d.origin + std::max(right, 0) + 2;
+    // Rows above and below the glyph for whatever ink lies outside it, so that a cut is
+    // seen; they are dropped after the threshold.
+    const int above = std::clamp(int(std::ceil(-(baseline + box.top()))), 0, kMaxGlyphHeight);
+    const int below =
+        std::clamp(int(std::ceil(baseline + box.bottom())) - height, 0, kMaxGlyphHeight);
 
-    QImage strip(width, height, QImage::Format_RGB32);
+    QImage strip(width, above + height + below, QImage::Format_RGB32);
     strip.fill(kWhite);
     {
         QPainter painter(&strip);
@@ -59,18 +65,21 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes({glyph});
-        run.setPositions({QPointF(d.origin, baseline)});
+        run.setPositions({QPointF(d.origin, above + baseline)});
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
     // The threshold: whatever grey the engine gives becomes black or white.
     int first = width;
     int last = -1;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < strip.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(strip.scanLine(y));
+        const bool kept = y >= above && y < above + height;
         for (int x = 0; x < width; ++x) {
             const bool black = qGray(line[x]) < 128;
             line[x] = black ? kBlack : kWhite;
-            if (black) {
+            if (black && !kept)
+                d.inkCutOff = true;
+            if (black && kept) {
                 first = std::min(first, x);
                 last = std::max(last, x);
             }
@@ -80,7 +89,7 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
         d.inkLeft = first - d.origin;
         d.inkRight = last + 1 - d.origin;
     }
-    d.strip = strip;
+    d.strip = above + below > 0 ? strip.copy(0, above, width, height) : strip;
     return d;
 }
 
@@ -254,6 +263,8 @@ QStringList headerLines(const GlyphSet &set, const QList<int> &offsets, int byte
     for (const QString &note : matrixNote(options.horizontal))
         lines << comment + note;
     lines << comment + shape;
+    for (const QString &warning : set.warnings)
+        lines << comment + QStringLiteral("Note: ") + warning;
     if (!missing.isEmpty())
         lines << comment + QStringLiteral("Not in the font, drawn as its replacement glyph%1: %2")
                                .arg(set.emptyReplacement ? QStringLiteral(" (which is empty)")
@@ -309,6 +320,21 @@ ConvertResult bytesOfGlyph(const QImage &picture, bool horizontal, const OutputF
     return verticalBytes(picture, picture.width(), (picture.height() + 7) / 8 * 8, fmt, matrix);
 }
 
+// The rows of every glyph and the rows above the baseline: the options', else the font's.
+struct GlyphBox
+{
+    int height = 0;
+    int baseline = 0;
+};
+
+GlyphBox glyphBoxOf(const QRawFont &raw, const FontTableOptions &options)
+{
+    const int ascent = int(std::lround(raw.ascent()));
+    const int lineHeight = ascent + int(std::lround(raw.descent()));
+    return {options.glyphHeight > 0 ? options.glyphHeight : std::max(1, lineHeight),
+            options.baseline >= 0 ? options.baseline : ascent};
+}
+
 } // namespace
 
 int glyphBytes(int width, int height, bool horizontal)
@@ -319,6 +345,28 @@ int glyphBytes(int width, int height, bool horizontal)
 QString defaultTableName(const TableFont &font)
 {
     return cIdentifier(QStringLiteral("%1_%2").arg(font.family).arg(font.pixelSize).toLower());
+}
+
+common::Status checkGlyphBox(const TableFont &font, const FontTableOptions &options)
+{
+    if (!font.raw.isValid())
+        return common::Status::failure(QStringLiteral("no font"));
+    const GlyphBox box = glyphBoxOf(font.raw, options);
+    if (box.height > kMaxGlyphHeight)
+        return common::Status::failure(
+            QStringLiteral("the glyphs are %1 rows high; a table takes %2 at most")
+                .arg(box.height)
+                .arg(kMaxGlyphHeight));
+    if (box.baseline > box.height)
+        return common::Status::failure(
+            options.baseline >= 0
+                ? QStringLiteral("the baseline %1 lies below the glyph height %2")
+                      .arg(box.baseline)
+                      .arg(box.height)
+                : QStringLiteral("the font's baseline %1 lies below the glyph height %2")
+                      .arg(box.baseline)
+                      .arg(box.height));
+    return common::Status::success();
 }
 
 GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
@@ -337,24 +385,15 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
         set.status = common::Status::failure(QStringLiteral("no characters given"));
         return set;
     }
-    const int ascent = int(std::lround(raw.ascent()));
-    const int lineHeight = ascent + int(std::lround(raw.descent()));
-    set.height = options.glyphHeight > 0 ? options.glyphHeight : std::max(1, lineHeight);
-    set.baseline = options.baseline >= 0 ? options.baseline : ascent;
-    if (set.height > kMaxGlyphHeight) {
-        set.status = common::Status::failure(
-            QStringLiteral("the glyphs are %1 rows high; a table takes %2 at most")
-                .arg(set.height)
-                .arg(kMaxGlyphHeight));
+    if (const common::Status fits = checkGlyphBox(font, options); !fits.ok()) {
+        set.status = fits;
         return set;
     }
-    if (set.baseline > set.height) {
-        set.status =
-            common::Status::failure(QStringLiteral("the baseline %1 lies below the glyph height %2")
-                                        .arg(set.baseline)
-                                        .arg(set.height));
-        return set;
-    }
+    const GlyphBox box = glyphBoxOf(raw, options);
+    set.height = box.height;
+    set.baseline = box.baseline;
+    if (const QString note = font.sizeNote(); !note.isEmpty())
+        set.warnings << note;
 
     // Glyph 0, the replacement, is drawn once for every character the font lacks.
     QList<Drawn> drawn;
@@ -384,8 +423,14 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
             fixedWidth = std::max(fixedWidth, 1);
         }
     }
+    QStringList cut;
+    QStringList cutRows;
     set.glyphs.reserve(drawn.size());
     for (const Drawn &d : drawn) {
+        if (d.inkCutOff)
+            cutRows << characterName(d.code);
+        if (!options.proportional && d.hasInk() && shift + d.inkRight > fixedWidth)
+            cut << characterName(d.code);
         Glyph g;
         g.code = d.code;
         g.missing = d.missing;
@@ -407,6 +452,18 @@ GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
         }
         set.glyphs << g;
     }
+    if (!cutRows.isEmpty())
+        set.warnings << QStringLiteral("the height of %1 %2 (%3 above the baseline) cuts off ink "
+                                       "of %4")
+                            .arg(set.height)
+                            .arg(set.height == 1 ? "row" : "rows")
+                            .arg(set.baseline)
+                            .arg(cutRows.join(QLatin1String(", ")));
+    if (!cut.isEmpty())
+        set.warnings << QStringLiteral("the width of %1 %2 cuts off ink of %3")
+                            .arg(fixedWidth)
+                            .arg(fixedWidth == 1 ? "column" : "columns")
+                            .arg(cut.join(QLatin1String(", ")));
     return set;
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace convert {
 
@@ -50,8 +51,15 @@ struct GlyphSet
     QString fontName;              // "Terminus Medium 16 px"
     QString tableName;             // the C identifier of the table
     bool emptyReplacement = false; // the font's replacement glyph has no ink
+    // What the table holds other than asked: a size the font lacks, ink cut off by a
+    // given width. Said in the header, the window's status and on standard error.
+    QStringList warnings;
     common::Status status;
 };
+
+// Why the options' glyph height and baseline do not fit the font (the baseline below the
+// glyph), or success.
+common::Status checkGlyphBox(const TableFont &font, const FontTableOptions &options);
 
 // Draws every character of the options with the font's own glyphs (never another
 // font's), each at its origin on the baseline, without anti-aliasing; a pixel is black

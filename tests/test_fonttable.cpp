@@ -3,7 +3,11 @@
 #include "convert/fonttabledecode.h"
 #include "qtprint.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -504,10 +508,11 @@ TEST(FontLoad, FontsThatCannotBeHadAreNamed)
         {QStringLiteral("Terminus:Wide"), 12,
          QStringLiteral("the font 'Terminus' has no style 'Wide' (it has Bold, BoldOblique, "
                         "Medium, MediumOblique)")},
-        {junk, 12,
-         QStringLiteral("cannot read the font file junk.ttf: not a font the toolkit reads")},
+        {junk, 12, QStringLiteral("not a font the toolkit reads")},
         {dir.filePath(QStringLiteral("missing.otf")), 12,
-         QStringLiteral("the font file missing.otf does not exist")},
+         QStringLiteral("the font file does not exist")},
+        {dir.path() + QStringLiteral("/"), 12,
+         QStringLiteral("not a font file but a folder or device")},
         {kTerminus, 0, QStringLiteral("the font size 0 px lies outside 1 to 255")},
     };
     for (const auto &c : cases) {
@@ -550,6 +555,238 @@ TEST(FontTableDecode, FaultsNameTheirLine)
         const DecodedFontTable d =
             decodeFontTable(header + good + QString::fromUtf8(c.text), layout);
         EXPECT_EQ(d.status.error(), QString::fromUtf8(c.error)) << c.name;
+    }
+}
+
+// Terminus as X11 PCF (Debian's xfonts-terminus) and as BDF made of it: each file is drawn
+// by itself, never by the installed OpenType Terminus of other style names, and its
+// glyphs are the OpenType strike's, pixel for pixel.
+TEST(FontLoad, BitmapFontFilesAreDrawnByThemselves)
+{
+    const QString pcf = QStringLiteral("/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz");
+    ASSERT_TRUE(QFile::exists(pcf)) << "scripts/deps.sh installs xfonts-terminus";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("ter-u16n.pcf.gz"));
+    ASSERT_TRUE(QFile::copy(pcf, copy));
+    const QString bdf = dir.filePath(QStringLiteral("ter-u16n.bdf"));
+    QProcess convertToBdf;
+    convertToBdf.start(QStringLiteral("pcf2bdf"), {QStringLiteral("-o"), bdf, copy});
+    ASSERT_TRUE(convertToBdf.waitForFinished(30000)) << "scripts/deps.sh installs pcf2bdf";
+    ASSERT_EQ(convertToBdf.exitCode(), 0);
+
+    FontTableOptions o;
+    o.characters = parseCharacterRanges(QStringLiteral("32-126,0x2500")).value();
+    const GlyphSet expected = drawGlyphs(terminus(16), o);
+    ASSERT_TRUE(expected.status.ok());
+    for (const QString &file : {copy, bdf}) {
+        SCOPED_TRACE(file.toStdString());
+        const common::Result<TableFont> font = fontNamed(file, 16);
+        ASSERT_TRUE(font.ok()) << font.error().toStdString();
+        EXPECT_EQ(font.value().description(), QStringLiteral("Terminus Regular 16 px"));
+        EXPECT_EQ(font.value().file, QFileInfo(file).absoluteFilePath());
+        const GlyphSet drawn = drawGlyphs(font.value(), o);
+        ASSERT_TRUE(drawn.status.ok()) << drawn.status.error().toStdString();
+        ASSERT_EQ(drawn.glyphs.size(), expected.glyphs.size());
+        EXPECT_EQ(artOf(drawn.glyphs[33].picture), kA16);
+        for (qsizetype i = 0; i < drawn.glyphs.size(); ++i) {
+            EXPECT_EQ(artOf(drawn.glyphs[i].picture), artOf(expected.glyphs[i].picture))
+                << characterName(drawn.glyphs[i].code).toStdString();
+            EXPECT_FALSE(drawn.glyphs[i].missing);
+        }
+        EXPECT_TRUE(drawn.warnings.isEmpty());
+        // The file has one strike: any other size is drawn at it, and said.
+        const common::Result<TableFont> at12 = fontNamed(file, 12);
+        ASSERT_TRUE(at12.ok());
+        EXPECT_EQ(at12.value().pixelSize, 16);
+        EXPECT_EQ(at12.value().askedPixelSize, 12);
+    }
+}
+
+// The table is named by the size its glyphs have, and says which size was asked for.
+TEST(FontLoad, TheSizeDrawnIsTheSizeSaid)
+{
+    const struct
+    {
+        QString font;
+        int asked;
+        int drawn;
+        QString tableName;
+        int height;
+    } cases[] = {
+        {kTerminus, 12, 12, "terminus_12", 12},  {kTerminus, 15, 14, "terminus_14", 14},
+        {kTerminus, 13, 12, "terminus_12", 12},  {kTerminus, 100, 32, "terminus_32", 32},
+        {"Terminus", 15, 14, "terminus_14", 14}, {"DejaVu Sans", 15, 15, "dejavu_sans_15", 18},
+    };
+    FontTableOptions o;
+    o.characters = {65};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.font.toStdString() + " " + std::to_string(c.asked));
+        const common::Result<TableFont> font = fontNamed(c.font, c.asked);
+        ASSERT_TRUE(font.ok()) << font.error().toStdString();
+        EXPECT_EQ(font.value().pixelSize, c.drawn);
+        EXPECT_EQ(font.value().askedPixelSize, c.asked);
+        const FontTable table = makeFontTable(font.value(), o);
+        ASSERT_TRUE(table.status.ok());
+        EXPECT_EQ(table.glyphs.tableName, c.tableName);
+        EXPECT_EQ(table.glyphs.height, c.height);
+        EXPECT_TRUE(table.glyphs.fontName.endsWith(QStringLiteral(" %1 px").arg(c.drawn)));
+        const QString note =
+            c.asked == c.drawn ? QString()
+                               : QStringLiteral("%1 has no glyphs of %2 px: drawn at its "
+                                                "nearest size, %3 px")
+                                     .arg(table.glyphs.fontName.section(QStringLiteral(" "), 0, 1))
+                                     .arg(c.asked)
+                                     .arg(c.drawn);
+        EXPECT_EQ(table.glyphs.warnings, note.isEmpty() ? QStringList() : QStringList{note});
+        EXPECT_EQ(table.text.contains(QStringLiteral("// Note: ") + note), !note.isEmpty());
+    }
+}
+
+// A given width narrower than some glyph's ink names the glyphs it cuts.
+TEST(FontTable, AWidthThatCutsInkNamesTheGlyphs)
+{
+    const struct
+    {
+        int width;
+        bool proportional;
+        QStringList warnings;
+        QStringList firstGlyph;
+    } cases[] = {
+        {4, false, {"the width of 4 columns cuts off ink of 65 'A', 103 'g'"}, columns(kA12, 0, 4)},
+        {1,
+         false,
+         {"the width of 1 column cuts off ink of 65 'A', 103 'g', 124 '|'"},
+         columns(kA12, 0, 1)},
+        {5, false, {}, columns(kA12, 0, 5)},
+        {0, false, {}, kA12},
+        {0, true, {}, columns(kA12, 0, 6)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        FontTableOptions o;
+        o.characters = {65, 103, 124};
+        o.fixedWidth = c.width;
+        o.proportional = c.proportional;
+        const FontTable table = makeFontTable(terminus(12), o);
+        ASSERT_TRUE(table.status.ok());
+        EXPECT_EQ(table.glyphs.warnings, c.warnings);
+        EXPECT_EQ(artOf(table.glyphs.glyphs.first().picture), c.firstGlyph);
+        for (const QString &w : c.warnings)
+            EXPECT_TRUE(table.text.contains(QStringLiteral("// Note: ") + w));
+    }
+}
+
+// A glyph height or baseline that leaves ink outside the glyph names the glyphs it cuts.
+TEST(FontTable, AHeightThatCutsInkNamesTheGlyphs)
+{
+    const struct
+    {
+        int height;
+        int baseline;
+        QStringList warnings;
+        QStringList a;
+        QStringList g;
+    } cases[] = {
+        {10,
+         -1,
+         {"the height of 10 rows (10 above the baseline) cuts off ink of 103 'g'"},
+         rows(kA12, 0, 10),
+         rows(kG12, 0, 10)},
+        {12,
+         7,
+         {"the height of 12 rows (7 above the baseline) cuts off ink of 65 'A'"},
+         rows(kA12, 3, 12),
+         rows(kG12, 3, 12)},
+        {12, 8, {}, rows(kA12, 2, 12), rows(kG12, 2, 12)},
+        {16,
+         12,
+         {},
+         QStringList(2, "......") + kA12 + QStringList(2, "......"),
+         QStringList(2, "......") + kG12 + QStringList(2, "......")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.baseline));
+        FontTableOptions o;
+        o.characters = {65, 103};
+        o.glyphHeight = c.height;
+        o.baseline = c.baseline;
+        const FontTable table = makeFontTable(terminus(12), o);
+        ASSERT_TRUE(table.status.ok());
+        EXPECT_EQ(table.glyphs.warnings, c.warnings);
+        EXPECT_EQ(artOf(table.glyphs.glyphs[0].picture), c.a);
+        EXPECT_EQ(artOf(table.glyphs.glyphs[1].picture), c.g);
+    }
+}
+
+// Whether a file holds a font: a copy of it does, another font, a non-font and a missing
+// file do not.
+TEST(FontLoad, AFileHoldingTheFontIsKnown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("copy.otb"));
+    ASSERT_TRUE(QFile::copy(kTerminus, copy));
+    const QString other = dir.filePath(QStringLiteral("bold.otb"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-bold.otb"), other));
+    const QString junk = dir.filePath(QStringLiteral("junk.h"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("// not a font");
+    file.close();
+    const common::Result<TableFont> family = fontNamed(QStringLiteral("Terminus"), 16);
+    ASSERT_TRUE(family.ok());
+    EXPECT_TRUE(family.value().file.isEmpty());
+    EXPECT_TRUE(fileHoldsFont(copy, family.value()));
+    EXPECT_TRUE(fileHoldsFont(kTerminus, terminus(14)));
+    EXPECT_FALSE(fileHoldsFont(other, family.value()));
+    EXPECT_FALSE(fileHoldsFont(junk, family.value()));
+    EXPECT_FALSE(fileHoldsFont(dir.filePath(QStringLiteral("missing.otb")), family.value()));
+    EXPECT_FALSE(fileHoldsFont(copy, fontNamed(QStringLiteral("DejaVu Sans"), 16).value()));
+}
+
+// The glyphs of an outline font do not follow the DPI or scale variables of the
+// environment, so the window (which runs in the user's environment) makes the command
+// line's bytes. The test program runs itself with each variable; with
+// TAVREL_TABLE_TEXT set, this test writes its table there instead.
+TEST(FontTableEnvironment, OutlineGlyphsDoNotFollowTheScreensScale)
+{
+    FontTableOptions o;
+    o.characters = parseCharacterRanges(QStringLiteral("48-57,65-90,97-122")).value();
+    const QString text =
+        makeFontTable(fontNamed(QStringLiteral("DejaVu Sans"), 12).value(), o).text +
+        makeFontTable(
+            fontNamed(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 11)
+                .value(),
+            o)
+            .text;
+    if (const QString out = qEnvironmentVariable("TAVREL_TABLE_TEXT"); !out.isEmpty()) {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *variable : {"QT_FONT_DPI=200", "QT_SCALE_FACTOR=3", "QT_USE_PHYSICAL_DPI=1",
+                                 "QT_SCREEN_SCALE_FACTORS=2.5"}) {
+        SCOPED_TRACE(variable);
+        const QString out = dir.filePath(QStringLiteral("table.txt"));
+        QFile::remove(out);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString v = QString::fromLatin1(variable);
+        environment.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        environment.insert(QStringLiteral("TAVREL_TABLE_TEXT"), out);
+        QProcess self;
+        self.setProcessEnvironment(environment);
+        self.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=FontTableEnvironment.*")});
+        ASSERT_TRUE(self.waitForFinished(120000));
+        ASSERT_EQ(self.exitCode(), 0) << self.readAllStandardOutput().toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), text);
     }
 }
 

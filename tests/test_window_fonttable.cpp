@@ -188,6 +188,27 @@ TEST_F(FontTableWindowTest, ABadRangeSaysWhyAndLeavesNothingToCopy)
                                        "in the table"));
 }
 
+// A size the font lacks and ink cut off by a given width are said in the status, as the
+// command line says them on standard error.
+TEST_F(FontTableWindowTest, ASizeTheFontLacksAndInkCutOffAreSaid)
+{
+    chooseTerminus(16);
+    find<QSpinBox>("spnFontSize")->setValue(15);
+    EXPECT_EQ(find<QLabel>("lblFontName")->text(), QStringLiteral("Terminus Medium 14 px"));
+    EXPECT_EQ(status(), QStringLiteral("95 glyphs of 8 x 14 pixels, 1520 bytes; Terminus Medium "
+                                       "has no glyphs of 15 px: drawn at its nearest size, 14 px"));
+    EXPECT_TRUE(text().startsWith(QLatin1String("// terminus_14: Terminus Medium 14 px")));
+
+    find<QSpinBox>("spnFontSize")->setValue(16);
+    type("txtCharRanges", QStringLiteral("65,124"));
+    type("txtSample", QStringLiteral("A|"));
+    find<QSpinBox>("spnFixedWidth")->setValue(6);
+    EXPECT_EQ(status(), QStringLiteral("2 glyphs of 6 x 16 pixels, 24 bytes; the width of 6 "
+                                       "columns cuts off ink of 65 'A'"));
+    find<QSpinBox>("spnFixedWidth")->setValue(8);
+    EXPECT_EQ(status(), QStringLiteral("2 glyphs of 8 x 16 pixels, 32 bytes"));
+}
+
 TEST_F(FontTableWindowTest, AFontFileCopyAndSave)
 {
     QTemporaryDir dir;
@@ -222,8 +243,7 @@ TEST_F(FontTableWindowTest, AFontFileCopyAndSave)
     junkFile.close();
     host.openAnswers.enqueue({junk, 0});
     click("cmdFontFile");
-    EXPECT_EQ(status(), QStringLiteral("cannot read the font file junk.ttf: not a font the "
-                                       "toolkit reads"));
+    EXPECT_EQ(status(), QStringLiteral("junk.ttf: not a font the toolkit reads"));
     EXPECT_TRUE(text().isEmpty());
     EXPECT_FALSE(find<QPushButton>("cmdFontSave")->isEnabled());
 }

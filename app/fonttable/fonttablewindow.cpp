@@ -325,12 +325,13 @@ void FontTableWindow::fontFileClicked()
 
 void FontTableWindow::fontChanged()
 {
-    m_font = m_fontFile.isEmpty() ? convert::fontOfFamily(m_family, m_style, m_size->value())
-                                  : convert::fontOfFile(m_fontFile, m_size->value());
+    const QString file = QFileInfo(m_fontFile).fileName();
+    m_font = file.isEmpty() ? convert::fontOfFamily(m_family, m_style, m_size->value())
+                            : convert::fontOfFile(m_fontFile, m_size->value());
+    if (!m_font->ok() && !file.isEmpty()) // the library's message names no file
+        m_font = common::Status::failure(QStringLiteral("%1: %2").arg(file, m_font->error()));
     const QString name = m_font->ok() ? m_font->value().description() : QString();
-    m_fontName->setText(m_fontFile.isEmpty() ? name
-                                             : QStringLiteral("%1 (%2)").arg(
-                                                   name, QFileInfo(m_fontFile).fileName()));
+    m_fontName->setText(file.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, file));
     m_fontName->setAccessibleName(QStringLiteral("Font: ") + m_fontName->text());
     remake();
 }
@@ -399,12 +400,11 @@ void FontTableWindow::remake()
                            .arg(widest) +
                        QStringLiteral(", %1 bytes").arg(m_table.bytes)};
     QList<char32_t> missing;
-    for (const convert::Glyph &g : glyphs.glyphs) {
-        if (g.missing)
-            missing << g.code;
-    }
+    for (const convert::Glyph &g : glyphs.glyphs)
+        missing << (g.missing ? QList<char32_t>{g.code} : QList<char32_t>{});
     if (!missing.isEmpty())
         status << QStringLiteral("not in the font: %1").arg(convert::rangeText(missing));
+    status << glyphs.warnings; // a size the font lacks, ink cut off by the width
     if (!sample.notInTable.isEmpty())
         status << QStringLiteral("the sample's %1 not in the table")
                       .arg(convert::rangeText(sample.notInTable));

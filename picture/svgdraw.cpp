@@ -18,11 +18,15 @@ namespace {
 
 // What the raster engine spends, measured on this program's hostile and ordinary
 // pictures (Release build): on each pixel a fill or line covers, on each point of a path,
-// on each call, and on each dash for each pixel of its width. The estimate errs high.
+// on each call, on each crossing of an edge and a scanline, and on each dash for each
+// pixel of its width. The estimate errs high.
 constexpr double kNsPerPixel = 1.0;
 constexpr double kNsPerPoint = 40.0;
 constexpr double kNsPerCall = 500.0;
 constexpr double kNsPerDashPixel = 1500.0;
+constexpr double kNsPerCrossing = 2.0;
+constexpr double kNsPerCrowdedCrossing = 1.3; // for each other crossing on its scanline
+constexpr double kCrowdedScanline = 1000;     // up to this many
 
 // A paint engine that draws nothing and adds up what each call would cost.
 class CostEngine : public QPaintEngine
@@ -100,13 +104,38 @@ private:
         m_cost += kNsPerPixel * deviceArea(r);
     }
 
+    // The rasterizer's work on a path: each edge on each scanline of the device it
+    // crosses, each crossing dearer the more share its scanline: a path that crosses
+    // itself a thousand times on every scanline costs over a microsecond a crossing.
+    double scanCost(const QPainterPath &path, double edgesPerScanline) const
+    {
+        double crossings = 0;
+        const double height = m_device.height();
+        QPointF last;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QPointF p = m_transform.map(QPointF(e.x, e.y));
+            if (!e.isMoveTo()) {
+                const double top = std::max(std::min(p.y(), last.y()), 0.0);
+                const double bottom = std::min(std::max(p.y(), last.y()), height);
+                crossings += std::max(bottom - top, 0.0) * edgesPerScanline + 1;
+            }
+            last = p;
+        }
+        const double perScanline = crossings / std::max(height, 1.0);
+        return crossings *
+               (kNsPerCrossing + kNsPerCrowdedCrossing * std::min(perScanline, kCrowdedScanline));
+    }
+
     void addShape(const QPainterPath &path, bool filled)
     {
         tick();
         m_cost += kNsPerPoint * path.elementCount();
         const QRectF bounds = path.controlPointRect();
-        if (filled && m_brush.style() != Qt::NoBrush)
+        if (filled && m_brush.style() != Qt::NoBrush) {
             m_cost += kNsPerPixel * deviceArea(bounds);
+            m_cost += scanCost(path, 1);
+        }
         if (m_pen.style() == Qt::NoPen)
             return;
         const double scale = std::sqrt(std::abs(m_transform.determinant()));
@@ -114,6 +143,8 @@ private:
         const double deviceWidth = m_pen.isCosmetic() ? std::max(width, 1.0) : width * scale;
         const double half = m_pen.isCosmetic() ? deviceWidth / 2 : width / 2;
         m_cost += kNsPerPixel * deviceArea(bounds.adjusted(-half, -half, half, half));
+        // A line's outline has two edges for each of its segments.
+        m_cost += scanCost(path, 2);
         if (m_pen.style() == Qt::SolidLine)
             return;
         // The dash pattern is in widths of the line; a line of no width is dashed as one
@@ -237,7 +268,6 @@ double SvgDrawing::cost(QSize scaled) const
 common::Result<QImage> SvgDrawing::draw(QSize scaled) const
 {
     const double estimate = cost(scaled);
-    fprintf(stderr, "COST %.0f ms\n", estimate / 1e6);
     if (estimate < 0 || estimate > kMaxSvgDrawCost)
         return common::Status::failure(QStringLiteral("drawing it takes too long"));
     const QSize final = finalSize(scaled);

@@ -583,6 +583,27 @@ const HostileCase kHostileCases[] = {
      "drawing it takes too long"},
     {"49000_text_elements", "texts.svg", [](const QString &) { return manyTexts(49'000); }, 1,
      "draws more than 2,000 text elements"},
+    // 0.7 s and 1.3 s before.
+    {"filled_path_of_32000_lines_crossing_each_scanline", "crossing.svg",
+     [](const QString &) {
+         QString d = QStringLiteral("M0 0");
+         for (int i = 1; i <= 32'000; ++i)
+             d += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+         return (svgOpen() + QStringLiteral("<path d=\"%1\"/></svg>").arg(d)).toUtf8();
+     },
+     1, "drawing it takes too long"},
+    {"200_fills_of_16_megapixels_at_their_own_size",
+     "fills.svg",
+     [](const QString &) {
+         return (svgOpen(4000, 4000) +
+                 QStringLiteral("<rect width=\"4000\" height=\"4000\" fill=\"#888\"/>")
+                     .repeated(200) +
+                 QStringLiteral("</svg>"))
+             .toUtf8();
+     },
+     1,
+     "drawing it takes too long",
+     {"--fit", "none"}},
     {"ordinary_dashed_lines_draw", "grid.svg",
      [](const QString &) {
          QString lines;

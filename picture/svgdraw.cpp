@@ -141,7 +141,9 @@ private:
         const double scale = std::sqrt(std::abs(m_transform.determinant()));
         const double width = m_pen.widthF();
         const double deviceWidth = m_pen.isCosmetic() ? std::max(width, 1.0) : width * scale;
-        const double half = m_pen.isCosmetic() ? deviceWidth / 2 : width / 2;
+        // Half the width, in the painter's coordinates.
+        const double half =
+            m_pen.isCosmetic() ? (scale > 0 ? deviceWidth / 2 / scale : 0.0) : width / 2;
         m_cost += kNsPerPixel * deviceArea(bounds.adjusted(-half, -half, half, half));
         // A line's outline has two edges for each of its segments.
         m_cost += scanCost(path, 2);
@@ -268,7 +270,8 @@ double SvgDrawing::cost(QSize scaled) const
 common::Result<QImage> SvgDrawing::draw(QSize scaled) const
 {
     const double estimate = cost(scaled);
-    if (estimate < 0 || estimate > kMaxSvgDrawCost)
+    // Not a number, from coordinates that are none, is refused too.
+    if (!(estimate >= 0 && estimate <= kMaxSvgDrawCost))
         return common::Status::failure(QStringLiteral("drawing it takes too long"));
     const QSize final = finalSize(scaled);
     if (final.isEmpty())

@@ -26,8 +26,9 @@ Pictures:
   other documents and its links and url()s to them are dropped (--verbose tells
   which). An SVG past its bounds is refused: 64 MB (an svgz inflated), entities
   that expand to more than 1,000,000 characters, more than 100,000 characters of
-  text, more than 50,000 elements drawn (a <use> counts as what it draws), or
-  elements nested more than 256 deep.
+  text, more than 50,000 elements drawn (a <use> counts as what it draws), more
+  than 2,000 text elements or 4 MB of path data drawn, elements nested more than
+  256 deep, or when drawing it would take too long.
 
 Source text (without --pic):
   The window's Convert text: every byte as the --format text, two hex digits and

@@ -1,6 +1,7 @@
 #include "picture/picturedecode.h"
 
 #include "picture/pnggamma.h"
+#include "picture/svgdraw.h"
 #include "picture/svgguard.h"
 #include "picture/truncatedfile.h"
 
@@ -11,6 +12,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <optional>
 
 namespace picture {
 
@@ -146,6 +148,7 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     // than any picture: it reaches the renderer only through the guard, also when a
     // plugin rather than formatByContent() took it for one.
     QStringList notes;
+    std::optional<SvgDrawing> svg; // an SVG is parsed once, and drawn within its bounds
     if (isVector(reader.format())) {
         GuardedSvg guarded = guardSvg(bytes);
         if (!guarded.status.ok())
@@ -168,8 +171,14 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
                 {},
                 common::Status::failure(
                     QStringLiteral("%1: not a picture in a format this program reads").arg(what))};
+        svg.emplace(bytes);
+        if (!svg->isValid())
+            return {{},
+                    common::Status::failure(
+                        QStringLiteral("%1: cannot decode the picture: not a valid SVG picture")
+                            .arg(what))};
     }
-    const QSize declared = reader.size();
+    const QSize declared = svg ? svg->size() : reader.size();
     if (declared.isValid() && tooLarge(declared))
         return {{}, common::Status::failure(tooLargeText(what, declared))};
     const QString fault = truncationFault(bytes);
@@ -180,7 +189,17 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     requestScaledSize(reader, declared, lcd, placement);
     // An animation gives its first frame; how many there are is told.
     const int frames = std::max(1, reader.imageCount());
-    QImage image = reader.read();
+    QImage image;
+    if (svg) {
+        const common::Result<QImage> drawn = svg->draw(reader.scaledSize());
+        if (!drawn.ok())
+            return {{},
+                    common::Status::failure(
+                        QStringLiteral("%1: %2").arg(what, drawn.status().error()))};
+        image = drawn.value();
+    } else {
+        image = reader.read();
+    }
     if (image.isNull())
         return {{},
                 common::Status::failure(QStringLiteral("%1: cannot decode the picture: %2")

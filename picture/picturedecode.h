@@ -43,7 +43,8 @@ struct DecodedPicture
 // end), an unreadable, empty or too large file (readPictureFile()), data that is no
 // picture, a picture that is cut short (truncationFault()) or does not decode, one larger
 // than kMaxPictureSide a side or kMaxPicturePixels in all, an SVG past the bounds of
-// guardSvg(). An SVG is drawn only as guardSvg() cleans it: it never opens another file.
+// guardSvg() or one whose drawing would take too long (SvgDrawing::draw()). An SVG is
+// drawn only as guardSvg() cleans it: it never opens another file.
 //
 // The window's Load decodes with Fit::Original: the picture as the file holds it.
 //

@@ -426,6 +426,50 @@ QString shortened(QStringView text)
 
 // ---- the document ----
 
+QString pathDataFault()
+{
+    return QStringLiteral("it draws more than %1 MB of path data")
+        .arg(double(kMaxSvgPathData) / 1e6);
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The bytes of the values of attributes named d or points, found without parsing: the
+// XML reader would hold a huge value several times over before it could be counted. The
+// text of a comment that looks like such an attribute counts too.
+qint64 rawPathData(QByteArrayView doc)
+{
+    qint64 total = 0;
+    const qsizetype n = doc.size();
+    for (qsizetype eq = doc.indexOf('='); eq >= 0; eq = doc.indexOf('=', eq + 1)) {
+        qsizetype end = eq; // the name ends before `end`
+        while (end > 0 && isBlank(doc[end - 1]))
+            --end;
+        const auto named = [&](QByteArrayView name) {
+            const qsizetype start = end - name.size();
+            return start > 0 && doc.sliced(start, name.size()) == name && isBlank(doc[start - 1]);
+        };
+        if (!named("d") && !named("points"))
+            continue;
+        qsizetype open = eq + 1;
+        while (open < n && isBlank(doc[open]))
+            ++open;
+        if (open >= n || (doc[open] != '"' && doc[open] != '\''))
+            continue;
+        qsizetype close = doc.indexOf(doc[open], open + 1);
+        if (close < 0)
+            close = n;
+        total += close - open - 1;
+        eq = close;
+        if (eq >= n)
+            break;
+    }
+    return total;
+}
+
 class Rewriter
 {
 public:
@@ -451,7 +495,17 @@ private:
     struct Node
     {
         int parent;
-        QString useTarget; // the id a <use> draws
+        QString useTarget;   // the id a <use> draws
+        qint64 texts = 0;    // 1 for an element whose text is laid out
+        qint64 pathData = 0; // bytes of its path data
+    };
+
+    // What a node draws: the node itself, its children and what its <use> draws.
+    struct Drawn
+    {
+        qint64 elements = 0;
+        qint64 texts = 0;
+        qint64 pathData = 0;
     };
 
     void drop(const QString &what)
@@ -491,9 +545,15 @@ private:
                     --depth;
                     break;
                 }
-                m_nodes.push_back({open.empty() ? -1 : open.back(), useTarget()});
+                m_nodes.push_back(
+                    {open.empty() ? -1 : open.back(), useTarget(), holdsText(name) ? 1 : 0});
                 open.push_back(int(m_nodes.size()) - 1);
                 writeStart();
+                // Parsing path data takes time and memory in proportion; the renderer
+                // holds each number as a point of its own.
+                m_pathData += m_nodes.back().pathData;
+                if (m_pathData > kMaxSvgPathData)
+                    return pathDataFault();
                 if (holdsText(name) || textDepth > 0)
                     ++textDepth;
                 m_inStyle = name == QLatin1String("style");
@@ -589,6 +649,8 @@ private:
         const bool image = m_reader.name() == QLatin1String("image");
         for (const QXmlStreamAttribute &a : m_reader.attributes()) {
             QString value = a.value().toString();
+            if (a.name() == QLatin1String("d") || a.name() == QLatin1String("points"))
+                m_nodes.back().pathData += value.size();
             if (a.name() == QLatin1String("id"))
                 m_ids.insert(value, int(m_nodes.size()) - 1);
             if (isHref(a) && !image && !isLocal(value)) {
@@ -622,7 +684,7 @@ private:
             Done
         };
         std::vector<State> state(n, Unseen);
-        std::vector<qint64> drawn(n, 0);
+        std::vector<Drawn> drawn(n);
         for (std::size_t root = 0; root < n; ++root) {
             if (state[root] != Unseen)
                 continue;
@@ -642,14 +704,24 @@ private:
                 stack.pop_back();
                 if (state[i] == Done)
                     continue;
-                qint64 total = 1;
-                for (int need : needs[i])
-                    total = std::min(total + drawn[std::size_t(need)], kMaxSvgElements + 1);
+                // Each sum stops just past its bound, so that none overflows.
+                Drawn total{1, m_nodes[i].texts, m_nodes[i].pathData};
+                for (int need : needs[i]) {
+                    const Drawn &d = drawn[std::size_t(need)];
+                    total.elements = std::min(total.elements + d.elements, kMaxSvgElements + 1);
+                    total.texts = std::min(total.texts + d.texts, kMaxSvgTextElements + 1);
+                    total.pathData = std::min(total.pathData + d.pathData, kMaxSvgPathData + 1);
+                }
                 drawn[i] = total;
                 state[i] = Done;
-                if (total > kMaxSvgElements)
+                if (total.elements > kMaxSvgElements)
                     return QStringLiteral("it draws more than %1 elements")
                         .arg(number(kMaxSvgElements));
+                if (total.texts > kMaxSvgTextElements)
+                    return QStringLiteral("it draws more than %1 text elements")
+                        .arg(number(kMaxSvgTextElements));
+                if (total.pathData > kMaxSvgPathData)
+                    return pathDataFault();
             }
         }
         return {};
@@ -661,6 +733,7 @@ private:
     std::vector<Node> m_nodes;
     QHash<QString, int> m_ids;
     bool m_inStyle = false;
+    qint64 m_pathData = 0; // in the document, each element once
     QStringList m_dropped;
     int m_droppedMore = 0;
 };
@@ -704,6 +777,10 @@ GuardedSvg guardSvg(const QByteArray &data)
     }
     if (const QString fault = EntityScan(doc).fault(); !fault.isEmpty()) {
         refused.status = common::Status::failure(fault);
+        return refused;
+    }
+    if (rawPathData(doc) > kMaxSvgPathData) {
+        refused.status = common::Status::failure(pathDataFault());
         return refused;
     }
     return Rewriter(doc).run();

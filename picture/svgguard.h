@@ -14,6 +14,8 @@ constexpr qint64 kMaxSvgBytes = 64 * 1024 * 1024;  // the document, after inflat
 constexpr qint64 kMaxSvgEntityText = 1'000'000;    // characters that entities expand to in all
 constexpr qint64 kMaxSvgText = 100'000;            // characters of text to lay out
 constexpr qint64 kMaxSvgElements = 50'000;         // elements drawn, each <use> as what it draws
+constexpr qint64 kMaxSvgTextElements = 2'000;      // <text> elements drawn, counted the same way
+constexpr qint64 kMaxSvgPathData = 4'000'000;      // bytes of path data (d, points) drawn, likewise
 constexpr int kMaxSvgDepth = 256;                  // elements inside elements
 constexpr qint64 kMaxSvgInlinePixels = 16'000'000; // a picture inside, as a data: URL
 

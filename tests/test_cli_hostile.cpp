@@ -315,6 +315,60 @@ QByteArray longText()
         .toUtf8();
 }
 
+// `count` paths of `segments` lines across the picture, each 50 wide and dashed every half
+// unit: a hundred dashes to a pixel of the line, each as long as the line is wide.
+QByteArray dashBomb(int count, int segments)
+{
+    QString d = QStringLiteral("M0 0");
+    for (int i = 1; i <= segments; ++i)
+        d += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+    return (svgOpen() +
+            QStringLiteral("<path fill=\"none\" stroke=\"black\" stroke-width=\"50\" "
+                           "stroke-dasharray=\"0.5\" d=\"%1\"/>")
+                .arg(d)
+                .repeated(count) +
+            QStringLiteral("</svg>"))
+        .toUtf8();
+}
+
+QByteArray manyTexts(int count)
+{
+    QString texts;
+    for (int i = 0; i < count; ++i)
+        texts += QStringLiteral("<text x=\"%1\" y=\"%2\">a</text>").arg(i % 240).arg(i % 64);
+    return (svgOpen() + texts + QStringLiteral("</svg>")).toUtf8();
+}
+
+// Four levels of groups that each use the level below ten times, on `leaf`: ten thousand
+// of it from 40 elements.
+QByteArray fanOutOf(const QString &leaf)
+{
+    QString defs = QStringLiteral("<g id=\"u0\">%1</g>").arg(leaf);
+    for (int level = 1; level <= 4; ++level) {
+        defs += QStringLiteral("<g id=\"u%1\">").arg(level);
+        for (int i = 0; i < 10; ++i)
+            defs += QStringLiteral("<use xlink:href=\"#u%1\"/>").arg(level - 1);
+        defs += QStringLiteral("</g>");
+    }
+    return (svgOpen() + QStringLiteral("<defs>") + defs +
+            QStringLiteral("</defs><use xlink:href=\"#u4\"/></svg>"))
+        .toUtf8();
+}
+
+// An svgz whose SVG is one path of 60 MB: 5 million lines.
+QByteArray bigPathSvgz()
+{
+    return gzipped([](const auto &write) {
+        write(svgOpen().toUtf8() + "<path d=\"M0 0");
+        QByteArray block;
+        for (int i = 1; i <= 1000; ++i)
+            block += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64).toUtf8();
+        for (qint64 written = 0; written < 60 * 1024 * 1024; written += block.size())
+            write(block);
+        write("\"/></svg>");
+    });
+}
+
 QByteArray parameterEntities()
 {
     return (QStringLiteral("<!DOCTYPE svg [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]>") + svgOpen() +
@@ -521,6 +575,59 @@ const HostileCase kHostileCases[] = {
     {"use_cycle", "cycle.svg", [](const QString &) { return useCycle(); }, 1, "draws itself"},
     {"200000_characters_of_text", "text.svg", [](const QString &) { return longText(); }, 1,
      "more than 100,000 characters of text"},
+    // Before, in a Release build: the one path 2.6 s, the thousand still running after
+    // 100 s, the texts 3 s, the svgz 3.3 s and 727 MB.
+    {"one_path_of_a_million_dashes", "dash.svg", [](const QString &) { return dashBomb(1, 800); },
+     1, "drawing it takes too long"},
+    {"1000_paths_of_dashes", "dashes.svg", [](const QString &) { return dashBomb(1000, 40); }, 1,
+     "drawing it takes too long"},
+    {"49000_text_elements", "texts.svg", [](const QString &) { return manyTexts(49'000); }, 1,
+     "draws more than 2,000 text elements"},
+    // 0.7 s and 1.3 s before.
+    {"filled_path_of_32000_lines_crossing_each_scanline", "crossing.svg",
+     [](const QString &) {
+         QString d = QStringLiteral("M0 0");
+         for (int i = 1; i <= 32'000; ++i)
+             d += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+         return (svgOpen() + QStringLiteral("<path d=\"%1\"/></svg>").arg(d)).toUtf8();
+     },
+     1, "drawing it takes too long"},
+    {"200_fills_of_16_megapixels_at_their_own_size",
+     "fills.svg",
+     [](const QString &) {
+         return (svgOpen(4000, 4000) +
+                 QStringLiteral("<rect width=\"4000\" height=\"4000\" fill=\"#888\"/>")
+                     .repeated(200) +
+                 QStringLiteral("</svg>"))
+             .toUtf8();
+     },
+     1,
+     "drawing it takes too long",
+     {"--fit", "none"}},
+    {"ordinary_dashed_lines_draw", "grid.svg",
+     [](const QString &) {
+         QString lines;
+         for (int y = 0; y < 64; y += 4)
+             lines += QStringLiteral("<line x1=\"0\" y1=\"%1\" x2=\"240\" y2=\"%1\" "
+                                     "stroke=\"black\" stroke-width=\"2\" "
+                                     "stroke-dasharray=\"6 2\"/>")
+                          .arg(y);
+         return (svgOpen() + lines + QStringLiteral("</svg>")).toUtf8();
+     },
+     0, ""},
+    {"text_used_10000_times", "usetext.svg",
+     [](const QString &) { return fanOutOf(QStringLiteral("<text y=\"9\">a</text>")); }, 1,
+     "draws more than 2,000 text elements"},
+    {"path_of_1000_points_used_10000_times", "usepath.svg",
+     [](const QString &) {
+         QString d = QStringLiteral("M0 0");
+         for (int i = 1; i <= 1000; ++i)
+             d += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+         return fanOutOf(QStringLiteral("<path d=\"%1\"/>").arg(d));
+     },
+     1, "draws more than 4 MB of path data"},
+    {"svgz_of_one_60_MB_path", "path.svgz", [](const QString &) { return bigPathSvgz(); }, 1,
+     "draws more than 4 MB of path data"},
     {"links_to_files_and_devices",
      "links.svg",
      svgWithLinks,

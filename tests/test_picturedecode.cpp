@@ -4,8 +4,11 @@
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
 #include "picture/pnggamma.h"
+#include "picture/svgdraw.h"
+#include "picture/svgguard.h"
 #include "pngclaiming.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -516,4 +519,74 @@ TEST_F(PictureDecode, AnSvgNeverDrawsAnotherFile)
     ASSERT_EQ(d.notes.size(), 2);
     EXPECT_TRUE(d.notes[0].contains(QLatin1String("<image>")));
     EXPECT_TRUE(d.notes[1].contains(QLatin1String("<use>")));
+}
+
+// The SVG drawing that bounds the work draws an ordinary picture pixel for pixel as the
+// image plugin draws it, at its own size and scaled, and takes the size the plugin takes.
+TEST_F(PictureDecode, AnOrdinarySvgDrawsAsThePluginDrawsIt)
+{
+    const QString open = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' "
+                                        "xmlns:xlink='http://www.w3.org/1999/xlink' %1>");
+    const struct
+    {
+        const char *label;
+        QString svg;
+    } cases[] = {
+        {"dashed lines and a dashed curve",
+         open.arg("width='240' height='64'") +
+             "<line x1='0' y1='10' x2='240' y2='10' stroke='black' stroke-width='2' "
+             "stroke-dasharray='6 2'/>"
+             "<line x1='0' y1='20.5' x2='240' y2='20.5' stroke='black' stroke-dasharray='1'/>"
+             "<path d='M10 60 C60 0 120 90 230 30' fill='none' stroke='#444' stroke-width='5' "
+             "stroke-dasharray='12 4 2 4' stroke-dashoffset='3' stroke-linecap='round'/>"
+             "<rect x='150' y='35' width='80' height='25' fill='none' stroke='black' "
+             "stroke-width='1.5' stroke-dasharray='3 1.5'/></svg>"},
+        {"a logo of gradients and shapes",
+         open.arg("width='120' height='80' viewBox='0 0 60 40'") +
+             "<defs><linearGradient id='g' x1='0' x2='1'><stop offset='0' stop-color='black'/>"
+             "<stop offset='1' stop-color='white'/></linearGradient>"
+             "<radialGradient id='r' cx='0.5' cy='0.5' r='0.5'><stop offset='0' stop-color='#222'/>"
+             "<stop offset='1' stop-color='#ddd' stop-opacity='0.5'/></radialGradient></defs>"
+             "<rect width='60' height='40' fill='url(#g)'/>"
+             "<circle cx='30' cy='20' r='15' fill='url(#r)' stroke='black'/>"
+             "<g transform='rotate(20 30 20)' opacity='0.7'><polygon points='5,35 20,5 35,35' "
+             "fill='#888' stroke='black' stroke-linejoin='round'/></g>"
+             "<ellipse cx='48' cy='10' rx='8' ry='4' fill='none' stroke='black' "
+             "stroke-width='0.5' stroke-dasharray='1 1'/></svg>"},
+        {"text", open.arg("width='200' height='50'") +
+                     "<text x='5' y='20' font-size='16' font-family='sans-serif'>Tavrel 2</text>"
+                     "<text x='5' y='42' font-size='12' font-weight='bold'>"
+                     "<tspan fill='#555'>grey</tspan> and black</text></svg>"},
+        {"a view box only, with a use",
+         open.arg("viewBox='0 0 30 10'") +
+             "<defs><path id='p' d='M0 0 L5 10 L10 0 z'/></defs><use xlink:href='#p'/>"
+             "<use xlink:href='#p' x='10' fill='#777'/>"
+             "<use xlink:href='#p' x='20' fill='none' stroke='black' stroke-width='0.3' "
+             "stroke-dasharray='0.6 0.3'/></svg>"},
+    };
+    for (const auto &c : cases) {
+        const GuardedSvg guarded = guardSvg(c.svg.toUtf8());
+        ASSERT_TRUE(guarded.status.ok()) << c.label << ": " << guarded.status.error().toStdString();
+        const SvgDrawing drawing(guarded.document);
+        ASSERT_TRUE(drawing.isValid()) << c.label;
+        for (const QSize scaled : {QSize(), QSize(240, 64), QSize(97, 31), QSize(33, 120)}) {
+            QBuffer buffer;
+            buffer.setData(guarded.document);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader plugin(&buffer, "svg");
+            ASSERT_EQ(drawing.size(), plugin.size()) << c.label;
+            if (scaled.isValid())
+                plugin.setScaledSize(scaled);
+            const QImage expected = plugin.read();
+            ASSERT_FALSE(expected.isNull()) << c.label;
+            const common::Result<QImage> drawn = drawing.draw(scaled);
+            ASSERT_TRUE(drawn.ok()) << c.label << ": " << drawn.status().error().toStdString();
+            EXPECT_EQ(drawn.value().format(), expected.format()) << c.label;
+            EXPECT_EQ(drawn.value(), expected)
+                << c.label << " at " << scaled.width() << " x " << scaled.height();
+            // The estimate of an ordinary picture is far below the bound.
+            EXPECT_LT(drawing.cost(scaled), kMaxSvgDrawCost / 20) << c.label;
+            EXPECT_GT(drawing.cost(scaled), 0) << c.label;
+        }
+    }
 }

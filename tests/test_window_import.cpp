@@ -401,12 +401,25 @@ TEST_F(ImportWindowTest, CancelChangesNothing)
 TEST_F(ImportWindowTest, UnreadablePicturesGetAnErrorAndChangeNothing)
 {
     const QByteArray good = png(photoLike({120, 80}));
+    // A hundred lines 50 wide dashed every half unit: hundreds of thousands of dashes.
+    QString zigzag = QStringLiteral("M0 0");
+    for (int i = 1; i <= 40; ++i)
+        zigzag += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+    const QByteArray dashes =
+        (QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='64'>") +
+         QStringLiteral("<path fill='none' stroke='black' stroke-width='50' "
+                        "stroke-dasharray='0.5' d='%1'/>")
+             .arg(zigzag)
+             .repeated(100) +
+         QStringLiteral("</svg>"))
+            .toUtf8();
     struct Case
     {
         QString path;
         const char *says;
     };
     const Case cases[] = {
+        {saved(QStringLiteral("dashes.svg"), dashes), "dashes.svg: drawing it takes too long"},
         {saved(QStringLiteral("text.png"), "no picture in here\n"), "text.png: not a picture"},
         {saved(QStringLiteral("empty.png"), {}), "empty.png: the file is empty"},
         {saved(QStringLiteral("cut.png"), good.left(good.size() / 2)), "cut.png"},

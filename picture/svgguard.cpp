@@ -426,6 +426,11 @@ QString shortened(QStringView text)
 
 // ---- the document ----
 
+QString textsFault()
+{
+    return QStringLiteral("it draws more than %1 text elements").arg(number(kMaxSvgTextElements));
+}
+
 QString pathDataFault()
 {
     return QStringLiteral("it draws more than %1 MB of path data")
@@ -554,6 +559,11 @@ private:
                 m_pathData += m_nodes.back().pathData;
                 if (m_pathData > kMaxSvgPathData)
                     return pathDataFault();
+                // The document's own text elements are drawn at least once each: past the
+                // bound it is refused here, before the rest is read and rewritten.
+                m_texts += m_nodes.back().texts;
+                if (m_texts > kMaxSvgTextElements)
+                    return textsFault();
                 if (holdsText(name) || textDepth > 0)
                     ++textDepth;
                 m_inStyle = name == QLatin1String("style");
@@ -718,8 +728,7 @@ private:
                     return QStringLiteral("it draws more than %1 elements")
                         .arg(number(kMaxSvgElements));
                 if (total.texts > kMaxSvgTextElements)
-                    return QStringLiteral("it draws more than %1 text elements")
-                        .arg(number(kMaxSvgTextElements));
+                    return textsFault();
                 if (total.pathData > kMaxSvgPathData)
                     return pathDataFault();
             }
@@ -734,6 +743,7 @@ private:
     QHash<QString, int> m_ids;
     bool m_inStyle = false;
     qint64 m_pathData = 0; // in the document, each element once
+    qint64 m_texts = 0;    // likewise
     QStringList m_dropped;
     int m_droppedMore = 0;
 };

@@ -3,6 +3,7 @@
 #include "picture/pnggamma.h"
 #include "picture/svgguard.h"
 #include "picture/truncatedfile.h"
+#include "picture/windowedfile.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -124,8 +125,10 @@ bool isPictureStart(const QByteArray &head)
 // it is decoded from the device, which is read a part at a time and never held whole
 // (only an SVG is read whole, as its guard needs it, and only within its bound).
 // `what` names the picture in error texts: a file name or "the picture data".
+// `checked`: the structure is known to be whole (truncationFault() found no fault).
 DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole,
-                          const QString &what, QSize lcd, const Placement &placement)
+                          const QString &what, QSize lcd, const Placement &placement,
+                          bool checked = false)
 {
     if (start.isEmpty())
         return {{}, common::Status::failure(QStringLiteral("%1: the file is empty").arg(what))};
@@ -188,7 +191,9 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
     const QSize declared = reader.size();
     if (declared.isValid() && tooLarge(declared))
         return {{}, common::Status::failure(tooLargeText(what, declared))};
-    const QString fault = inMemory ? truncationFault(bytes) : truncationFault(device);
+    const QString fault = checked    ? QString()
+                          : inMemory ? truncationFault(bytes)
+                                     : truncationFault(device);
     if (!fault.isEmpty())
         return {{},
                 common::Status::failure(
@@ -214,12 +219,12 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
 }
 
 DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd,
-                           const Placement &placement)
+                           const Placement &placement, bool checked = false)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return decodeFrom(buffer, data, true, what, lcd, placement);
+    return decodeFrom(buffer, data, true, what, lcd, placement, checked);
 }
 
 // Opens a picture file for reading, or says why it is no picture file. Nothing is opened
@@ -280,7 +285,23 @@ DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Pl
 {
     if (picture.whole)
         return decodeBytes(picture.start, picture.name, lcd, placement);
-    return decodeFrom(*picture.file, picture.start, false, picture.name, lcd, placement);
+    WindowedFile device(*picture.file);
+    // Qt's JPEG reader hands the decoder all of a picture in memory at once and decodes it
+    // some 5 to 10 % faster than from a file, which it reads 4 KB at a time. A large JPEG
+    // whose structure is whole is therefore mapped: only the file's pages are read, no
+    // copy is made. One that is cut short or damaged is refused without mapping it.
+    if (formatByContent(picture.start) == "jpeg" && truncationFault(device).isEmpty()) {
+        QFile &file = *picture.file;
+        if (uchar *mapped = file.map(0, file.size())) {
+            const DecodedPicture decoded =
+                decodeBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped),
+                                                    qsizetype(file.size())),
+                            picture.name, lcd, placement, true);
+            file.unmap(mapped);
+            return decoded;
+        }
+    }
+    return decodeFrom(device, picture.start, false, picture.name, lcd, placement);
 }
 
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)

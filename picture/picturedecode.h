@@ -80,9 +80,10 @@ struct PictureFile
 common::Result<PictureFile> openPictureFile(const QString &path);
 
 // decodePicture() for a file that openPictureFile() opened. A large file is decoded from
-// the open file and never held whole in memory: its structure is checked (see
-// truncationFault()) by reading it a part at a time, and an SVG larger than its bound
-// (kMaxSvgBytes) is refused by its size. The same picture comes out as from its bytes.
+// the open file and never copied into memory whole: its structure is checked (see
+// truncationFault()) by reading it a part at a time, an SVG larger than its bound
+// (kMaxSvgBytes) is refused by its size, and a JPEG found whole is decoded from the file
+// mapped (faster; only the file's pages). The same picture comes out as from its bytes.
 DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Placement &placement);
 
 // The whole file in one buffer, refused as decodePicture() refuses it before decoding

@@ -2,6 +2,7 @@
 
 #include "common/filewrite.h"
 #include "outputs.h"
+#include "quietlibraries.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,8 @@ int convertAndWrite(const Options &o)
         }
     }
 
+    // The program's lines about the pictures are printed once all are done.
+    std::optional<QuietLibraries> quiet(std::in_place, !o.verbose);
     std::vector<ConvertedPicture> results = runJobs(int(pictures.size()), o.jobs, [&](int i) {
         ConvertedPicture c = convertPicture(pictures[i], o.convert);
         if (!c.error.isEmpty())
@@ -99,6 +103,7 @@ int convertAndWrite(const Options &o)
         }
         return c;
     });
+    quiet.reset();
 
     int status = kExitDone;
     for (std::size_t i = 0; i < results.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "outputs.h"
 #include "picture/imagethreads.h"
 #include "pictureconvert.h"
+#include "quietlibraries.h"
 #include "serialsend.h"
 
 #include <QGuiApplication>
@@ -31,13 +32,20 @@ std::atomic<bool> g_qtWarningsShown{false};
 // about what they meet in a picture (an odd colour profile, data cut short) before the
 // program reports the picture as broken, and Qt says at start-up on a server without a
 // login session that it makes a runtime folder of its own: such warnings are shown with
-// --verbose only. Critical and fatal messages always go through.
+// --verbose only. Critical and fatal messages always go through, also while the image
+// libraries are kept quiet (cli::QuietLibraries).
 void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const bool chatter = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg;
     if (chatter && (!g_qtWarningsShown ||
                     message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
+    if (std::FILE *const errors = cli::programErrors(); errors != stderr) {
+        const QByteArray line = (qFormatLogMessage(type, context, message) + u'\n').toLocal8Bit();
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), errors);
+        std::fflush(errors);
+        return;
+    }
     if (g_qtMessages)
         g_qtMessages(type, context, message);
 }
@@ -100,7 +108,10 @@ int displayStoredPicture(const cli::Options &o)
 int sendPicture(const cli::Options &o)
 {
     const QString &path = o.pictures.first();
-    const cli::ConvertedPicture c = cli::convertPicture(path, o.convert);
+    const cli::ConvertedPicture c = [&] {
+        const cli::QuietLibraries quiet(!o.verbose);
+        return cli::convertPicture(path, o.convert);
+    }();
     if (o.verbose)
         cli::printRoad(c, path);
     if (!c.error.isEmpty()) {

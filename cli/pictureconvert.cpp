@@ -105,6 +105,21 @@ common::Result<QByteArray> readStandardInput()
     return bytes;
 }
 
+// The whole of a file that Load reads: its first bytes when that is all of it, else the
+// file mapped, so that only the pages the raw read and the decoder touch (the headers
+// and the rows) are read, not the whole of a large file; read whole where it cannot be
+// mapped.
+QByteArray wholeFile(const picture::PictureFile &file)
+{
+    if (file.whole)
+        return file.start;
+    const qint64 size = file.file->size();
+    if (const uchar *mapped = file.file->map(0, size))
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+    file.file->seek(0);
+    return file.file->readAll();
+}
+
 ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
 {
     ConvertedPicture out;
@@ -116,19 +131,27 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
         form.texts.header = convert::cArrayHeader(pictureStem(path));
     const convert::OutputFormat &fmt = form.texts;
 
-    const common::Result<QByteArray> file =
-        path == kStandardStream ? readStandardInput() : picture::readPictureFile(path);
-    if (!file.ok()) {
-        out.error = file.error();
+    common::Result<picture::PictureFile> opened = common::Status::failure({});
+    if (path == kStandardStream) {
+        const common::Result<QByteArray> bytes = readStandardInput();
+        opened = bytes.ok() ? common::Result<picture::PictureFile>(
+                                  picture::PictureFile{nullptr, bytes.value(), true, name})
+                            : common::Result<picture::PictureFile>(bytes.status());
+    } else {
+        opened = picture::openPictureFile(path);
+    }
+    if (!opened.ok()) {
+        out.error = opened.error();
         return out;
     }
+    picture::PictureFile file = opened.value();
+    file.name = name;
     LoadedPicture loaded;
-    if (!s.importAlways && isLcdBitmap(file.value(), size.width, size.height)) {
+    if (!s.importAlways && isLcdBitmap(file.start, size.width, size.height)) {
         out.road = QStringLiteral("a one-bit BMP of the LCD size, read as Load reads it");
-        loaded = loadedAsLoadLoads(name, file.value(), lcd);
+        loaded = loadedAsLoadLoads(name, wholeFile(file), lcd);
     } else {
-        const picture::ImportResult imported =
-            picture::importPictureData(file.value(), name, lcd, s.import);
+        const picture::ImportResult imported = picture::importPictureFile(file, lcd, s.import);
         out.notes = imported.notes;
         if (!imported.status.ok()) {
             out.error = imported.status.error();

@@ -4,6 +4,7 @@
 #include "picture/svgdraw.h"
 #include "picture/svgguard.h"
 #include "picture/truncatedfile.h"
+#include "picture/windowedfile.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -12,6 +13,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace picture {
@@ -108,9 +110,6 @@ QByteArray formatByContent(const QByteArray &data)
     return {};
 }
 
-// The first bytes of a file, enough for every plugin to tell its format.
-constexpr qint64 kFormatProbeBytes = 64 * 1024;
-
 // Whether a plugin takes these first bytes of a file for a picture.
 bool isPictureStart(const QByteArray &head)
 {
@@ -123,18 +122,24 @@ bool isPictureStart(const QByteArray &head)
     return reader.canRead();
 }
 
+// A seekable device that holds a picture file from its start. `start` is the file's first
+// bytes, all of them when `whole`: then the picture is decoded from memory. Otherwise
+// it is decoded from the device, which is read a part at a time and never held whole
+// (only an SVG is read whole, as its guard needs it, and only within its bound).
 // `what` names the picture in error texts: a file name or "the picture data".
-DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd,
-                           const Placement &placement)
+// `checked`: the structure is known to be whole (truncationFault() found no fault).
+DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole,
+                          const QString &what, QSize lcd, const Placement &placement,
+                          bool checked = false)
 {
-    if (data.isEmpty())
+    if (start.isEmpty())
         return {{}, common::Status::failure(QStringLiteral("%1: the file is empty").arg(what))};
-    QByteArray bytes = data;
-    QByteArray format = formatByContent(bytes);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    // What the walks over the file's structure read: the bytes in memory, or the device.
+    QByteArray bytes = whole ? start : QByteArray();
+    bool inMemory = whole;
+    const QByteArray format = formatByContent(start);
+    QBuffer guarded; // the guarded SVG, which the reader reads instead of the file
+    QImageReader reader(&device, format);
     // A format told by the first bytes is tried first; any other is found by content
     // (and a wrong guess falls back to that too).
     reader.setDecideFormatFromContent(format.isEmpty());
@@ -150,22 +155,36 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     QStringList notes;
     std::optional<SvgDrawing> svg; // an SVG is parsed once, and drawn within its bounds
     if (isVector(reader.format())) {
-        GuardedSvg guarded = guardSvg(bytes);
-        if (!guarded.status.ok())
+        reader.setDevice(nullptr);
+        if (!inMemory) {
+            // An SVG larger than its bound is refused by its size, without reading it; an
+            // svgz's bound is that of its inflated document, which the guard finds.
+            if (!isGzip(start) && device.size() > kMaxSvgBytes)
+                return {{},
+                        common::Status::failure(QStringLiteral("%1: the SVG is larger than %2 MB")
+                                                    .arg(what)
+                                                    .arg(kMaxSvgBytes / (1024 * 1024)))};
+            if (!device.seek(0))
+                return {{},
+                        common::Status::failure(
+                            QStringLiteral("%1: %2").arg(what, device.errorString()))};
+            bytes = device.readAll();
+        }
+        GuardedSvg guardedSvg = guardSvg(bytes);
+        if (!guardedSvg.status.ok())
             return {{},
                     common::Status::failure(
-                        QStringLiteral("%1: %2").arg(what, guarded.status.error()))};
-        notes = guarded.dropped;
+                        QStringLiteral("%1: %2").arg(what, guardedSvg.status.error()))};
+        notes = guardedSvg.dropped;
         for (QString &note : notes)
             note.prepend(QStringLiteral("dropped "));
-        bytes = guarded.document;
-        reader.setDevice(nullptr);
-        buffer.close();
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
+        bytes = guardedSvg.document;
+        inMemory = true;
+        guarded.setData(bytes);
+        guarded.open(QIODevice::ReadOnly);
         reader.setDecideFormatFromContent(false);
         reader.setFormat("svg");
-        reader.setDevice(&buffer);
+        reader.setDevice(&guarded);
         if (!reader.canRead())
             return {
                 {},
@@ -181,14 +200,19 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
     const QSize declared = svg ? svg->size() : reader.size();
     if (declared.isValid() && tooLarge(declared))
         return {{}, common::Status::failure(tooLargeText(what, declared))};
-    const QString fault = truncationFault(bytes);
+    const QString fault = checked    ? QString()
+                          : inMemory ? truncationFault(bytes)
+                                     : truncationFault(device);
     if (!fault.isEmpty())
         return {{},
                 common::Status::failure(
                     QStringLiteral("%1: cut short or damaged: %2").arg(what, fault))};
     requestScaledSize(reader, declared, lcd, placement);
-    // An animation gives its first frame; how many there are is told.
-    const int frames = std::max(1, reader.imageCount());
+    // An animation gives its first frame; how many there are is told. The TIFF handler
+    // counts its pages by opening the file anew where the device stands, which after
+    // size() is no TIFF header: libtiff complains and the count fails. A TIFF is one
+    // frame, as it always came out.
+    const int frames = reader.format() == "tiff" ? 1 : std::max(1, reader.imageCount());
     QImage image;
     if (svg) {
         const common::Result<QImage> drawn = svg->draw(reader.scaledSize());
@@ -206,16 +230,26 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
                                             .arg(what, reader.errorString()))};
     if (tooLarge(image.size()))
         return {{}, common::Status::failure(tooLargeText(what, image.size()))};
-    if (reader.format() == "png" && image.colorSpace().isValid() && pngGammaMeansSrgb(bytes))
+    if (reader.format() == "png" && image.colorSpace().isValid() &&
+        (inMemory ? pngGammaMeansSrgb(bytes) : pngGammaMeansSrgb(device)))
         image.setColorSpace(
             image.colorSpace().withTransferFunction(QColorSpace::TransferFunction::SRgb));
     return {image, {}, frames, notes};
 }
 
+DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd,
+                           const Placement &placement, bool checked = false)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeFrom(buffer, data, true, what, lcd, placement, checked);
+}
+
 // Opens a picture file for reading, or says why it is no picture file. Nothing is opened
 // that could block or never end (a pipe, a device), and nothing too large is read. The
 // errors call the file `name`.
-common::Status openPictureFile(QFile &file, const QString &name)
+common::Status openChecked(QFile &file, const QString &name)
 {
     const QString path = file.fileName();
     if (path.isEmpty())
@@ -240,55 +274,88 @@ common::Status openPictureFile(QFile &file, const QString &name)
     return common::Status::success();
 }
 
-common::Result<QByteArray> readOpenedFile(QFile &file, const QString &name)
+common::Result<PictureFile> openNamed(const QString &path, const QString &name)
 {
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return common::Status::failure(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    return bytes;
+    PictureFile picture;
+    picture.file = std::make_shared<QFile>(path);
+    picture.name = name;
+    if (const common::Status opened = openChecked(*picture.file, name); !opened.ok())
+        return opened;
+    const qint64 size = picture.file->size();
+    picture.start = picture.file->read(std::min(size, kPictureStartBytes));
+    if (picture.file->error() != QFileDevice::NoError)
+        return common::Status::failure(
+            QStringLiteral("%1: %2").arg(name, picture.file->errorString()));
+    picture.whole = picture.start.size() >= size;
+    if (!picture.whole && !picture.file->seek(0))
+        return common::Status::failure(
+            QStringLiteral("%1: %2").arg(name, picture.file->errorString()));
+    return picture;
 }
 
 } // namespace
 
+common::Result<PictureFile> openPictureFile(const QString &path)
+{
+    return openNamed(path, path);
+}
+
+DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Placement &placement)
+{
+    if (picture.whole)
+        return decodeBytes(picture.start, picture.name, lcd, placement);
+    WindowedFile device(*picture.file);
+    // Qt's JPEG reader hands the decoder all of a picture in memory at once and decodes it
+    // some 5 to 10 % faster than from a file, which it reads 4 KB at a time. A large JPEG
+    // whose structure is whole is therefore mapped: only the file's pages are read, no
+    // copy is made. One that is cut short or damaged is refused without mapping it.
+    if (formatByContent(picture.start) == "jpeg" && truncationFault(device).isEmpty()) {
+        QFile &file = *picture.file;
+        if (uchar *mapped = file.map(0, file.size())) {
+            const DecodedPicture decoded =
+                decodeBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped),
+                                                    qsizetype(file.size())),
+                            picture.name, lcd, placement, true);
+            file.unmap(mapped);
+            return decoded;
+        }
+    }
+    return decodeFrom(device, picture.start, false, picture.name, lcd, placement);
+}
+
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)
 {
-    QFile file(path);
-    const QString name = QFileInfo(path).fileName();
-    if (const common::Status opened = openPictureFile(file, name); !opened.ok())
-        return {{}, opened};
-    const qint64 size = file.size();
-    // Mapped, the file's bytes are not copied; the bytes stay valid while `file` is open.
-    if (const uchar *mapped = file.map(0, size)) {
-        const QByteArray bytes =
-            QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-        return decodeBytes(bytes, name, lcd, placement);
-    }
-    const common::Result<QByteArray> bytes = readOpenedFile(file, name);
-    if (!bytes.ok())
-        return {{}, bytes.status()};
-    return decodeBytes(bytes.value(), name, lcd, placement);
+    const common::Result<PictureFile> picture = openNamed(path, QFileInfo(path).fileName());
+    if (!picture.ok())
+        return {{}, picture.status()};
+    return decodePictureFile(picture.value(), lcd, placement);
 }
 
 common::Result<QByteArray> readPictureFile(const QString &path)
 {
-    QFile file(path);
-    if (const common::Status opened = openPictureFile(file, path); !opened.ok())
-        return opened;
+    const common::Result<PictureFile> opened = openNamed(path, path);
+    if (!opened.ok())
+        return opened.status();
+    const PictureFile &picture = opened.value();
+    if (picture.whole)
+        return picture.start;
     // The first bytes tell a picture; a large file that is none is not read whole.
-    const qint64 size = file.size();
-    QByteArray bytes = file.read(std::min<qint64>(size, kFormatProbeBytes));
-    if (file.error() != QFileDevice::NoError)
-        return common::Status::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (bytes.size() < size) {
-        if (!isPictureStart(bytes))
-            return common::Status::failure(
-                QStringLiteral("%1: not a picture in a format this program reads").arg(path));
-        bytes.reserve(qsizetype(size));
-        const common::Result<QByteArray> rest = readOpenedFile(file, path);
-        if (!rest.ok())
-            return rest;
-        bytes += rest.value();
+    if (!isPictureStart(picture.start))
+        return common::Status::failure(
+            QStringLiteral("%1: not a picture in a format this program reads").arg(path));
+    // Read into one buffer of the file's size: no second copy on the way.
+    QFile &file = *picture.file;
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0)
+            return common::Status::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        if (n == 0)
+            break;
+        got += n;
     }
+    bytes.truncate(qsizetype(got));
     return bytes;
 }
 

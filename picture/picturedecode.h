@@ -4,10 +4,13 @@
 #include "picture/picturefit.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace picture {
 
@@ -19,6 +22,10 @@ constexpr qint64 kMaxPicturePixels = 64'000'000;
 // Larger files are refused before they are read: the largest picture within the limits,
 // stored uncompressed at 32 bits a pixel, still fits.
 constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
+
+// The first bytes of a picture file, enough for every plugin to tell its format. A file no
+// larger is read whole and decoded from memory; a larger one is decoded from the open file.
+constexpr qint64 kPictureStartBytes = 64 * 1024;
 
 // A decoded picture, or a short description of why there is none: the picture's name,
 // a colon and the reason (the window puts "Error: " in front). Exactly one of the two is
@@ -60,10 +67,29 @@ DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &pl
 // The same for a picture's bytes, e.g. from a drop or the clipboard's raw data.
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, const Placement &placement);
 
-// The whole file, read rather than mapped, refused as decodePicture() refuses it before
-// decoding; the errors name the file as `path` does. For many files on several threads at once:
-// decodePicture() maps each file, and mapping and unmapping make the threads of a
-// process wait on each other.
+// A picture file open for decoding, checked as decodePicture() checks it before decoding.
+struct PictureFile
+{
+    std::shared_ptr<QFile> file; // open for reading, at its start
+    QByteArray start;            // the first kPictureStartBytes, all of the file when `whole`
+    bool whole = false;
+    QString name; // the file as the error texts name it
+};
+
+// Opens a picture file and reads its first bytes; refused as decodePicture() refuses it
+// before decoding, the errors naming the file as `path` does.
+common::Result<PictureFile> openPictureFile(const QString &path);
+
+// decodePicture() for a file that openPictureFile() opened. A large file is decoded from
+// the open file and never copied into memory whole: its structure is checked (see
+// truncationFault()) by reading it a part at a time, an SVG larger than its bound
+// (kMaxSvgBytes) is refused by its size, and a JPEG found whole is decoded from the file
+// mapped (faster; only the file's pages). The same picture comes out as from its bytes.
+DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Placement &placement);
+
+// The whole file in one buffer, refused as decodePicture() refuses it before decoding
+// (and a large file whose first bytes are no picture before it is read); the errors name
+// the file as `path` does.
 common::Result<QByteArray> readPictureFile(const QString &path);
 
 // The same as decodePicture() for the bytes of a picture file that the caller has read

@@ -65,6 +65,13 @@ ImportResult importPictureData(const QByteArray &data, const QString &name, QSiz
     return oneBitOf(decodeNamedPictureData(data, name, lcd, options.placement()), lcd, options);
 }
 
+ImportResult importPictureFile(const PictureFile &file, QSize lcd, const ImportOptions &options)
+{
+    if (const QString fault = lcdFault(lcd); !fault.isEmpty())
+        return {{}, options.oneBit.threshold, common::Status::failure(fault)};
+    return oneBitOf(decodePictureFile(file, lcd, options.placement()), lcd, options);
+}
+
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())

@@ -3,6 +3,7 @@
 #include "common/status.h"
 
 #include "picture/onebit.h"
+#include "picture/picturedecode.h"
 #include "picture/picturefit.h"
 
 #include <QByteArray>
@@ -48,6 +49,9 @@ ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &
 // the error texts (see decodeNamedPictureData()).
 ImportResult importPictureData(const QByteArray &data, const QString &name, QSize lcd,
                                const ImportOptions &options);
+
+// The same for a file that openPictureFile() opened (see decodePictureFile()).
+ImportResult importPictureFile(const PictureFile &file, QSize lcd, const ImportOptions &options);
 
 // The same for a picture already decoded, e.g. the clipboard's (see checkPicture()).
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options);

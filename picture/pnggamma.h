@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 
 namespace picture {
 
@@ -9,5 +10,7 @@ namespace picture {
 // exactly that for an sRGB picture, and libpng and the browsers read it as sRGB; read as
 // a pure 2.2 curve, the shadows come out darker (level 20 as 12).
 bool pngGammaMeansSrgb(const QByteArray &data);
+// The same for a file on an open, seekable device; its position is left as it was.
+bool pngGammaMeansSrgb(QIODevice &device);
 
 } // namespace picture

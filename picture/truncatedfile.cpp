@@ -1,6 +1,8 @@
 #include "picture/truncatedfile.h"
 
-#include <QtEndian>
+#include "picture/bytesource.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,43 +13,30 @@ namespace {
 
 const QString kEndsEarly = QStringLiteral("the data ends before the picture does");
 
-quint16 be16(const uchar *p)
-{
-    return qFromBigEndian<quint16>(p);
-}
-quint16 le16(const uchar *p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-quint32 le32(const uchar *p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
-
 // JPEG: marker segments up to the end-of-image marker. The entropy-coded data after a
 // start-of-scan holds 0xFF only as 0xFF 0x00 or a restart marker, so the next real marker
 // is the first 0xFF followed by anything else.
-QString jpegFault(const uchar *p, qsizetype n)
+template <class Bytes> QString jpegFault(Bytes &p)
 {
-    qsizetype at = 2; // behind the start-of-image marker
+    const qint64 n = p.size();
+    qint64 at = 2; // behind the start-of-image marker
     while (true) {
         // Like the decoder, skip stray bytes up to the next 0xFF, then its fill bytes.
-        const void *ff = std::memchr(p + at, 0xFF, std::size_t(n - at));
-        if (!ff)
+        at = p.find(0xFF, at);
+        if (at < 0)
             return kEndsEarly;
-        at = static_cast<const uchar *>(ff) - p;
-        while (at < n && p[at] == 0xFF)
+        while (at < n && byteAt(p, at) == 0xFF)
             ++at;
         if (at >= n)
             return kEndsEarly;
-        const uchar marker = p[at++];
+        const uchar marker = byteAt(p, at++);
         if (marker == 0xD9)
             return {}; // end of image
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
             continue; // a stuffed zero or a marker without a length
         if (at + 2 > n)
             return kEndsEarly;
-        const int length = be16(p + at);
+        const int length = be16(p, at);
         if (length < 2)
             return QStringLiteral("the JPEG data is damaged");
         at += length;
@@ -57,13 +46,12 @@ QString jpegFault(const uchar *p, qsizetype n)
             continue;
         // Entropy-coded data of the scan.
         while (true) {
-            const void *marked = std::memchr(p + at, 0xFF, std::size_t(n - at));
-            if (!marked)
+            at = p.find(0xFF, at);
+            if (at < 0)
                 return kEndsEarly;
-            at = static_cast<const uchar *>(marked) - p;
             if (at + 1 >= n)
                 return kEndsEarly;
-            const uchar next = p[at + 1];
+            const uchar next = byteAt(p, at + 1);
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
                 at += 2;
                 continue;
@@ -75,29 +63,30 @@ QString jpegFault(const uchar *p, qsizetype n)
 
 // The bytes of the headers and the palette of a BMP: where the decoder takes the pixel
 // data to start when the header's offset points into them (as 0 does).
-qint64 bmpHeadersEnd(const uchar *p, qsizetype n, quint32 infoSize, int bitsPerPixel)
+template <class Bytes> qint64 bmpHeadersEnd(Bytes &p, qint64 n, quint32 infoSize, int bitsPerPixel)
 {
     const bool core = infoSize == 12; // OS/2: three bytes a palette entry
     qint64 end = 14 + qint64(infoSize);
-    if (!core && infoSize == 40 && le32(p + 30) == 3)
+    if (!core && infoSize == 40 && le32(p, 30) == 3)
         end += 12; // the colour masks of BI_BITFIELDS
     if (bitsPerPixel >= 1 && bitsPerPixel <= 8) {
         const qint64 most = qint64(1) << bitsPerPixel;
-        const qint64 used = core || n < 50 ? 0 : le32(p + 46);
+        const qint64 used = core || n < 50 ? 0 : le32(p, 46);
         end += (used > 0 && used < most ? used : most) * (core ? 3 : 4);
     }
     return end;
 }
 
 // RLE8 and RLE4: the runs must reach the end-of-bitmap code, or fill every row.
-QString bmpRunsFault(const uchar *p, qsizetype n, qint64 at, qint64 height, bool fourBit)
+template <class Bytes>
+QString bmpRunsFault(Bytes &p, qint64 n, qint64 at, qint64 height, bool fourBit)
 {
     qint64 rows = 0;
     while (rows < height) {
         if (at + 2 > n)
             return kEndsEarly;
-        const uchar count = p[at];
-        const uchar code = p[at + 1];
+        const uchar count = byteAt(p, at);
+        const uchar code = byteAt(p, at + 1);
         at += 2;
         if (count > 0)
             continue; // a run of one value
@@ -108,7 +97,7 @@ QString bmpRunsFault(const uchar *p, qsizetype n, qint64 at, qint64 height, bool
         } else if (code == 2) {
             if (at + 2 > n)
                 return kEndsEarly;
-            rows += p[at + 1]; // a move down (and right)
+            rows += byteAt(p, at + 1); // a move down (and right)
             at += 2;
         } else {
             qint64 bytes = fourBit ? (code + 1) / 2 : code; // literal pixels
@@ -122,29 +111,30 @@ QString bmpRunsFault(const uchar *p, qsizetype n, qint64 at, qint64 height, bool
 
 // BMP: an uncompressed bitmap's rows must all be there, and a run-length coded one's
 // runs must reach its end.
-QString bmpFault(const uchar *p, qsizetype n)
+template <class Bytes> QString bmpFault(Bytes &p)
 {
+    const qint64 n = p.size();
     if (n < 26)
         return kEndsEarly;
-    const quint32 offset = le32(p + 10);
-    const quint32 infoSize = le32(p + 14);
-    if (infoSize < 12 || n < 14 + qsizetype(infoSize))
+    const quint32 offset = le32(p, 10);
+    const quint32 infoSize = le32(p, 14);
+    if (infoSize < 12 || n < 14 + qint64(infoSize))
         return kEndsEarly;
     qint64 width = 0;
     qint64 height = 0;
     int bitsPerPixel = 0;
     quint32 compression = 0;
     if (infoSize == 12) { // OS/2 core header
-        width = le16(p + 18);
-        height = le16(p + 20);
-        bitsPerPixel = le16(p + 24);
+        width = le16(p, 18);
+        height = le16(p, 20);
+        bitsPerPixel = le16(p, 24);
     } else {
         if (n < 34)
             return kEndsEarly;
-        width = static_cast<qint32>(le32(p + 18));
-        height = static_cast<qint32>(le32(p + 22));
-        bitsPerPixel = le16(p + 28);
-        compression = le32(p + 30);
+        width = static_cast<qint32>(le32(p, 18));
+        height = static_cast<qint32>(le32(p, 22));
+        bitsPerPixel = le16(p, 28);
+        compression = le32(p, 30);
     }
     if (width <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
         return {}; // odd: the decoder decides
@@ -174,11 +164,11 @@ QString bmpFault(const uchar *p, qsizetype n)
     return {};
 }
 
-// Skips the data sub-blocks at p[at]; false when the data ends first.
-bool skipGifSubBlocks(const uchar *p, qsizetype n, qsizetype &at)
+// Skips the data sub-blocks at `at`; false when the data ends first.
+template <class Bytes> bool skipGifSubBlocks(Bytes &p, qint64 n, qint64 &at)
 {
     while (at < n) {
-        const int size = p[at++];
+        const int size = byteAt(p, at++);
         if (size == 0)
             return true;
         at += size;
@@ -187,15 +177,16 @@ bool skipGifSubBlocks(const uchar *p, qsizetype n, qsizetype &at)
 }
 
 // GIF: blocks up to the end of the first image's data.
-QString gifFault(const uchar *p, qsizetype n)
+template <class Bytes> QString gifFault(Bytes &p)
 {
+    const qint64 n = p.size();
     if (n < 13)
         return kEndsEarly;
-    qsizetype at = 13; // header and logical screen descriptor
-    if (p[10] & 0x80)
-        at += 3 * (qsizetype(2) << (p[10] & 7)); // global colour table
+    qint64 at = 13; // header and logical screen descriptor
+    if (byteAt(p, 10) & 0x80)
+        at += 3 * (qint64(2) << (byteAt(p, 10) & 7)); // global colour table
     while (at < n) {
-        const uchar block = p[at++];
+        const uchar block = byteAt(p, at++);
         if (block == 0x21) { // extension: label, then sub-blocks
             ++at;
             if (!skipGifSubBlocks(p, n, at))
@@ -203,11 +194,11 @@ QString gifFault(const uchar *p, qsizetype n)
         } else if (block == 0x2C) { // image descriptor
             if (at + 9 > n)
                 return kEndsEarly;
-            const uchar flags = p[at + 8];
+            const uchar flags = byteAt(p, at + 8);
             at += 9;
             if (flags & 0x80)
-                at += 3 * (qsizetype(2) << (flags & 7)); // local colour table
-            ++at;                                        // LZW minimum code size
+                at += 3 * (qint64(2) << (flags & 7)); // local colour table
+            ++at;                                     // LZW minimum code size
             return skipGifSubBlocks(p, n, at) ? QString() : kEndsEarly;
         } else if (block == 0x3B) {
             return QStringLiteral("the GIF holds no picture");
@@ -218,19 +209,44 @@ QString gifFault(const uchar *p, qsizetype n)
     return kEndsEarly;
 }
 
+template <class Bytes> QString faultOf(Bytes &bytes)
+{
+    const qint64 n = std::min<qint64>(bytes.size(), 6);
+    const QByteArrayView magic(reinterpret_cast<const char *>(bytes.span(0, n)), n);
+    if (magic.startsWith("\xFF\xD8\xFF"))
+        return jpegFault(bytes);
+    if (magic.startsWith("BM"))
+        return bmpFault(bytes);
+    if (magic == "GIF87a" || magic == "GIF89a")
+        return gifFault(bytes);
+    return {};
+}
+
 } // namespace
 
 QString truncationFault(const QByteArray &data)
 {
     const auto *p = reinterpret_cast<const uchar *>(data.constData());
-    const qsizetype n = data.size();
-    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF)
-        return jpegFault(p, n);
-    if (data.startsWith("BM"))
-        return bmpFault(p, n);
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
-        return gifFault(p, n);
+    const qint64 n = data.size();
+    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+        MemoryBytes bytes(data);
+        return jpegFault(bytes);
+    }
+    if (data.startsWith("BM")) {
+        MemoryBytes bytes(data);
+        return bmpFault(bytes);
+    }
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) {
+        MemoryBytes bytes(data);
+        return gifFault(bytes);
+    }
     return {};
+}
+
+QString truncationFault(QIODevice &device)
+{
+    DeviceBytes bytes(device);
+    return faultOf(bytes);
 }
 
 } // namespace picture

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace picture {
@@ -11,5 +12,9 @@ namespace picture {
 // description of the fault, or an empty text when the data is complete or of another
 // format (the other decoders fail on their own).
 QString truncationFault(const QByteArray &data);
+
+// The same for a file read from an open, seekable device a part at a time, never whole;
+// the device's position is left as it was.
+QString truncationFault(QIODevice &device);
 
 } // namespace picture

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,9 +75,10 @@ QByteArray readAll(const QString &path)
 
 // Runs the program in `dir` with standard input from /dev/null, an address-space limit
 // when `addressSpace` > 0, and kills it after `limit`. The resident peak is the child's
-// own (wait4).
+// own (wait4). `sanitizerOptions` are added to the address sanitizer's.
 BoundedRun runBounded(const QString &program, const QStringList &args, const QString &dir,
-                      std::chrono::milliseconds limit, rlim_t addressSpace = 0, bool traced = false)
+                      std::chrono::milliseconds limit, rlim_t addressSpace = 0, bool traced = false,
+                      const char *sanitizerOptions = nullptr)
 {
     BoundedRun r;
     const QString outPath = QDir(dir).filePath(QStringLiteral(".run-out"));
@@ -107,6 +109,12 @@ BoundedRun runBounded(const QString &program, const QStringList &args, const QSt
         // The leak checker cannot work under a tracer, and says so.
         if (traced)
             ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (sanitizerOptions) {
+            const char *had = ::getenv("ASAN_OPTIONS");
+            const std::string options =
+                (had && *had ? std::string(had) + ":" : std::string()) + sanitizerOptions;
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         if (addressSpace > 0) {
             const rlimit as{addressSpace, addressSpace};
             ::setrlimit(RLIMIT_AS, &as);
@@ -469,7 +477,97 @@ QByteArray lcdBmpWithoutOffset()
     return file;
 }
 
+// A grey TIFF of the LCD size written by hand, uncompressed: a gradient, and with
+// `unknownTag` a private tag that libtiff does not know.
+QByteArray handMadeTiff(bool unknownTag)
+{
+    constexpr int kW = 240;
+    constexpr int kH = 64;
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type; // 3: SHORT, 4: LONG
+        quint32 value;
+    };
+    std::vector<Entry> entries = {
+        {256, 3, kW}, {257, 3, kH}, {258, 3, 8},  {259, 3, 1},       {262, 3, 1},
+        {273, 4, 0},  {277, 3, 1},  {278, 3, kH}, {279, 4, kW * kH},
+    };
+    if (unknownTag)
+        entries.push_back({65000, 3, 7});
+    const quint32 pixelsAt = quint32(8 + 2 + 12 * entries.size() + 4);
+    QByteArray file("II*\0", 4);
+    const auto put16 = [&file](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        file.append(b, 2);
+    };
+    const auto put32 = [&file](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        file.append(b, 4);
+    };
+    put32(8); // the directory follows the header
+    put16(quint16(entries.size()));
+    for (const Entry &e : entries) {
+        put16(e.tag);
+        put16(e.type);
+        put32(1);
+        const quint32 value = e.tag == 273 ? pixelsAt : e.value;
+        if (e.type == 3) {
+            put16(quint16(value));
+            put16(0);
+        } else {
+            put32(value);
+        }
+    }
+    put32(0); // no next directory
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            file.append(char(x * 255 / (kW - 1)));
+    return file;
+}
+
+// A PNG of the LCD size whose data does not compress, cut at 60 %.
+QByteArray cutNoisyPng()
+{
+    QImage noise(240, 64, QImage::Format_RGB32);
+    quint32 state = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, state >> 8);
+        }
+    const QByteArray png = encoded(noise, "png");
+    return png.left(png.size() * 6 / 10);
+}
+
+QByteArray halfBlackTiff()
+{
+    QImage picture(240, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 120; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    return encoded(picture, "tiff");
+}
+
 // ---- the table of hostile files ----
+
+// Every hostile picture ends well within these, under the sanitizers too. Before, the
+// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB.
+constexpr double kTimeBoundSeconds = 3.0;
+constexpr long kMemoryBoundKb = 500 * 1024;
+// A file of 250 MB that starts as a picture is decoded from the open file, not read
+// whole (before: 530 MB each). Its peak is bounded by that of the same command on the
+// file's first bytes alone, plus this much: the peak the kernel reports for a child
+// counts the test's own memory, which the child holds until it starts the program. The
+// peak of a sanitized program is measured with the sanitizer's quarantine of freed
+// memory kept small: at its default of 256 MB it holds the buffers a decoder reads a
+// large file into, one after another.
+constexpr qint64 kLargeFileBytes = 250 * 1024 * 1024;
+constexpr long kLargeFileGrowthKb = 48 * 1024;
+constexpr const char *kSmallQuarantine = "quarantine_size_mb=8";
 
 struct HostileCase
 {
@@ -481,12 +579,12 @@ struct HostileCase
     QStringList args = {};
     // The text must be this one's (built the same way), when set.
     std::function<QByteArray(const QString &dir)> sameTextAs = {};
+    // The file is made this large (sparse: zeros without disk space), when set; then
+    // memoryBoundKb bounds its peak above that of the file as it was built.
+    qint64 sparseSize = 0;
+    long memoryBoundKb = kMemoryBoundKb;
+    const char *needs = nullptr; // the image plugin the case needs
 };
-
-// Every hostile picture ends well within these, under the sanitizers too. Before, the
-// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB.
-constexpr double kTimeBoundSeconds = 3.0;
-constexpr long kMemoryBoundKb = 500 * 1024;
 
 class HostileFileTest : public ::testing::TestWithParam<HostileCase>
 {
@@ -508,8 +606,13 @@ protected:
 TEST_P(HostileFileTest, EndsWithinBoundsAndOpensNothingButThePicture)
 {
     const HostileCase &c = GetParam();
+    if (c.needs && !QImageReader::supportedImageFormats().contains(c.needs))
+        GTEST_SKIP() << "no " << c.needs << " image plugin";
     const QString name = QString::fromLatin1(c.fileName);
     const QString path = writeTestFile(dir.path(), name, c.build(dir.path()));
+    if (c.sparseSize > 0) {
+        ASSERT_TRUE(QFile(path).resize(c.sparseSize));
+    }
     const QStringList args = c.args + QStringList{name};
     const Traced t = runTraced(args, dir.path(), 60s);
     const BoundedRun &r = t.run;
@@ -529,9 +632,18 @@ TEST_P(HostileFileTest, EndsWithinBoundsAndOpensNothingButThePicture)
         EXPECT_TRUE(t.opened.contains(name)) << "the trace shows no open of the picture";
     }
     // Measured without the tracer, which slows every call.
-    const BoundedRun bare = runBounded(cliProgram(), args, dir.path(), 60s);
+    const char *sanitizerOptions = kSanitized ? kSmallQuarantine : nullptr;
+    const BoundedRun bare =
+        runBounded(cliProgram(), args, dir.path(), 60s, 0, false, sanitizerOptions);
     EXPECT_LT(bare.seconds, kTimeBoundSeconds);
-    EXPECT_LT(bare.maxRssKb, kMemoryBoundKb);
+    long memoryBoundKb = c.memoryBoundKb;
+    if (c.sparseSize > 0) {
+        writeTestFile(dir.path(), name, c.build(dir.path()));
+        const BoundedRun small =
+            runBounded(cliProgram(), args, dir.path(), 60s, 0, false, sanitizerOptions);
+        memoryBoundKb += small.maxRssKb;
+    }
+    EXPECT_LT(bare.maxRssKb, memoryBoundKb);
     if (c.sameTextAs) {
         ASSERT_EQ(r.exitCode, 0);
         writeTestFile(dir.path(), QStringLiteral("same.") + QFileInfo(name).suffix(),
@@ -680,6 +792,77 @@ const HostileCase kHostileCases[] = {
      "",
      {"-m", "vertical"},
      [](const QString &) { return lcdBmp(); }},
+    // Files of 250 MB that start as a picture: decoded from the file, never held whole.
+    {"png_signature_and_250_MB_of_zeros",
+     "big.png",
+     [](const QString &) { return QByteArray("\x89PNG\r\n\x1a\n"); },
+     1,
+     "cannot decode the picture",
+     {},
+     {},
+     kLargeFileBytes,
+     kLargeFileGrowthKb},
+    {"jpeg_header_and_250_MB_of_zeros",
+     "big.jpg",
+     [](const QString &) { return QByteArray("\xFF\xD8\xFF\xE0"); },
+     1,
+     "cut short or damaged",
+     {},
+     {},
+     kLargeFileBytes,
+     kLargeFileGrowthKb},
+    {"gif_header_and_250_MB_of_zeros",
+     "big.gif",
+     [](const QString &) { return QByteArray("GIF89a"); },
+     1,
+     "cut short or damaged: the GIF data is damaged",
+     {},
+     {},
+     kLargeFileBytes,
+     kLargeFileGrowthKb},
+    {"svg_of_250_MB",
+     "big.svg",
+     [](const QString &) { return QByteArray("<svg "); },
+     1,
+     "the SVG is larger than 64 MB",
+     {},
+     {},
+     kLargeFileBytes,
+     kLargeFileGrowthKb},
+    // The image libraries' own messages are for --verbose; standard error holds the
+    // program's line only.
+    {"tiff_written_by_qt",
+     "plain.tif",
+     [](const QString &) { return halfBlackTiff(); },
+     0,
+     "",
+     {},
+     {},
+     0,
+     kMemoryBoundKb,
+     "tiff"},
+    {"tiff_written_by_hand",
+     "hand.tif",
+     [](const QString &) { return handMadeTiff(false); },
+     0,
+     "",
+     {},
+     {},
+     0,
+     kMemoryBoundKb,
+     "tiff"},
+    {"tiff_with_an_unknown_tag",
+     "tag.tif",
+     [](const QString &) { return handMadeTiff(true); },
+     0,
+     "",
+     {},
+     {},
+     0,
+     kMemoryBoundKb,
+     "tiff"},
+    {"png_cut_at_60_percent", "cut.png", [](const QString &) { return cutNoisyPng(); }, 1,
+     "cannot decode the picture"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFileTest, ::testing::ValuesIn(kHostileCases),
@@ -699,6 +882,26 @@ TEST(HostileSvgTest, VerboseTellsWhatWasDropped)
     EXPECT_EQ(dropped.filter(QStringLiteral("style sheet")).size(), 1) << r.describe();
     EXPECT_EQ(dropped.filter(QStringLiteral("<a>")).size(), 1) << r.describe();
     EXPECT_EQ(dropped.filter(QStringLiteral("url()")).size(), 1) << r.describe();
+}
+
+// With --verbose the image libraries may say what they met, beside the program's lines.
+TEST(HostileLibraryMessagesTest, VerboseShowsTheLibrariesOwnMessages)
+{
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("cut.png"), cutNoisyPng());
+    const BoundedRun cut = runBounded(cliProgram(), {"--verbose", "cut.png"}, dir.path(), 60s);
+    EXPECT_EQ(cut.exitCode, 1) << cut.describe();
+    EXPECT_TRUE(cut.err.contains(QLatin1String("libpng error: "))) << cut.describe();
+    EXPECT_EQ(cut.errLines().filter(QStringLiteral("tavrel-convert: cut.png: ")).size(), 1)
+        << cut.describe();
+    if (!QImageReader::supportedImageFormats().contains("tiff"))
+        return;
+    writeTestFile(dir.path(), QStringLiteral("tag.tif"), handMadeTiff(true));
+    const BoundedRun tag = runBounded(cliProgram(), {"--verbose", "tag.tif"}, dir.path(), 60s);
+    EXPECT_EQ(tag.exitCode, 0) << tag.describe();
+    EXPECT_TRUE(tag.err.contains(QLatin1String("Unknown field with tag 65000"))) << tag.describe();
+    // The TIFF is offered to the TIFF reader only from its start.
+    EXPECT_FALSE(tag.err.contains(QLatin1String("Not a TIFF"))) << tag.describe();
 }
 
 // ---- memory ----
@@ -806,6 +1009,44 @@ TEST(MemoryLimitTest, LargeFilesThatAreNoPicturesAreNotReadWhole)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.errLines().filter(QStringLiteral("not a picture")).size(), 15) << r.describe();
     EXPECT_LT(r.maxRssKb, 500 * 1024); // read whole, it would be 3.7 GB
+}
+
+// Large files that start as pictures, 15 at once into a folder: each is decoded from its
+// file a part at a time (read whole, as before, they took 6.7 GB).
+TEST(MemoryLimitTest, LargeFilesThatStartAsPicturesAreNotReadWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray starts[] = {QByteArray("\x89PNG\r\n\x1a\n"), QByteArray("\xFF\xD8\xFF\xE0"),
+                                 QByteArray("GIF89a"), QByteArray("<svg ")};
+    const char *suffixes[] = {"png", "jpg", "gif", "svg"};
+    QStringList files;
+    for (int i = 0; i < 15; ++i) {
+        const QString name = QStringLiteral("big%1.%2").arg(i).arg(QLatin1String(suffixes[i % 4]));
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(starts[i % 4]);
+        ASSERT_TRUE(f.resize(kLargeFileBytes)); // sparse: no disk space
+        files << name;
+    }
+    const auto run = [&] {
+        return runBounded(cliProgram(), QStringList{"-j", "15", "-o", "out"} + files, dir.path(),
+                          120s, 0, false, kSanitized ? kSmallQuarantine : nullptr);
+    };
+    const BoundedRun r = run();
+    // The same files as their first bytes alone: the program's own peak (see
+    // kLargeFileGrowthKb).
+    for (int i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(QFile(dir.filePath(files[i])).resize(starts[i % 4].size()));
+    }
+    const BoundedRun small = run();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errLines().size(), 15) << r.describe();
+    for (const QString &name : files) {
+        EXPECT_EQ(r.errLines().filter(QStringLiteral("tavrel-convert: %1: ").arg(name)).size(), 1)
+            << r.describe();
+    }
+    EXPECT_LT(r.maxRssKb, small.maxRssKb + 4 * kLargeFileGrowthKb) << small.maxRssKb;
 }
 
 // ---- writing ----

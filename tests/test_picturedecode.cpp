@@ -9,6 +9,7 @@
 #include "pngclaiming.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -302,6 +303,107 @@ TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
             EXPECT_GT(greyAt(d.image, 0.8, 0.5), 215) << c.label;
         }
     }
+}
+
+// Noise, so that every format's file is larger than the first bytes that are read with
+// it: such a file is decoded from the open file, not from memory.
+QImage noise(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y,
+                           qRgb(int(state >> 24), int((state >> 16) & 255), int(state & 255)));
+        }
+    return image;
+}
+
+// The PNG with a chunk inserted before its first IDAT.
+QByteArray pngWithChunkBeforeData(const QByteArray &png, const QByteArray &chunk)
+{
+    QByteArray out = png;
+    out.insert(out.indexOf("IDAT") - 4, chunk);
+    return out;
+}
+
+// A file larger than the first bytes read with it is decoded from the open file, a part
+// at a time: the same picture, the same colour space and frames, and the same refusals,
+// as from its bytes.
+TEST_F(PictureDecode, ALargeFileDecodesFromTheFileAsFromItsBytes)
+{
+    const QImage photo = noise({512, 384});
+    const QByteArray png = encoded(photo, "png");
+    const QByteArray jpeg = encoded(photo, "jpeg");
+    const QByteArray bmp = encoded(photo, "bmp");
+    const QByteArray gif = halfBlackGif({640, 400});
+    const QByteArray srgbGamma = pngWithGamma(png, 45455);
+    // A long text chunk puts the colour chunk that follows it past the first bytes.
+    const QByteArray farSrgb = pngWithChunkBeforeData(
+        srgbGamma, pngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(80'000, 'x')) +
+                       pngChunk("sRGB", QByteArray(1, '\0')));
+    const QByteArray farText = pngWithChunkBeforeData(
+        srgbGamma, pngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(80'000, 'x')));
+    const QByteArray svg =
+        QByteArray(kSvg).replace("</svg>", "<!--" + QByteArray(100'000, 'c') + "--></svg>");
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *needs;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"PNG", png, nullptr, true},
+        {"PNG, gamma 1/2.2", srgbGamma, nullptr, true},
+        {"PNG, gamma 1/2.2 and an sRGB chunk far in", farSrgb, nullptr, true},
+        {"PNG, gamma 1/2.2 far in", farText, nullptr, true},
+        {"JPEG", jpeg, nullptr, true},
+        {"BMP", bmp, nullptr, true},
+        {"GIF", gif, nullptr, true},
+        {"PGM", encoded(photo, "pgm"), nullptr, true},
+        {"SVG", svg, "svg", true},
+        {"TIFF", encoded(photo, "tiff"), "tiff", true},
+        {"WebP", encoded(photo, "webp"), "webp", true},
+        {"truncated PNG", png.left(png.size() * 3 / 5), nullptr, false},
+        {"truncated JPEG", jpeg.left(jpeg.size() * 3 / 5), nullptr, false},
+        {"JPEG without its end marker", jpeg.left(jpeg.size() - 2), nullptr, false},
+        {"JPEG header and zeros", QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(200'000, '\0'),
+         nullptr, false},
+        {"truncated BMP", bmp.left(bmp.size() * 3 / 5), nullptr, false},
+        {"truncated GIF", gif.left(gif.size() * 3 / 5), nullptr, false},
+        {"GIF header and zeros", QByteArray("GIF89a") + QByteArray(200'000, '\0'), nullptr, false},
+        {"PNG signature and zeros", png.left(8) + QByteArray(200'000, '\0'), nullptr, false},
+        {"SVG larger than its bound", "<svg>" + QByteArray(int(kMaxSvgBytes), ' ') + "</svg>",
+         "svg", false},
+        {"not a picture", QByteArray(200'000, 'z'), nullptr, false},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        ASSERT_GT(c.bytes.size(), kPictureStartBytes) << c.label;
+        const QString name = QStringLiteral("large.bin");
+        const DecodedPicture fromBytes =
+            decodeNamedPictureData(c.bytes, name, {128, 64}, Fit::Original);
+        const DecodedPicture fromFile =
+            decodePicture(saved(name, c.bytes), {128, 64}, Fit::Original);
+        EXPECT_EQ(fromFile.status.error(), fromBytes.status.error()) << c.label;
+        EXPECT_EQ(fromFile.image, fromBytes.image) << c.label;
+        EXPECT_EQ(fromFile.image.colorSpace(), fromBytes.image.colorSpace()) << c.label;
+        EXPECT_EQ(fromFile.frameCount, fromBytes.frameCount) << c.label;
+        EXPECT_EQ(fromFile.status.ok(), c.decodes)
+            << c.label << ": " << fromFile.status.error().toStdString();
+        const common::Result<PictureFile> opened = openPictureFile(m_dir.filePath(name));
+        ASSERT_TRUE(opened.ok()) << c.label;
+        EXPECT_FALSE(opened.value().whole) << c.label;
+        EXPECT_EQ(opened.value().start, c.bytes.left(kPictureStartBytes)) << c.label;
+    }
+    // The colour space the gamma chunk gives is found in the file, near and far.
+    EXPECT_EQ(decodePicture(saved(QStringLiteral("g.png"), farText), {8, 8}, Fit::Original)
+                  .image.colorSpace()
+                  .transferFunction(),
+              QColorSpace::TransferFunction::SRgb);
 }
 
 // The decoders average gamma-encoded values when they shrink, so only a JPEG is decoded

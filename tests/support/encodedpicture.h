@@ -35,24 +35,28 @@ inline QByteArray animatedGif(const QList<bool> &blackFrames)
     return gif;
 }
 
+// A PNG chunk: its length, type, body and CRC.
+inline QByteArray pngChunk(const QByteArray &type, const QByteArray &body)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), out.data());
+    const QByteArray typed = type + body;
+    quint32 crc = 0xFFFFFFFF;
+    for (char ch : typed) {
+        crc ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray tail(4, '\0');
+    qToBigEndian<quint32>(~crc, tail.data());
+    return out + typed + tail;
+}
+
 // The PNG with its colour chunks (gAMA, cHRM, sRGB, iCCP) taken out and a gAMA chunk of
 // the given value (100000 times the file's gamma) put in, before the first IDAT.
 inline QByteArray pngWithGamma(const QByteArray &png, quint32 gamma)
 {
-    const auto chunk = [](const QByteArray &type, const QByteArray &body) {
-        QByteArray out(4, '\0');
-        qToBigEndian<quint32>(quint32(body.size()), out.data());
-        const QByteArray typed = type + body;
-        quint32 crc = 0xFFFFFFFF;
-        for (char ch : typed) {
-            crc ^= uchar(ch);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        QByteArray tail(4, '\0');
-        qToBigEndian<quint32>(~crc, tail.data());
-        return out + typed + tail;
-    };
+    const auto chunk = pngChunk;
     QByteArray out = png.left(8);
     for (qsizetype at = 8; at + 12 <= png.size();) {
         const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -146,6 +147,15 @@ common::Status QtSerialPort::open()
         }
         return takeError();
     }
+#ifdef Q_OS_UNIX
+    // Programs that keep a line to themselves with flock() hold it for as long as it is
+    // open; so does this one, which also keeps out a second copy of such a program.
+    if (::flock(m_port.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        m_port.close();
+        m_port.clearError();
+        return common::Status::failure(QStringLiteral("the device is in use by another program"));
+    }
+#endif
     if (common::Status s = apply(m_parsed); !s.ok()) {
         m_port.close();
         return s;

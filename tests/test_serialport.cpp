@@ -5,10 +5,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace piclink;
 using common::Result;
@@ -68,6 +73,30 @@ TEST_F(SerialPortTest, OpensByDeviceAndWritesInOrder)
     EXPECT_EQ(PtyPair::bytesOf(bytes), payload.toLatin1());
     EXPECT_TRUE(port->close().ok());
     EXPECT_FALSE(port->isOpen());
+}
+
+TEST_F(SerialPortTest, ALineAnotherProgramLockedIsInUseUntilItLetsGo)
+{
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
+    port->setPort(1);
+    // Another program holds the line with flock(), as terminal programs do.
+    const int other = ::open(QFile::encodeName(pty.slavePath()).constData(),
+                             O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const Status refused = port->open();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), QStringLiteral("the device is in use by another program"));
+    EXPECT_FALSE(port->isOpen());
+    ::close(other);
+    // Let go, the line opens; while this program has it, the other cannot lock it.
+    ASSERT_TRUE(port->open().ok());
+    const int again = ::open(QFile::encodeName(pty.slavePath()).constData(),
+                             O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_NE(::flock(again, LOCK_EX | LOCK_NB), 0);
+    ::close(again);
+    EXPECT_TRUE(port->close().ok());
 }
 
 TEST_F(SerialPortTest, ReadInputGivesWhatArrivedOnce)

@@ -759,8 +759,19 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         result.standardError = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, reason);
         return result;
     };
-    if (!in.p.parse(withFixedWidth(arguments)))
+    if (!in.p.parse(withFixedWidth(arguments))) {
+        // A word after one dash whose first letter is no option of ours ("-platform") is
+        // read as a row of short options; it is named as the word it is.
+        const QStringList unknown = in.p.unknownOptionNames();
+        for (const QString &a : arguments) {
+            if (a == QLatin1String("--"))
+                break;
+            if (a.size() > 2 && a[0] == u'-' && a[1] != u'-' && !unknown.isEmpty() &&
+                unknown.first() == a.mid(1, 1))
+                return usageError(QStringLiteral("Unknown option '%1'.").arg(a));
+        }
         return usageError(in.p.errorText());
+    }
     if (in.p.isSet(in.help)) {
         result.standardOutput = in.p.helpText() + QString::fromLatin1(usageNotes());
         return result;

@@ -1201,7 +1201,11 @@ TEST_P(CommandLineEdgeTest, ArgumentsAndEnvironmentAreTheProgramsOwn)
 }
 
 const EdgeCase kEdgeCases[] = {
-    {"qt_platform_option_is_an_unknown_option", {"-platform", "xcb", "P"}, 2, "Unknown option", 0},
+    {"qt_platform_option_is_an_unknown_option",
+     {"-platform", "xcb", "P"},
+     2,
+     "Unknown option '-platform'.",
+     0},
     {"qt_platform_variable_is_ignored", {"P"}, 0, "", 1, {"QT_QPA_PLATFORM=xcb"}},
     {"qt_option_names_are_pictures_after_dashes", {"--", "-reverse", "-session"}, 0, "", 2},
     {"help_all_is_not_offered", {"--help-all"}, 2, "Unknown option 'help-all'", 0},

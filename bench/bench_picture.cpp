@@ -118,12 +118,10 @@ void BM_CropMove(benchmark::State &state)
     state.SetLabel("Floyd-Steinberg 256x128 of a 328x128 fill");
 }
 
-void BM_PhotoFileToLcd(benchmark::State &state)
+// Imports the large photo from its file, as often as the benchmark asks.
+void importPhotoFile(benchmark::State &state, const picture::ImportOptions &options)
 {
     const QString &path = photoPath();
-    picture::ImportOptions options;
-    options.fit = picture::Fit(state.range(0));
-    options.oneBit.dither = picture::Dither::FloydSteinberg;
     for (auto _ : state) {
         const picture::ImportResult r = picture::importPicture(path, kLcd, options);
         if (!r.status.ok()) {
@@ -132,6 +130,14 @@ void BM_PhotoFileToLcd(benchmark::State &state)
         }
         benchmark::DoNotOptimize(r.image.constBits());
     }
+}
+
+void BM_PhotoFileToLcd(benchmark::State &state)
+{
+    picture::ImportOptions options;
+    options.fit = picture::Fit(state.range(0));
+    options.oneBit.dither = picture::Dither::FloydSteinberg;
+    importPhotoFile(state, options);
     state.SetLabel(std::string("4000x3000 JPEG, ") + nameOf(options.fit) +
                    ", Floyd-Steinberg, 256x128");
 }
@@ -139,20 +145,12 @@ void BM_PhotoFileToLcd(benchmark::State &state)
 // Every step a photo can take: turned a quarter, mirrored, filled and cropped off centre.
 void BM_TurnedPhotoFileToLcd(benchmark::State &state)
 {
-    const QString &path = photoPath();
     picture::ImportOptions options;
     options.fit = picture::Fit::FillCrop;
     options.orientation = {picture::Rotation::By90, picture::Flip::Horizontal};
     options.cropAt = {0.3, 0.3};
     options.oneBit.dither = picture::Dither::FloydSteinberg;
-    for (auto _ : state) {
-        const picture::ImportResult r = picture::importPicture(path, kLcd, options);
-        if (!r.status.ok()) {
-            state.SkipWithError(r.status.error().toStdString().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(r.image.constBits());
-    }
+    importPhotoFile(state, options);
     state.SetLabel("4000x3000 JPEG, turned 90, flipped, FillCrop at 0.3, Floyd-Steinberg");
 }
 

@@ -520,14 +520,6 @@ void readPicOptions(const Parser &in, Options &o)
 }
 
 // "a", "a and b", "a, b and c".
-QString listed(const QStringList &items)
-{
-    if (items.size() <= 1)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           items.last();
-}
-
 // The long names of those of the options that are given.
 QStringList givenOptions(const QCommandLineParser &p,
                          std::initializer_list<const QCommandLineOption *> options)
@@ -545,7 +537,7 @@ void refuseIdle(const QStringList &names, const QString &condition)
     if (!names.isEmpty())
         throw UsageError(
             QStringLiteral("%1 %2 no effect %3")
-                .arg(listed(names),
+                .arg(common::choiceList(names, QStringLiteral("and")),
                      names.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"),
                      condition));
 }

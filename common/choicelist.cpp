@@ -2,12 +2,12 @@
 
 namespace common {
 
-QString choiceList(const QStringList &choices)
+QString choiceList(const QStringList &choices, const QString &lastWord)
 {
+    const QString last = u' ' + lastWord + u' ';
     if (choices.size() <= 2)
-        return choices.join(QStringLiteral(" or "));
-    return choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
-           choices.last();
+        return choices.join(last);
+    return choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")) + last + choices.last();
 }
 
 QStringList numberTexts(const QList<int> &numbers)

@@ -6,8 +6,9 @@
 
 namespace common {
 
-// The choices as messages and help texts offer them: "a", "a or b", "a, b or c".
-QString choiceList(const QStringList &choices);
+// The choices as messages and help texts offer them: "a", "a or b", "a, b or c"; with
+// another last word ("and") a list of things that all hold: "a, b and c".
+QString choiceList(const QStringList &choices, const QString &lastWord = QStringLiteral("or"));
 
 // Each number in decimal digits, in the same order.
 QStringList numberTexts(const QList<int> &numbers);

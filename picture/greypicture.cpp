@@ -35,7 +35,7 @@ LightPicture fitLight(const QImage &picture, QSize lcd, const Placement &placeme
     // Scaled before it is turned: the scaling works along each side on its own, so that
     // gives the same pixels and turns a small picture instead of a large one.
     const QSize fitted = fittedSize(turned, lcd, placement.fit);
-    const QSize beforeTurn = orientation.swapsSides() ? fitted.transposed() : fitted;
+    const QSize beforeTurn = orientedSize(fitted, orientation); // a turn swaps either way
     return oriented(scaledLight(picture, picture.rect(), beforeTurn), orientation);
 }
 

@@ -61,9 +61,10 @@ void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Pl
     // and before the placement's own turn.
     const bool tagTurns = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize upright = tagTurns ? declared.transposed() : declared;
-    QSize needed = fittedSize(orientedSize(upright, placement.orientation), lcd, placement.fit);
-    if (placement.orientation.swapsSides())
-        needed.transpose();
+    // The fitted size turned back (a turn swaps the sides either way).
+    QSize needed =
+        orientedSize(fittedSize(orientedSize(upright, placement.orientation), lcd, placement.fit),
+                     placement.orientation);
     if (tagTurns)
         needed.transpose();
     if (isVector(reader.format())) {

@@ -437,11 +437,6 @@ QString pathDataFault()
         .arg(double(kMaxSvgPathData) / 1e6);
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The bytes of the values of attributes named d or points, found without parsing: the
 // XML reader would hold a huge value several times over before it could be counted. The
 // text of a comment that looks like such an attribute counts too.
@@ -451,16 +446,16 @@ qint64 rawPathData(QByteArrayView doc)
     const qsizetype n = doc.size();
     for (qsizetype eq = doc.indexOf('='); eq >= 0; eq = doc.indexOf('=', eq + 1)) {
         qsizetype end = eq; // the name ends before `end`
-        while (end > 0 && isBlank(doc[end - 1]))
+        while (end > 0 && isSpace(doc[end - 1]))
             --end;
         const auto named = [&](QByteArrayView name) {
             const qsizetype start = end - name.size();
-            return start > 0 && doc.sliced(start, name.size()) == name && isBlank(doc[start - 1]);
+            return start > 0 && doc.sliced(start, name.size()) == name && isSpace(doc[start - 1]);
         };
         if (!named("d") && !named("points"))
             continue;
         qsizetype open = eq + 1;
-        while (open < n && isBlank(doc[open]))
+        while (open < n && isSpace(doc[open]))
             ++open;
         if (open >= n || (doc[open] != '"' && doc[open] != '\''))
             continue;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace picture {
 
@@ -226,21 +225,8 @@ template <class Bytes> QString faultOf(Bytes &bytes)
 
 QString truncationFault(const QByteArray &data)
 {
-    const auto *p = reinterpret_cast<const uchar *>(data.constData());
-    const qint64 n = data.size();
-    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
-        MemoryBytes bytes(data);
-        return jpegFault(bytes);
-    }
-    if (data.startsWith("BM")) {
-        MemoryBytes bytes(data);
-        return bmpFault(bytes);
-    }
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) {
-        MemoryBytes bytes(data);
-        return gifFault(bytes);
-    }
-    return {};
+    MemoryBytes bytes(data);
+    return faultOf(bytes);
 }
 
 QString truncationFault(QIODevice &device)

@@ -21,13 +21,12 @@ void printLine(std::FILE *to, const QString &text)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
 }
 
-// A combination of options that the font shows to be wrong: the reason on one line and
-// where to find the help, as the parser's usage errors.
+// A combination of options that the font shows to be wrong, said as the parser's usage
+// errors are.
 int usageError(const QString &reason)
 {
-    const QString name = QCoreApplication::applicationName();
-    printLine(stderr, QStringLiteral("%1: %2").arg(name, reason));
-    printLine(stderr, QStringLiteral("Try '%1 --help'.").arg(name));
+    const QByteArray text = usageErrorText(reason).toUtf8();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
     return kExitBadUsage;
 }
 

@@ -739,16 +739,19 @@ QStringList withFixedWidth(const QStringList &arguments)
 
 } // namespace
 
+QString usageErrorText(const QString &reason)
+{
+    return QStringLiteral("%1: %2\nTry '%1 --help'.\n")
+        .arg(QCoreApplication::applicationName(), reason);
+}
+
 ParsedCommandLine parseCommandLine(const QStringList &arguments)
 {
     ParsedCommandLine result;
     Parser in;
-    const QString name = QCoreApplication::applicationName();
-    // A usage error is the reason on one line and where to find the help, as the careful
-    // Unix tools do: the whole help would push the reason out of sight.
     const auto usageError = [&](const QString &reason) {
         result.exitCode = kExitBadUsage;
-        result.standardError = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, reason);
+        result.standardError = usageErrorText(reason);
         return result;
     };
     if (!in.p.parse(withFixedWidth(arguments))) {
@@ -769,8 +772,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return result;
     }
     if (in.p.isSet(in.version)) {
-        result.standardOutput =
-            QStringLiteral("%1 %2\n").arg(name, QCoreApplication::applicationVersion());
+        result.standardOutput = QStringLiteral("%1 %2\n").arg(
+            QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
         return result;
     }
     try {

@@ -32,11 +32,6 @@ public:
         return at < m_cells.size() ? m_cells[at] : -1;
     }
     QString text(int column, int page) const;
-    void set(int column, int page, int byte)
-    {
-        grow(page);
-        m_cells[index(column, page)] = short(byte);
-    }
     // The bytes of columns 0 .. count - 1 of a page at once.
     void setPage(int page, const int *bytes, int count);
 

@@ -88,13 +88,11 @@ Shape oneLineShape(const SourceForm &form)
 // go on to the next line, or else finished like the last; every line ends in a break.
 Shape linesShape(const SourceForm &form)
 {
-    const QString header =
-        common::withoutTrailingBlanks(common::withoutLeadingBlanks(form.texts.header.toLower()));
+    const QString header = common::trimBlanks(form.texts.header.toLower());
     const QString format = form.texts.format.toLower();
     const QString firstFormat = common::withoutLeadingBlanks(format);
     const QString delimiter = form.texts.delimiter.toLower();
-    const QString footer =
-        common::withoutTrailingBlanks(common::withoutLeadingBlanks(form.texts.footer.toLower()));
+    const QString footer = common::trimBlanks(form.texts.footer.toLower());
     const QString lineStart = (form.indent + form.lineStart).toLower();
     const QString lastDelimiter = finalDelimiter(delimiter);
     const Piece lineBreak{DecodePart::LineBreak, kLineFeed};

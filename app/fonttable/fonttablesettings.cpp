@@ -9,13 +9,22 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 void FontTableWindow::restoreSettings()
 {
     const QSettings &s = m_host.settings();
+    // The controls are set quietly: the table is made once, after all of them.
+    std::vector<QSignalBlocker> quiet;
+    for (QObject *control : std::initializer_list<QObject *>{
+             m_size, m_fixedWidth, m_glyphHeight, m_baseline, m_perLine, m_ranges, m_charactersText,
+             m_tableName, m_sample, m_byRanges, m_byText, m_fixed, m_proportional, m_preset})
+        quiet.emplace_back(control);
     if (const auto family = stored::text(s, keys::kFontTableFamily); family && !family->isEmpty()) {
         m_family = *family;
         m_style = stored::text(s, keys::kFontTableStyle).value_or(QString());

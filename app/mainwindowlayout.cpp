@@ -75,23 +75,18 @@ void MainWindow::buildLayout()
         box->setMinimumHeight(kTextWindowLeast);
     }
     // Each caption is its window's label for assistive technology too.
-    auto captionOf = [](const char *name, const char *caption, QWidget *box) {
-        QLabel *l = label(name, caption);
-        l->setBuddy(box);
-        return l;
-    };
     auto *outputColumn = new QVBoxLayout;
-    outputColumn->addWidget(captionOf("lblOutput", "Output Window", output));
+    outputColumn->addWidget(buddyLabel("lblOutput", "Output Window", output));
     outputColumn->addWidget(output, 1);
     auto *transmitHeading = new QHBoxLayout;
-    transmitHeading->addWidget(captionOf("lblTransmit", "Transmit Window", transmit));
+    transmitHeading->addWidget(buddyLabel("lblTransmit", "Transmit Window", transmit));
     transmitHeading->addWidget(m_port->transmitActiveLabel());
     transmitHeading->addStretch(1);
     auto *transmitColumn = new QVBoxLayout;
     transmitColumn->addLayout(transmitHeading);
     transmitColumn->addWidget(transmit, 1);
     auto *receiveColumn = new QVBoxLayout;
-    receiveColumn->addWidget(captionOf("lblReceive", "Receive Window", receive));
+    receiveColumn->addWidget(buddyLabel("lblReceive", "Receive Window", receive));
     receiveColumn->addWidget(receive, 1);
     auto *texts = new QHBoxLayout;
     texts->addLayout(outputColumn, 2);

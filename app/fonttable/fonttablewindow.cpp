@@ -51,13 +51,6 @@ QSpinBox *spinBox(const char *name, const char *accessible, int minimum, int max
     return box;
 }
 
-QLabel *buddyLabel(const char *name, const char *caption, QWidget *control)
-{
-    QLabel *l = label(name, caption);
-    l->setBuddy(control);
-    return l;
-}
-
 } // namespace
 
 FontTableWindow::FontTableWindow(Host &host, QWidget *parent)

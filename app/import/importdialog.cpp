@@ -30,13 +30,6 @@ namespace {
 constexpr int kPreviewWidth = 768;
 constexpr int kPreviewHeight = 384;
 
-QLabel *caption(const char *name, const char *text, QWidget *buddy)
-{
-    QLabel *l = label(name, text);
-    l->setBuddy(buddy);
-    return l;
-}
-
 // The table's entry of the combo box's chosen item.
 template <typename Table> const auto &chosenIn(const Table &table, const QComboBox *box)
 {
@@ -156,13 +149,13 @@ void ImportDialog::buildControls()
     thresholdRow->addStretch(1);
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(caption("lblFit", "&Fit", m_fit), m_fit);
-    form->addRow(caption("lblRotate", "&Rotate", m_rotation), m_rotation);
-    form->addRow(caption("lblFlip", "F&lip", m_flip), m_flip);
-    form->addRow(caption("lblThreshold", "&Threshold", m_threshold), thresholdRow);
+    form->addRow(buddyLabel("lblFit", "&Fit", m_fit), m_fit);
+    form->addRow(buddyLabel("lblRotate", "&Rotate", m_rotation), m_rotation);
+    form->addRow(buddyLabel("lblFlip", "F&lip", m_flip), m_flip);
+    form->addRow(buddyLabel("lblThreshold", "&Threshold", m_threshold), thresholdRow);
     form->addRow(QString(), m_slider);
-    form->addRow(caption("lblDither", "&Dither", m_dither), m_dither);
-    form->addRow(caption("lblTone", "T&one", m_tone), m_tone);
+    form->addRow(buddyLabel("lblDither", "&Dither", m_dither), m_dither);
+    form->addRow(buddyLabel("lblTone", "T&one", m_tone), m_tone);
     form->addRow(QString(), m_invert);
     auto *column = new QVBoxLayout;
     column->addWidget(m_original);

@@ -36,6 +36,13 @@ QLabel *label(const char *name, const char *caption)
     return named(new QLabel(QString::fromLatin1(caption)), name);
 }
 
+QLabel *buddyLabel(const char *name, const char *caption, QWidget *control)
+{
+    QLabel *l = label(name, caption);
+    l->setBuddy(control);
+    return l;
+}
+
 QLineEdit *lineEdit(const char *name, const char *text, const char *accessible)
 {
     return named(new QLineEdit(QString::fromLatin1(text)), name, QString::fromLatin1(accessible));

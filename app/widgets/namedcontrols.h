@@ -28,6 +28,8 @@ QPushButton *button(const char *name, const char *caption);
 QGroupBox *group(const char *name, const QString &title);
 void setGroupTitle(QGroupBox *group, const QString &title);
 QLabel *label(const char *name, const char *caption);
+// A caption label that names `control` for assistive technology (its buddy).
+QLabel *buddyLabel(const char *name, const char *caption, QWidget *control);
 QLineEdit *lineEdit(const char *name, const char *text, const char *accessible);
 // A list box of fixed height for `rows` items, as wide as `widest` and a scroll bar.
 QListWidget *listBox(const char *name, const QStringList &items, const char *accessible, int rows,

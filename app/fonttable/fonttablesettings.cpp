@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -52,10 +51,7 @@ void FontTableWindow::restoreSettings()
         m_byText->setChecked(true);
     if (stored::flag(s, keys::kFontTableProportional).value_or(false))
         m_proportional->setChecked(true);
-    QStringList presets;
-    for (const convert::SourcePresetChoice &choice : convert::kSourcePresets)
-        presets << QString::fromLatin1(choice.name);
-    if (const auto preset = stored::indexOf(s, keys::kFontTablePreset, presets))
+    if (const auto preset = stored::choiceIndex(s, keys::kFontTablePreset, convert::kSourcePresets))
         m_preset->setCurrentIndex(*preset);
     if (const auto geometry = stored::bytes(s, keys::kFontTableGeometry))
         restoreGeometry(*geometry);
@@ -76,10 +72,8 @@ void FontTableWindow::keepSettings()
     s.setValue(QLatin1String(keys::kFontTableFixedWidth), m_fixedWidth->value());
     s.setValue(QLatin1String(keys::kFontTableHeight), m_glyphHeight->value());
     s.setValue(QLatin1String(keys::kFontTableBaseline), m_baseline->value());
-    const int preset =
-        std::clamp(m_preset->currentIndex(), 0, int(convert::kSourcePresets.size()) - 1);
-    s.setValue(QLatin1String(keys::kFontTablePreset),
-               QLatin1String(convert::kSourcePresets[std::size_t(preset)].name));
+    stored::keepChoice(s, keys::kFontTablePreset, convert::kSourcePresets,
+                       m_preset->currentIndex());
     s.setValue(QLatin1String(keys::kFontTablePerLine), m_perLine->value());
     s.setValue(QLatin1String(keys::kFontTableName), m_tableName->text());
     s.setValue(QLatin1String(keys::kFontTableSample), m_sample->text());

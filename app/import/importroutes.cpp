@@ -4,7 +4,6 @@
 #include "app/import/importpicture.h"
 #include "app/settings/settingskeys.h"
 #include "app/settings/storedvalues.h"
-#include "common/choicelist.h"
 #include "picture/importchoices.h"
 
 #include <QDropEvent>
@@ -129,32 +128,17 @@ bool ImportRoutes::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-namespace {
-// The kept name's index in the table, or the start-up choice.
-template <typename Table>
-int keptChoice(const QSettings &settings, const char *key, const Table &table, int start)
-{
-    using Entry = std::decay_t<decltype(*std::begin(table))>;
-    return stored::indexOf(settings, key, common::textsOf(table, &Entry::name)).value_or(start);
-}
-
-template <typename Table>
-void keepChoice(QSettings &settings, const char *key, const Table &table, int index)
-{
-    if (index >= 0 && index < int(table.size()))
-        settings.setValue(QLatin1String(key), QLatin1String(table[std::size_t(index)].name));
-}
-} // namespace
-
 void restoreImportChoices(const QSettings &s, ImportDialog &dialog)
 {
     const ImportDialog::Choices start = dialog.choices();
     ImportDialog::Choices c;
-    c.fit = keptChoice(s, keys::kImportFit, picture::kFitChoices, start.fit);
-    c.rotation = keptChoice(s, keys::kImportRotation, picture::kRotationChoices, start.rotation);
-    c.flip = keptChoice(s, keys::kImportFlip, picture::kFlipChoices, start.flip);
-    c.dither = keptChoice(s, keys::kImportDither, picture::kDitherChoices, start.dither);
-    c.tone = keptChoice(s, keys::kImportTone, picture::kToneChoices, start.tone);
+    c.fit = stored::choiceIndex(s, keys::kImportFit, picture::kFitChoices).value_or(start.fit);
+    c.rotation = stored::choiceIndex(s, keys::kImportRotation, picture::kRotationChoices)
+                     .value_or(start.rotation);
+    c.flip = stored::choiceIndex(s, keys::kImportFlip, picture::kFlipChoices).value_or(start.flip);
+    c.dither =
+        stored::choiceIndex(s, keys::kImportDither, picture::kDitherChoices).value_or(start.dither);
+    c.tone = stored::choiceIndex(s, keys::kImportTone, picture::kToneChoices).value_or(start.tone);
     c.threshold = stored::number(s, keys::kImportThreshold, 0, 255).value_or(start.threshold);
     c.autoThreshold = stored::flag(s, keys::kImportAuto).value_or(start.autoThreshold);
     c.invert = stored::flag(s, keys::kImportInvert).value_or(start.invert);
@@ -164,11 +148,11 @@ void restoreImportChoices(const QSettings &s, ImportDialog &dialog)
 void keepImportChoices(QSettings &s, const ImportDialog &dialog)
 {
     const ImportDialog::Choices c = dialog.choices();
-    keepChoice(s, keys::kImportFit, picture::kFitChoices, c.fit);
-    keepChoice(s, keys::kImportRotation, picture::kRotationChoices, c.rotation);
-    keepChoice(s, keys::kImportFlip, picture::kFlipChoices, c.flip);
-    keepChoice(s, keys::kImportDither, picture::kDitherChoices, c.dither);
-    keepChoice(s, keys::kImportTone, picture::kToneChoices, c.tone);
+    stored::keepChoice(s, keys::kImportFit, picture::kFitChoices, c.fit);
+    stored::keepChoice(s, keys::kImportRotation, picture::kRotationChoices, c.rotation);
+    stored::keepChoice(s, keys::kImportFlip, picture::kFlipChoices, c.flip);
+    stored::keepChoice(s, keys::kImportDither, picture::kDitherChoices, c.dither);
+    stored::keepChoice(s, keys::kImportTone, picture::kToneChoices, c.tone);
     s.setValue(QLatin1String(keys::kImportThreshold), c.threshold);
     s.setValue(QLatin1String(keys::kImportAuto), c.autoThreshold);
     s.setValue(QLatin1String(keys::kImportInvert), c.invert);

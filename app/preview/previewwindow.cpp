@@ -4,7 +4,6 @@
 #include "app/settings/settingskeys.h"
 #include "app/settings/storedvalues.h"
 #include "app/widgets/namedcontrols.h"
-#include "common/choicelist.h"
 #include "common/filewrite.h"
 
 #include <QAccessible>
@@ -76,8 +75,8 @@ PreviewWindow::PreviewWindow(Host &host, Source source, QWidget *parent)
 void PreviewWindow::restoreSettings()
 {
     const QSettings &s = m_host.settings();
-    if (const std::optional<int> colours = stored::indexOf(
-            s, keys::kPreviewColours, common::textsOf(kLcdColours, &LcdColours::name))) {
+    if (const std::optional<int> colours =
+            stored::choiceIndex(s, keys::kPreviewColours, kLcdColours)) {
         const QSignalBlocker quiet(m_colours);
         m_colours->setCurrentIndex(*colours);
         redraw();
@@ -90,9 +89,7 @@ void PreviewWindow::keepSettings()
 {
     QSettings &s = m_host.settings();
     s.setValue(QLatin1String(keys::kPreviewGeometry), saveGeometry());
-    const int scheme = std::clamp(m_colours->currentIndex(), 0, int(kLcdColours.size()) - 1);
-    s.setValue(QLatin1String(keys::kPreviewColours),
-               QLatin1String(kLcdColours[std::size_t(scheme)].name));
+    stored::keepChoice(s, keys::kPreviewColours, kLcdColours, m_colours->currentIndex());
 }
 
 void PreviewWindow::hideEvent(QHideEvent *event)

@@ -24,4 +24,16 @@ QStringList textsOf(const Table &table, const char *const Entry::*text)
     return texts;
 }
 
+// The entry of a table whose `member` is `value`, or the table's first entry when none is:
+// entryOf(kFitChoices, &FitChoice::fit, Fit::Inside).
+template <typename Table, typename Entry, typename Value>
+constexpr const Entry &entryOf(const Table &table, Value Entry::*member, Value value)
+{
+    for (const Entry &entry : table) {
+        if (entry.*member == value)
+            return entry;
+    }
+    return table.front();
+}
+
 } // namespace common

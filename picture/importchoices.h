@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/choicelist.h"
 #include "picture/onebit.h"
 #include "picture/picturefit.h"
 
@@ -82,47 +83,23 @@ inline constexpr std::array<ToneChoice, 2> kToneChoices{{
 // The table's entry of a choice.
 constexpr const FitChoice &choiceOf(Fit fit)
 {
-    for (const FitChoice &c : kFitChoices) {
-        if (c.fit == fit)
-            return c;
-    }
-    return kFitChoices.front();
+    return common::entryOf(kFitChoices, &FitChoice::fit, fit);
 }
-
 constexpr const DitherChoice &choiceOf(Dither dither)
 {
-    for (const DitherChoice &c : kDitherChoices) {
-        if (c.dither == dither)
-            return c;
-    }
-    return kDitherChoices.front();
+    return common::entryOf(kDitherChoices, &DitherChoice::dither, dither);
 }
-
 constexpr const RotationChoice &choiceOf(Rotation rotation)
 {
-    for (const RotationChoice &c : kRotationChoices) {
-        if (c.rotation == rotation)
-            return c;
-    }
-    return kRotationChoices.front();
+    return common::entryOf(kRotationChoices, &RotationChoice::rotation, rotation);
 }
-
 constexpr const FlipChoice &choiceOf(Flip flip)
 {
-    for (const FlipChoice &c : kFlipChoices) {
-        if (c.flip == flip)
-            return c;
-    }
-    return kFlipChoices.front();
+    return common::entryOf(kFlipChoices, &FlipChoice::flip, flip);
 }
-
 constexpr const ToneChoice &choiceOf(Tone tone)
 {
-    for (const ToneChoice &c : kToneChoices) {
-        if (c.tone == tone)
-            return c;
-    }
-    return kToneChoices.front();
+    return common::entryOf(kToneChoices, &ToneChoice::tone, tone);
 }
 
 } // namespace picture

@@ -10,9 +10,7 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -119,12 +117,11 @@ int convertAndWrite(const Options &o)
             QByteArray bytes = c.text.toUtf8();
             if (several && !bytes.endsWith('\n'))
                 bytes += '\n';
-            std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+            writeStandardOutput(bytes);
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        printError(QStringLiteral("cannot write standard output: %1")
-                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (const QString fault = standardOutputFault(); !fault.isEmpty()) {
+        printError(fault);
         status = kExitFailed;
     }
     return status;

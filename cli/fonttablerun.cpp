@@ -80,11 +80,9 @@ int writeFontTable(const FontTableRun &run, const QString &output)
     for (const QString &warning : table.glyphs.warnings)
         printLine(stderr, QStringLiteral("tavrel-convert: --font %1: %2").arg(run.font, warning));
     if (target.isEmpty()) {
-        const QByteArray bytes = table.text.toUtf8();
-        if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) !=
-                std::size_t(bytes.size()) ||
-            std::fflush(stdout) != 0) {
-            printLine(stderr, QStringLiteral("tavrel-convert: cannot write standard output"));
+        writeStandardOutput(table.text.toUtf8());
+        if (const QString fault = standardOutputFault(); !fault.isEmpty()) {
+            printLine(stderr, QStringLiteral("tavrel-convert: ") + fault);
             return kExitFailed;
         }
         return kExitDone;

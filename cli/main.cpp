@@ -125,9 +125,9 @@ int sendPicture(const cli::Options &o)
             return cli::kExitFailed;
         }
     } else if (o.output == cli::kStandardStream) {
-        print(stdout, c.text);
-        if (std::fflush(stdout) != 0) {
-            print(stderr, QStringLiteral("tavrel-convert: cannot write standard output\n"));
+        cli::writeStandardOutput(c.text.toUtf8());
+        if (const QString fault = cli::standardOutputFault(); !fault.isEmpty()) {
+            print(stderr, QStringLiteral("tavrel-convert: %1\n").arg(fault));
             return cli::kExitFailed;
         }
     }

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace cli {
@@ -53,6 +57,19 @@ QString pictureAt(const QString &target, const QStringList &pictures)
             return picture;
     }
     return {};
+}
+
+void writeStandardOutput(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+}
+
+QString standardOutputFault()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return {};
+    return QStringLiteral("cannot write standard output: %1")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace cli

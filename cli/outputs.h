@@ -35,4 +35,10 @@ OutputPlan planOutput(const QString &output, qsizetype pictureCount);
 // also through a link), or empty. Standard input and files that do not exist are none.
 QString pictureAt(const QString &target, const QStringList &pictures);
 
+// Writes the bytes to standard output; the text stays buffered until the fault is asked.
+void writeStandardOutput(const QByteArray &bytes);
+// Flushes standard output: empty when everything written went out, else the reason
+// ("cannot write standard output: No space left on device").
+QString standardOutputFault();
+
 } // namespace cli

@@ -117,12 +117,8 @@ void FormatFields::presetChosen(int item)
 
 void FormatFields::fillFromPreset()
 {
-    const convert::OutputFormat texts = convert::fieldTexts(presetForm(*m_preset));
     m_filling = true;
-    m_header->setText(texts.header);
-    m_format->setText(texts.format);
-    m_delimiter->setText(texts.delimiter);
-    m_footer->setText(texts.footer);
+    setTexts(convert::fieldTexts(presetForm(*m_preset)));
     m_filling = false;
     // A long header shows from its start, as it would after typing it and pressing Home.
     for (QLineEdit *box : {m_header, m_format, m_delimiter, m_footer})

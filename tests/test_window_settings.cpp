@@ -120,7 +120,7 @@ TEST_F(SettingsWindowTest, StartWithMyLastSettingsBringsTheWorkspaceBack)
     EXPECT_EQ(ws().matrixMode, 0);
     EXPECT_TRUE(find<QRadioButton>("Option2_0")->isChecked());
     EXPECT_TRUE(find("LCD")->isHidden());
-    EXPECT_EQ(boxText("txthead"), QStringLiteral("const unsigned char frame[] = {"));
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("static const unsigned char frame[] = {"));
     EXPECT_EQ(boxText("txtfrmt"), QStringLiteral("0x"));
     EXPECT_EQ(boxText("txtDelim"), QStringLiteral(", "));
     EXPECT_EQ(boxText("txtfoot"), QStringLiteral("};"));

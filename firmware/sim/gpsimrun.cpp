@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace picsim {
 
@@ -177,6 +178,24 @@ void parseEeprom(std::string output, std::vector<uint8_t> &eeprom)
     }
 }
 
+// The controllers' status on the LCD's lines: the module answers reads on D0..D7.
+std::string statusModuleLines(const std::string &library, bool csActiveLow)
+{
+    std::string lines = "module library " + library + "\nmodule load " +
+                        (csActiveLow ? "tavrel_lcdstatus_cslow" : "tavrel_lcdstatus") + " lcd\n";
+    const std::pair<const char *, const char *> wires[] = {
+        {"portd0", "d0"},  {"portd1", "d1"},  {"portd2", "d2"},  {"portd3", "d3"},
+        {"portd4", "d4"},  {"portd5", "d5"},  {"portd6", "d6"},  {"portd7", "d7"},
+        {"portb0", "di"},  {"portb1", "e"},   {"porta2", "rw"},  {"portb2", "cs1"},
+        {"portb3", "cs2"}, {"portb4", "cs3"}, {"portb5", "cs4"}, {"porte0", "cd"},
+        {"porte1", "wr"},  {"porta3", "rd"},  {"porte2", "ce"}};
+    for (const auto &[pin, lcd] : wires) {
+        lines +=
+            std::string("node n") + lcd + "\nattach n" + lcd + " " + pin + " lcd." + lcd + "\n";
+    }
+    return lines;
+}
+
 } // namespace
 
 SimResult simulate(const Build &build, const Stream &stream, const SimOptions &options)
@@ -233,9 +252,13 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                                       define("BAUD", build.baud),
                                       "-D",
                                       define("WAITCHR", static_cast<unsigned char>(build.wait))};
-    if (build.mode0Ks0108) {
-        gpasm.push_back("-D");
-        gpasm.push_back("MODE0_KS0108");
+    for (const auto &[on, name] :
+         {std::pair{build.mode0Ks0108, "MODE0_KS0108"}, std::pair{build.csActiveLow, "KS_CS_LOW"},
+          std::pair{build.writeOnly, "LCD_WRITE_ONLY"}}) {
+        if (on) {
+            gpasm.push_back("-D");
+            gpasm.push_back(name);
+        }
     }
     gpasm.push_back(fs::absolute(build.source).string());
     if (runProgram(gpasm, dir, dir + "/gpasm.txt") != 0 || !fs::exists(dir + "/fw.cod")) {
@@ -249,6 +272,10 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
     result.streamEnd = line.end;
     result.received = std::move(line.received);
     const std::vector<Edge> &edges = line.edges;
+    if (!fs::exists(options.statusModule)) {
+        result.error = options.statusModule + ": the LCD status module is missing";
+        return result;
+    }
     {
         std::ofstream st(dir + "/st.txt");
         st << "0 0\n1 5\n";
@@ -276,6 +303,8 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                   "node nscl\n"
                   "attach nsda portc4 ee.SDA psda.pin\n"
                   "attach nscl portc3 ee.SCL pscl.pin\n"
+               << statusModuleLines(options.statusModule, build.csActiveLow)
+               << ""
                   // the line from the PC on RC7
                   "module load FileStimulus rx\n"
                   "node nrx\n"

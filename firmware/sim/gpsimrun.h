@@ -18,6 +18,8 @@ struct Build
     int baud = 19200;
     char wait = ']';
     bool mode0Ks0108 = false;
+    bool csActiveLow = false; // the KS0108's chip selects
+    bool writeOnly = false;   // no status reads: fixed waits after every write
 };
 
 struct SimOptions
@@ -25,7 +27,8 @@ struct SimOptions
     int lineBaud = 19200;
     std::string workDir; // kept when given, else a temporary folder
     int timeoutSeconds = 120;
-    bool logBus = true; // the LCD's lines; without them only answers and the busy LED
+    bool logBus = true;       // the LCD's lines; without them only answers and the busy LED
+    std::string statusModule; // the gpsim module library that answers status reads
 };
 
 // A write to one of the registers that drive the pins the firmware uses.

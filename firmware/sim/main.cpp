@@ -19,6 +19,9 @@
 #ifndef TAVREL_FIRMWARE_SOURCE
 #define TAVREL_FIRMWARE_SOURCE "firmware/tavrel.asm"
 #endif
+#ifndef TAVREL_LCDSTATUS_MODULE
+#define TAVREL_LCDSTATUS_MODULE "libtavrel_lcdstatus.so"
+#endif
 
 namespace {
 
@@ -54,6 +57,10 @@ Options:
                      for an EEPROM load).
   --wait C           The wait character (default ]).
   --clock MHZ        PIC clock, 4 or 20 (default 4).
+  --cs-low           The KS0108's chip selects are active low (the firmware built
+                     with KS_CS_LOW).
+  --write-only       The LCD wired for writing only (the firmware built with
+                     LCD_WRITE_ONLY): fixed waits instead of status reads.
   --display ADDR     After the text, send the EEPROM display command for the
                      picture at ADDR (decimal 0-9999) in the byte matrix.
   --show WHAT        lcd or eeprom: what OUT.pbm shows (default: the EEPROM
@@ -88,6 +95,8 @@ struct Options
     std::optional<double> xmitDelay;
     char wait = ']';
     int clockMhz = 4;
+    bool csLow = false;
+    bool writeOnly = false;
     std::optional<int> display;
     std::string show;
     bool shortestDelay = false;
@@ -170,6 +179,10 @@ Options parseOptions(int argc, char **argv)
             if (v != "4" && v != "20")
                 throw UsageError{"--clock: \"" + v + "\" is not 4 or 20"};
             o.clockMhz = v == "4" ? 4 : 20;
+        } else if (arg == "--cs-low") {
+            o.csLow = true;
+        } else if (arg == "--write-only") {
+            o.writeOnly = true;
         } else if (arg == "--display") {
             const std::string v = value();
             if (!wholeNumber(v, 0, 9999, n))
@@ -377,9 +390,11 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     build.wait = o.wait;
     build.mode0Ks0108 =
         !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
+    build.csActiveLow = o.csLow;
+    build.writeOnly = o.writeOnly;
 
     Outcome out;
-    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus});
+    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_LCDSTATUS_MODULE});
     if (!out.sim.ran) {
         out.status = kExitNoSimulation;
         return out;
@@ -388,8 +403,8 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     out.fifoNote = fifoNote(out.sim);
     const double cps = out.sim.cyclesPerSecond;
 
-    Ks0108Model ks(o.width, o.height, cps, false);
-    T6963cModel t6(o.width, o.height, cps);
+    Ks0108Model ks(o.width, o.height, cps, o.csLow);
+    T6963cModel t6(o.width, o.height, cps, o.writeOnly);
     const bool ksWired = ks0108Fits(o.width, o.height);
     for (const BusEvent &e : out.sim.events) {
         if (ksWired)

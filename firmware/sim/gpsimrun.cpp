@@ -156,32 +156,10 @@ void parseLog(const std::string &path, bool bus, std::vector<BusEvent> &events)
     }
 }
 
-// "eeData[$40..$41]     = $93": runs of equal bytes, the end not included, except the
-// last run, which reaches the last byte. gpsim pads the name with a NUL and blanks.
-void parseEeprom(std::string output, std::vector<uint8_t> &eeprom)
-{
-    eeprom.assign(32768, 0);
-    std::replace(output.begin(), output.end(), '\0', ' ');
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t at = line.find("eeData[$");
-        if (at == std::string::npos || (at > 0 && line[at - 1] == '.'))
-            continue;
-        unsigned long from = 0, to = 0, value = 0;
-        if (std::sscanf(line.c_str() + at, "eeData[$%lx..$%lx] = $%lx", &from, &to, &value) != 3)
-            continue;
-        if (to == eeprom.size() - 1)
-            to = eeprom.size();
-        for (unsigned long a = from; a < to && a < eeprom.size(); ++a)
-            eeprom[a] = uint8_t(value);
-    }
-}
-
 // The controllers' status on the LCD's lines: the module answers reads on D0..D7.
-std::string statusModuleLines(const std::string &library, bool csActiveLow)
+std::string statusModuleLines(bool csActiveLow)
 {
-    std::string lines = "module library " + library + "\nmodule load " +
+    std::string lines = std::string("module load ") +
                         (csActiveLow ? "tavrel_lcdstatus_cslow" : "tavrel_lcdstatus") + " lcd\n";
     const std::pair<const char *, const char *> wires[] = {
         {"portd0", "d0"},  {"portd1", "d1"},  {"portd2", "d2"},  {"portd3", "d3"},
@@ -272,8 +250,8 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
     result.streamEnd = line.end;
     result.received = std::move(line.received);
     const std::vector<Edge> &edges = line.edges;
-    if (!fs::exists(options.statusModule)) {
-        result.error = options.statusModule + ": the LCD status module is missing";
+    if (!fs::exists(options.modules)) {
+        result.error = options.modules + ": tavrel-picsim's gpsim modules are missing";
         return result;
     }
     {
@@ -295,15 +273,18 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                << long(build.clockMhz) * 1000000
                << "\n"
                   "module library libgpsim_modules\n"
+                  "module library "
+               << options.modules
+               << "\n"
                   // 24LC256 on RC3 (SCL) and RC4 (SDA) with its pull-up resistors
-                  "module load I2C-EEPROM256k ee\n"
+                  "module load tavrel_24lc256 ee\n"
                   "module load pullup psda\n"
                   "module load pullup pscl\n"
                   "node nsda\n"
                   "node nscl\n"
-                  "attach nsda portc4 ee.SDA psda.pin\n"
-                  "attach nscl portc3 ee.SCL pscl.pin\n"
-               << statusModuleLines(options.statusModule, build.csActiveLow)
+                  "attach nsda portc4 ee.sda psda.pin\n"
+                  "attach nscl portc3 ee.scl pscl.pin\n"
+               << statusModuleLines(build.csActiveLow)
                << ""
                   // the line from the PC on RC7
                   "module load FileStimulus rx\n"
@@ -327,7 +308,6 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                   "run\n"
                   "log off\n"
                   "cycles\n"
-                  "ee.eeData\n"
                   "quit\n";
         if (!script) {
             result.error = dir + "/run.stc: cannot be written";
@@ -351,7 +331,9 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
         return result;
     }
     parseLog(dir + "/lg.log", options.logBus, result.events);
-    parseEeprom(output, result.eeprom);
+    const std::string eeprom = readFile(dir + "/eeprom.bin");
+    result.eeprom.assign(eeprom.begin(), eeprom.end());
+    result.eeprom.resize(32768, 0xFF);
     result.finalCycle = result.events.empty() ? 0 : result.events.back().cycle;
     // "cycles" prints the cycle counter where the run stopped
     const std::size_t at = output.rfind("cycles = ");

@@ -27,8 +27,8 @@ struct SimOptions
     int lineBaud = 19200;
     std::string workDir; // kept when given, else a temporary folder
     int timeoutSeconds = 120;
-    bool logBus = true;       // the LCD's lines; without them only answers and the busy LED
-    std::string statusModule; // the gpsim module library that answers status reads
+    bool logBus = true;  // the LCD's lines; without them only answers and the busy LED
+    std::string modules; // the module library of the LCDs' status and the 24LC256
 };
 
 // A write to one of the registers that drive the pins the firmware uses.

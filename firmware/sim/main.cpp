@@ -23,8 +23,8 @@
 #ifndef TAVREL_FIRMWARE_SOURCE
 #define TAVREL_FIRMWARE_SOURCE "firmware/tavrel.asm"
 #endif
-#ifndef TAVREL_LCDSTATUS_MODULE
-#define TAVREL_LCDSTATUS_MODULE "libtavrel_lcdstatus.so"
+#ifndef TAVREL_GPSIM_MODULES
+#define TAVREL_GPSIM_MODULES "libtavrel_gpsim.so"
 #endif
 
 namespace {
@@ -432,7 +432,7 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     build.writeOnly = o.writeOnly;
 
     Outcome out;
-    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_LCDSTATUS_MODULE});
+    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_GPSIM_MODULES});
     if (!out.sim.ran) {
         out.status = kExitNoSimulation;
         return out;

@@ -4,34 +4,20 @@
 // data bus while a read is on; what the firmware writes is read from gpsim's log
 // afterwards and checked by the models of tavrel-picsim, under the same busy rule.
 //
-// Loaded with "module library libtavrel_lcdstatus.so", then "module load
-// tavrel_lcdstatus lcd" (chip selects active high) or "tavrel_lcdstatus_cslow".
+// Loaded with "module load tavrel_lcdstatus lcd" (chip selects active high) or
+// "tavrel_lcdstatus_cslow".
+#include "gpsimmodules.h"
+
 #include "../busrule.h"
 
 #include <gpsim_time.h>
-#include <modules.h>
-#include <stimuli.h>
 
 #include <array>
 #include <string>
 
+namespace tavrelgpsim {
+
 namespace {
-
-class LcdStatus;
-
-// An input of the module: tells the module of every level change.
-class WatchedPin : public IO_bi_directional
-{
-public:
-    WatchedPin(LcdStatus *owner, const std::string &name)
-        : IO_bi_directional(name.c_str()), m_owner(owner)
-    {
-    }
-    void setDrivenState(bool state) override;
-
-private:
-    LcdStatus *m_owner;
-};
 
 class LcdStatus : public Module
 {
@@ -50,7 +36,7 @@ public:
         const char *const names[kControls] = {"di",  "e",  "rw", "cs1", "cs2", "cs3",
                                               "cs4", "cd", "wr", "rd",  "ce"};
         for (int i = 0; i < kControls; ++i) {
-            m_control[std::size_t(i)] = new WatchedPin(this, names[i]);
+            m_control[std::size_t(i)] = new WatchedPin(names[i], [this] { changed(); });
             addSymbol(m_control[std::size_t(i)]);
             assign_pin(n++, m_control[std::size_t(i)]);
         }
@@ -183,21 +169,16 @@ private:
     bool m_built = false;
 };
 
-void WatchedPin::setDrivenState(bool state)
-{
-    IO_bi_directional::setDrivenState(state);
-    m_owner->changed();
-}
-
-Module_Types modules[] = {
-    {{"tavrel_lcdstatus", "tavrel_lcdstatus"}, LcdStatus::activeHigh},
-    {{"tavrel_lcdstatus_cslow", "tavrel_lcdstatus_cslow"}, LcdStatus::activeLow},
-    {{nullptr, nullptr}, nullptr},
-};
-
 } // namespace
 
-extern "C" Module_Types *get_mod_list()
+Module *lcdStatusActiveHigh(const char *name)
 {
-    return modules;
+    return LcdStatus::activeHigh(name);
 }
+
+Module *lcdStatusActiveLow(const char *name)
+{
+    return LcdStatus::activeLow(name);
+}
+
+} // namespace tavrelgpsim

@@ -37,7 +37,8 @@
 #define WAITCHR ']'             ; the wait character before every chunk
   endif
   ifndef SILENCE_MS
-#define SILENCE_MS 3000         ; a command that gets no character for this long fails
+#define SILENCE_MS 33000        ; a command that gets no character for this long fails:
+                                ; longer than the longest transmit delay, 32767 ms
   endif
 ; -DLCD_WRITE_ONLY: the LCD's R/W (KS0108) or /RD (T6963C) is tied for writing; the
 ; firmware then waits a fixed time after every write instead of reading the status.
@@ -119,12 +120,14 @@ BRG_VALUE       equ     (FOSC / BAUD + 2) / 4 - 1
         error   "BAUD cannot be reached at this FOSC"
   endif
 
-; Timer 0 counts instruction cycles / 256; it overflows SILENCE_MS after a preload.
+; Timer 0 counts instruction cycles / 256; SILENCE_MS is the overflow after a preload
+; and T0_ROUNDS more full rounds of it.
 T0_TICKS        equ     SILENCE_MS * (FOSC / 4 / 256) / 1000
-  if T0_TICKS > 65535
-        error   "SILENCE_MS is too long for this FOSC"
+T0_ROUNDS       equ     (T0_TICKS - 1) / 65536
+  if T0_TICKS < 1 || T0_ROUNDS > 255
+        error   "SILENCE_MS is out of range for this FOSC"
   endif
-T0_PRELOAD      equ     65536 - T0_TICKS
+T0_PRELOAD      equ     65536 - (T0_TICKS - T0_ROUNDS * 65536)
 
 EE_BYTES        equ     32768           ; 24LC256
 EE_PAGE         equ     64
@@ -184,6 +187,9 @@ CS_NONE         equ     0
         ks_x, ks_page           ; KS0108 position of the next byte
         lcd_b, lcd_try          ; the byte to write, status reads left
         t6_mask                 ; T6963C status bits that say ready: STA0|STA1 or STA3
+        t0_left                 ; timer 0 rounds left before silence fails
+        cut_l, cut_h            ; where the command that a "*" cut short was cut
+        save_tl, save_th        ; the text being sent while the cut is told
         lc_n
         num_l, num_h, numd, p_l, p_h
         i2c_b, i2c_cnt, i2c_ack
@@ -201,6 +207,7 @@ READDR          equ     2       ; KS0108: address the chip before the next byte
 SOFT_TO         equ     3       ; getc returns 0 on silence instead of failing
 PROBING         equ     4       ; start-up: a controller that does not answer is skipped
 ABSENT          equ     5       ; the controller being set up did not answer
+CUT             equ     6       ; a command was cut short by a "*": to be told
 
 BUF             equ     0x100   ; one chunk: up to 64 bytes
 TXRING          equ     0x200   ; 128 bytes
@@ -586,6 +593,8 @@ ck_other:
 
 ck_full:
         bsf     LATA, LED               ; from here the line is not read
+        btfsc   flags, CUT
+        call    tell_cut
         movf    target, W
         bnz     ck_eeprom
         call    lcd_chunk
@@ -635,6 +644,9 @@ picture_end:
         call    is_end
         btfsc   STATUS, Z
         bra     pe_ok
+        movf    rxc, W
+        xorlw   '*'
+        bz      pe_ok
         goto    err_more
 pe_ok:
         PUTS    m_ok
@@ -649,6 +661,10 @@ pe_eeprom:
         call    put_start
 pe_end:
         call    crlf
+        movf    rxc, W                  ; a "*" instead of the closing space begins the next
+        xorlw   '*'
+        btfsc   STATUS, Z
+        goto    command
         goto    idle
 
 ; Z set when the character in rxc ends a text: a blank, CR or LF.
@@ -939,6 +955,14 @@ err_eeprom:
         PUTS    m_eeprom
         goto    fail
 
+; A "*" inside a command: the command ends and the "*" begins the next one.
+err_cut:
+        clrf    STKPTR
+        movff   pos_l, cut_l
+        movff   pos_h, cut_h
+        bsf     flags, CUT
+        goto    command
+
 err_lcd:
         clrf    STKPTR
         bsf     LATE, T6_CE
@@ -973,6 +997,8 @@ getc:
         movlw   low(T0_PRELOAD)
         movwf   TMR0L
         bcf     INTCON, TMR0IF
+        movlw   T0_ROUNDS
+        movwf   t0_left
 gc_wait:
         btfsc   RCSTA, OERR
         goto    err_overrun
@@ -981,6 +1007,12 @@ gc_wait:
         call    tx_pump
         btfss   INTCON, TMR0IF
         bra     gc_wait
+        bcf     INTCON, TMR0IF
+        movf    t0_left, W
+        bz      gc_silent
+        decf    t0_left, F
+        bra     gc_wait
+gc_silent:
         btfss   flags, SOFT_TO
         goto    err_timeout
         clrf    rxc
@@ -992,6 +1024,13 @@ gc_got:
         movwf   rxc
         infsnz  pos_l, F
         incf    pos_h, F
+        xorlw   '*'                     ; a new command cuts this one short
+        bz      gc_star
+        movf    rxc, W
+        return
+gc_star:
+        btfss   flags, SOFT_TO          ; after a whole picture it only follows it
+        goto    err_cut
         movf    rxc, W
         return
 gc_framing:
@@ -1079,12 +1118,32 @@ tx_pump:
         return
 
 puts:
+        btfsc   flags, CUT              ; a cut command is told before the next line
+        call    tell_cut
+puts_loop:
         tblrd*+
         movf    TABLAT, W
         bz      puts_end
         call    putc
-        bra     puts
+        bra     puts_loop
 puts_end:
+        return
+
+; "ERR picture cut at character N" for the command a "*" cut short. Told once the PIC
+; has time for it (a chunk in, or the next answer), not as the "*" comes: the header
+; after it comes back to back.
+tell_cut:
+        bcf     flags, CUT
+        movff   TBLPTRL, save_tl
+        movff   TBLPTRH, save_th
+        PUTS    m_cut
+        NUM16   cut_h, cut_l
+        call    put_dec
+        call    crlf
+        movff   save_th, TBLPTRH
+        movff   save_tl, TBLPTRL
+        movlw   upper(m_ready)          ; every text is in the first 64 KB
+        movwf   TBLPTRU
         return
 
 crlf:
@@ -1722,6 +1781,7 @@ m_takes         db      " takes ", 0
 m_room          db      " do not fit the EEPROM from ", 0
 m_eeprom        db      "ERR EEPROM does not answer", 0
 m_lcd           db      "ERR LCD does not answer", 0
+m_cut           db      "ERR picture cut at character ", 0
 m_command       db      "ERR display command at character ", 0
 m_display       db      "ERR display command does not fit this ", 0
 

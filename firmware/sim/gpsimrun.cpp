@@ -198,6 +198,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
         temporary = true;
     } else {
         std::error_code ec;
+        dir = fs::absolute(dir).lexically_normal().string(); // gpasm and gpsim run inside it
         fs::create_directories(dir, ec);
         if (ec) {
             result.error = dir + ": " + ec.message();

@@ -68,7 +68,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
 
 // The simulated seconds after the stream's end that the firmware gets to answer: more
 // than its silence timeout, so that a stream that stops short is answered too.
-constexpr double kAnswerSeconds = 5.0;
+constexpr double kAnswerSeconds = 35.0;
 // Where the stream begins: the firmware has started and greeted by then.
 constexpr double kStreamStartSeconds = 0.3;
 

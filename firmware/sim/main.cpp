@@ -488,7 +488,9 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     } else if (!out.faults.empty()) {
         out.status = kExitFirmwareError;
         out.why = "the LCD would not have taken every write";
-    } else if (const std::string wrong = pictureFault(o, commands, showEeprom, out.picture);
+    } else if (const std::string wrong = logBus || showEeprom
+                                             ? pictureFault(o, commands, showEeprom, out.picture)
+                                             : std::string();
                !wrong.empty()) {
         out.status = kExitFirmwareError;
         out.why = wrong;

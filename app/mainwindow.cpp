@@ -229,7 +229,7 @@ void MainWindow::convert()
         horizontal ? m_canvas->horizontalRows() : CanvasPanel::HorizontalRows{};
     m_bytesFromFile = horizontal && rows.fromFile;
     m_bytesOneIsBlack = rows.oneIsBlack;
-    m_convertSource->setText(!horizontal      ? QStringLiteral("Vertical bytes from the canvas")
+    m_convertSource->setText(!horizontal     ? QStringLiteral("Vertical bytes from the canvas")
                              : rows.fromFile ? QStringLiteral("Horizontal bytes from the file "
                                                               "loaded last")
                                              : QStringLiteral("Horizontal bytes from the canvas"));

@@ -90,7 +90,8 @@ TEST_F(WorkflowWindowTest, TheCanvasConvertsAsASaveAndALoadOfItWould)
     stripes.width = 240;
     stripes.height = 64;
     stripes.bit = [](int x, int y) { return ((x + y) / 5) % 2 == 1; };
-    const QString loaded = writeTestFile(dir.path(), QStringLiteral("stripes.bmp"), stripes.build());
+    const QString loaded =
+        writeTestFile(dir.path(), QStringLiteral("stripes.bmp"), stripes.build());
     for (const bool inverted : {true, false}) {
         SCOPED_TRACE(inverted ? "Load inverted" : "not inverted");
         click("Command5"); // Clear frees "Load inverted"

@@ -160,9 +160,10 @@ void CanvasPanel::explainTools()
     explain(m_import, QStringLiteral("Import any picture (PNG, JPEG, SVG, ...) onto the canvas at "
                                      "the LCD size, for either byte matrix"));
     explain(m_save, QStringLiteral("Save the canvas as a one-bit BMP, which Load reads back"));
-    explain(m_convert, QStringLiteral("Turn the canvas into bytes in the output window, in the byte "
-                                      "matrix and output format chosen; horizontal bytes of a "
-                                      "loaded file left as it is are its rows as read"));
+    explain(m_convert,
+            QStringLiteral("Turn the canvas into bytes in the output window, in the byte "
+                           "matrix and output format chosen; horizontal bytes of a "
+                           "loaded file left as it is are its rows as read"));
     explain(m_draw, QStringLiteral("The pen draws black pixels"));
     explain(m_erase, QStringLiteral("The pen draws white pixels"));
     explain(m_clear, QStringLiteral("Clear the canvas to white; frees the LCD size and Load "

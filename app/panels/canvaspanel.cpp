@@ -350,8 +350,8 @@ CanvasPanel::HorizontalRows CanvasPanel::horizontalRows() const
         return {m_pixelRows, true, m_rowsInverted};
     const bool inverted = m_loadInverted->isChecked();
     HorizontalRows made{canvas::emptyPixelRows(), false, inverted};
-    canvas::storePixelRows(made.table, canvas::rowsOfPicture(m_canvas.image(), m_lcdWidth,
-                                                             m_lcdHeight, inverted));
+    canvas::storePixelRows(
+        made.table, canvas::rowsOfPicture(m_canvas.image(), m_lcdWidth, m_lcdHeight, inverted));
     return made;
 }
 

@@ -10,9 +10,10 @@
 ;
 ; The stream: "*", mode, buffer (2 hex digits), start address (4), "0", PIC delay
 ; (1 or 2 hex digits), then for every chunk the wait character and `buffer` hex
-; digits, then a space. There is no handshake: after each chunk the PIC writes it out
-; and waits the PIC delay without reading the line, and the program's transmit delay
-; must cover that time.
+; digits, then a space. After each chunk the PIC writes it out and waits the PIC delay
+; without reading the line: the program's transmit delay must cover that time, or the
+; program listens for the XON (0x11) the PIC sends each time it is ready to read the
+; next wait character (after the header, and after each chunk).
 
         LIST    P=18F4620, R=DEC
         #include <p18f4620.inc>
@@ -129,6 +130,10 @@ T0_ROUNDS       equ     (T0_TICKS - 1) / 65536
   endif
 T0_PRELOAD      equ     65536 - (T0_TICKS - T0_ROUNDS * 65536)
 
+XON             equ     0x11
+; A character time and a half in rounds of header_xon's wait (7 cycles).
+XON_WAIT        equ     (FOSC / 4 / BAUD) * 15 / 7
+
 EE_BYTES        equ     32768           ; 24LC256
 EE_PAGE         equ     64
 EE_WRITE        equ     0xA0            ; control byte, A2..A0 tied low
@@ -190,6 +195,7 @@ CS_NONE         equ     0
         t0_left                 ; timer 0 rounds left before silence fails
         cut_l, cut_h            ; where the command that a "*" cut short was cut
         save_tl, save_th        ; the text being sent while the cut is told
+        xw_l, xw_h              ; header_xon's wait
         lc_n
         num_l, num_h, numd, p_l, p_h
         i2c_b, i2c_cnt, i2c_ack
@@ -208,6 +214,7 @@ SOFT_TO         equ     3       ; getc returns 0 on silence instead of failing
 PROBING         equ     4       ; start-up: a controller that does not answer is skipped
 ABSENT          equ     5       ; the controller being set up did not answer
 CUT             equ     6       ; a command was cut short by a "*": to be told
+XONSENT         equ     7       ; the XON after the header is sent
 
 BUF             equ     0x100   ; one chunk: up to 64 bytes
 TXRING          equ     0x200   ; 128 bytes
@@ -404,6 +411,7 @@ idle_told:
 
 command:
         bcf     flags, QUIET
+        bcf     flags, XONSENT
         movlw   1
         movwf   pos_l
         clrf    pos_h
@@ -478,8 +486,13 @@ hd_digit:
         goto    err_header
         movff   tmp, POSTINC0
         incf    ndig, F
+        movlw   6                       ; six digits: the header may be whole
+        cpfslt  ndig
+        call    header_xon
         bra     hd_digit
 hd_end:
+        btfss   flags, XONSENT          ; no pause after the header: told now
+        call    send_xon
         movf    dig + 4, W              ; the "0" between address and delay
         bnz     err_header
         movf    ndig, W
@@ -513,6 +526,32 @@ hd_delay:
 
 err_header:
         goto    err_header_far
+
+; After the sixth and seventh header digits. Seven make a whole header; after six a
+; seventh (a delay of 16 ms or more) comes back to back, and the sender pauses after a
+; whole header: a character time and a half without one means the header is whole.
+header_xon:
+        btfsc   flags, XONSENT
+        return
+        movf    ndig, W
+        xorlw   7
+        bz      send_xon
+        movlw   high(XON_WAIT)
+        movwf   xw_h
+        movlw   low(XON_WAIT)
+        movwf   xw_l
+hx_wait:
+        btfsc   PIR1, RCIF              ; 7 cycles a round
+        return
+        decf    xw_l, F
+        movlw   0
+        subwfb  xw_h, F
+        bc      hx_wait
+; XON: ready for the next wait character.
+send_xon:
+        bsf     flags, XONSENT
+        movlw   XON
+        goto    putc
 
 ; Fails unless TOTAL bytes fit the EEPROM from ee_h:ee_l.
 check_room:
@@ -608,6 +647,10 @@ ck_written:
         addwfc  done_h, F
         movf    pdelay, W
         call    delay_ms
+        movf    target, W               ; a load: ready once the EEPROM has written
+        btfss   STATUS, Z
+        call    ee_idle
+        call    send_xon
 wait_again:                             ; the line is read again from here
         bcf     LATA, LED
         movf    done_l, W
@@ -1644,13 +1687,24 @@ ec_byte:
 ; Addresses the EEPROM at ee_h:ee_l for writing, waiting while it finishes a write
 ; cycle (it does not acknowledge meanwhile; at most 5 ms).
 ee_select:
+        rcall   ee_poll
+        bra     es_acked
+
+; Waits until the EEPROM has finished its write cycle.
+ee_idle:
+        rcall   ee_poll
+        goto    i2c_stop
+
+; Start and control byte until the EEPROM acknowledges (the bus is then its own).
+ee_poll:
         movlw   250
         movwf   ee_try
 es_try:
         call    i2c_start
         movlw   EE_WRITE
         call    i2c_write
-        bz      es_acked
+        btfsc   STATUS, Z
+        return
         call    i2c_stop
         WAIT_US 40
         decfsz  ee_try, F

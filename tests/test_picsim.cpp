@@ -536,3 +536,96 @@ TEST(PicSim, VerticalBytesWithoutAFirmwareBuildAreAUsageError)
         EXPECT_TRUE(p.readAllStandardError().contains("8 KS0108 chips")) << size;
     }
 }
+
+// The sender's handshake against the simulated PIC: the PIC's XON ends each pause, the
+// picture is exact and the send shorter than with the timed pauses. A firmware that
+// never sends XON gets the timed pauses.
+struct HandshakeCase
+{
+    const char *name;
+    int width;
+    int height;
+    bool vertical;
+    int buffer;
+    int eeprom;      // an EEPROM load at this address, or -1
+    int xmitDelay;   // ms: enough for the timed send
+    bool xon = true; // the firmware sends its XONs
+};
+
+void PrintTo(const HandshakeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HandshakeTest : public ::testing::TestWithParam<HandshakeCase>
+{
+};
+
+double secondsAfter(const QString &out, const QString &label)
+{
+    const QRegularExpression re(QRegularExpression::escape(label) +
+                                QStringLiteral("[^\\n]*?([0-9.]+) s on the line"));
+    const QRegularExpressionMatch m = re.match(out);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+TEST_P(HandshakeTest, ThePicturesAreExactAndTheSendShorter)
+{
+    const HandshakeCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text =
+        testPicText(dir.path(), c.width, c.height, c.vertical, c.buffer, 10, c.eeprom);
+    const QString textPath = writeTestFile(dir.path(), QStringLiteral("pic.txt"), text.toLatin1());
+    const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+    QStringList args = {"--handshake",  "--report",
+                        "-s",           QStringLiteral("%1x%2").arg(c.width).arg(c.height),
+                        "-m",           c.vertical ? "vertical" : "horizontal",
+                        "--xmit-delay", QString::number(c.xmitDelay)};
+    if (!c.xon) {
+        QFile source(QStringLiteral(TAVREL_FIRMWARE));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QString firmware = QString::fromLatin1(source.readAll());
+        ASSERT_EQ(firmware.count(QLatin1String("send_xon:\n")), 1);
+        firmware.replace(QLatin1String("send_xon:\n"),
+                         QLatin1String("send_xon:\n        return\n"));
+        args << "--firmware"
+             << writeTestFile(dir.path(), QStringLiteral("silent.asm"), firmware.toLatin1());
+    }
+    const Simulation s = runPicsim(args << textPath << pbm, pbm);
+    const std::string shown = s.out.toStdString();
+    ASSERT_EQ(s.exitCode, 0) << shown;
+    const int total = c.width * c.height / 8;
+    EXPECT_EQ(s.answers.size(), 1) << shown;
+    EXPECT_TRUE(s.answers.value(0).startsWith(QStringLiteral("OK %1 bytes").arg(total))) << shown;
+    // the LCD, or the EEPROM after a load
+    EXPECT_TRUE(differences(s.picture, c.width, c.height, sourceDark).isEmpty()) << shown;
+    const int pauses = int(text.count(u']')) + 1; // and the closing space
+    const double handshake = secondsAfter(s.out, QStringLiteral("handshake:"));
+    const double timed = secondsAfter(s.out, QStringLiteral("timed %1 ms:").arg(c.xmitDelay));
+    ASSERT_GT(handshake, 0) << shown;
+    ASSERT_GT(timed, 0) << shown;
+    if (c.xon) {
+        EXPECT_TRUE(s.out.contains(
+            QStringLiteral("%1 pauses ended by XON, 0 by the transmit delay").arg(pauses)))
+            << shown;
+        EXPECT_LT(handshake, timed) << shown;
+    } else {
+        EXPECT_TRUE(s.out.contains(
+            QStringLiteral("0 pauses ended by XON, %1 by the transmit delay").arg(pauses)))
+            << shown;
+        EXPECT_GE(handshake, timed) << "the pause before the closing space is the one more";
+    }
+}
+
+const HandshakeCase kHandshakeCases[] = {
+    {"t6963c_240x64", 240, 64, false, 32, -1, 20},
+    {"ks0108_128x64", 128, 64, true, 32, -1, 20},
+    {"eeprom_128x32_at_1000", 128, 32, false, 128, 1000, 40},
+    {"no_xon_128x32", 128, 32, false, 32, -1, 20, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Handshake, HandshakeTest, ::testing::ValuesIn(kHandshakeCases),
+                         [](const ::testing::TestParamInfo<HandshakeCase> &testInfo) {
+                             return std::string(testInfo.param.name);
+                         });

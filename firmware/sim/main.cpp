@@ -1,11 +1,13 @@
 // tavrel-picsim: the reference PIC firmware on a simulated PIC18F4620 (gpsim), fed the
 // stream the program sends, with the LCD's bus read back into a model of its controller.
 #include "gpsimrun.h"
+#include "handshake.h"
 #include "lcdmodel.h"
 #include "stream.h"
 #include "textpicture.h"
 
 #include "common/lcdsizes.h"
+#include "link/handshake.h"
 #include "link/picprotocol.h"
 
 #include <algorithm>
@@ -74,6 +76,10 @@ Options:
                      moment the line had taken everything before.
   --shortest-delay   Find the shortest transmit delay (in steps of 0.1 ms) at which
                      the firmware takes the text, and write OUT.pbm for it.
+  --handshake        Send as the program does with the handshake on: the pause
+                     before each wait character and before the closing space ends
+                     at the PIC's XON for what was sent before it (the XON comes
+                     back on the line at its speed), or after the transmit delay.
   --report           Print the timing: the time on the line and simulated, the wall
                      time, and how long the PIC does not read after each chunk.
   --firmware FILE    The firmware source (default )" TAVREL_FIRMWARE_SOURCE R"().
@@ -105,6 +111,7 @@ struct Options
     std::string show;
     bool shortestDelay = false;
     bool report = false;
+    bool handshake = false;
     std::string firmware = TAVREL_FIRMWARE_SOURCE;
     std::string keep;
     int timeout = 120;
@@ -197,6 +204,8 @@ Options parseOptions(int argc, char **argv)
             o.isStream = true;
         } else if (arg == "--shortest-delay") {
             o.shortestDelay = true;
+        } else if (arg == "--handshake") {
+            o.handshake = true;
         } else if (arg == "--report") {
             o.report = true;
         } else if (arg == "--firmware") {
@@ -221,9 +230,11 @@ Options parseOptions(int argc, char **argv)
     if (!o.isStream)
         o.input = positional[0];
     o.output = positional.back();
-    if (o.isStream && (o.shortestDelay || o.xmitDelay || o.display))
+    if (o.isStream && (o.shortestDelay || o.xmitDelay || o.display || o.handshake))
         throw UsageError{"--stream carries its own pauses and commands: no --xmit-delay, "
-                         "--display or --shortest-delay"};
+                         "--display, --shortest-delay or --handshake"};
+    if (o.handshake && o.shortestDelay)
+        throw UsageError{"--handshake ends the pauses itself: no --shortest-delay"};
     if (!o.picBaud)
         o.picBaud = o.baud;
     return o;
@@ -294,6 +305,8 @@ Answer answerOf(const SimResult &r)
     uint64_t firstAt = 0;
     for (const BusEvent &e : r.events) {
         if (e.reg != Reg::TxReg)
+            continue;
+        if (piclink::isFlowControl(QChar(e.value))) // flow control, not text
             continue;
         if (line.empty())
             firstAt = e.cycle;
@@ -381,7 +394,8 @@ std::string fifoNote(const SimResult &s)
     std::string line;
     uint64_t lineAt = 0;
     for (const BusEvent &e : s.events) {
-        if (e.reg != Reg::TxReg || e.cycle < s.streamStart)
+        if (e.reg != Reg::TxReg || e.cycle < s.streamStart ||
+            piclink::isFlowControl(QChar(e.value)))
             continue;
         if (line.empty())
             lineAt = e.cycle;
@@ -569,12 +583,90 @@ bool readPicText(const std::string &path, std::string &text)
     return true;
 }
 
-Stream streamFor(const Options &o, const std::string &text, double xmitDelay)
+Stream streamFor(const Options &o, const std::string &text, double xmitDelay,
+                 bool closingPause = false)
 {
     Stream stream = streamFromPicText(text, o.wait, xmitDelay);
+    if (closingPause)
+        stream = withClosingPause(stream, xmitDelay);
     if (o.display)
         stream.push_back({kDisplayPauseMs, displayCommand(o, *o.display)});
     return stream;
+}
+
+struct HandshakeSend
+{
+    Stream stream;
+    Outcome out;
+    HandshakePauses pauses;
+    int simulations = 0;
+};
+
+// The send with the handshake: the pauses follow from when the PIC's XONs come, and
+// those from when the chunks came. Simulated from the timed pauses until the pauses
+// the rule gives for the XONs are the ones that were sent: the XON of a chunk comes a
+// fixed time after it, so the second run settles it, the third confirms it, up to the
+// few cycles of the firmware's polling loops. The send then pauses that much longer,
+// and its own XONs must all have come before the characters they let go.
+HandshakeSend handshakeSend(const Options &o, const std::string &text)
+{
+    constexpr int kMostSimulations = 6;
+    constexpr double kSettledMs = 0.05;
+    HandshakeSend h;
+    h.stream = streamFor(o, text, *o.xmitDelay, true);
+    while (h.simulations < kMostSimulations) {
+        h.out = run(o, h.stream, false);
+        ++h.simulations;
+        if (h.out.status == kExitNoSimulation)
+            return h;
+        h.pauses = handshakePauses(h.stream, h.out.sim, o.baud, o.wait, *o.xmitDelay);
+        if (h.pauses.changeMs < kSettledMs)
+            break;
+        h.stream = h.pauses.stream;
+    }
+    if (h.pauses.changeMs >= kSettledMs) {
+        h.out.status = kExitFirmwareError;
+        h.out.why = "the handshake's pauses did not settle";
+        return h;
+    }
+    for (std::size_t i = 0; i < h.stream.size(); ++i) {
+        if (handshakePause(h.stream, i, o.wait))
+            h.stream[i].pauseMs = std::min(*o.xmitDelay, h.stream[i].pauseMs + kSettledMs);
+    }
+    h.out = run(o, h.stream);
+    ++h.simulations;
+    if (h.out.status == kExitNoSimulation)
+        return h;
+    h.pauses = handshakePauses(h.stream, h.out.sim, o.baud, o.wait, *o.xmitDelay);
+    if (h.pauses.lateMs > 0.001 && h.out.status == kExitOk) {
+        char early[96];
+        std::snprintf(early, sizeof early, "a wait character went %.3f ms before its XON came",
+                      h.pauses.lateMs);
+        h.out.status = kExitFirmwareError;
+        h.out.why = early;
+    }
+    return h;
+}
+
+double lineSeconds(const SimResult &s)
+{
+    return double(s.streamEnd - s.streamStart) / s.cyclesPerSecond;
+}
+
+void printHandshake(const Options &o, const std::string &text, const HandshakeSend &h)
+{
+    const SimResult &s = h.out.sim;
+    std::printf("handshake: %.3f s on the line, %d pauses ended by XON, %d by the transmit "
+                "delay (%d simulations)\n",
+                lineSeconds(s), h.pauses.byXon, h.pauses.byDelay, h.simulations);
+    if (!o.report)
+        return;
+    const Outcome timed = run(o, streamFor(o, text, *o.xmitDelay), false);
+    const double least = double(streamBytes(h.stream).size()) * 10 / o.baud;
+    std::printf("least time: %.3f s (characters x 10 bits / %d baud)\n", least, o.baud);
+    std::printf("handshake / least: %.3f; timed %.0f ms: %.3f s on the line, / least: %.3f\n",
+                lineSeconds(s) / least, *o.xmitDelay, lineSeconds(timed.sim),
+                lineSeconds(timed.sim) / least);
 }
 
 } // namespace
@@ -627,7 +719,16 @@ int main(int argc, char **argv)
     }
 
     Outcome out;
-    if (o.shortestDelay) {
+    if (o.handshake) {
+        HandshakeSend h = handshakeSend(o, text);
+        out = std::move(h.out);
+        if (out.status == kExitNoSimulation) {
+            std::fprintf(stderr, "tavrel-picsim: %s\n", out.sim.error.c_str());
+            return out.status;
+        }
+        stream = h.stream;
+        printHandshake(o, text, h);
+    } else if (o.shortestDelay) {
         // Longer pauses never hurt, so the delays that work are those from some shortest
         // one up: halve the span between one that fails and one that works.
         // The trials leave the LCD's lines out of the log, which halves their time.

@@ -52,6 +52,8 @@
 ; -DMODE0_KS0108: on a 240x64 or 256x64 LCD, mode 0 means a KS0108 (vertical bytes)
 ; rather than a T6963C (horizontal bytes); the program sends mode 0 for both there.
 ; -DKS_CS_LOW: the KS0108 chip selects are active low.
+; -DSED1330: the horizontal-bytes LCD is an SED1330 (S1D13305 class) on the T6963C's
+; lines rather than a T6963C.
 
   if FOSC == 4000000
         CONFIG  OSC = XT
@@ -347,7 +349,11 @@ start:
         call    ks_init
   endif
         bcf     flags, ABSENT
+  ifdef SED1330
+        call    sed_init
+  else
         call    t6_init
+  endif
         bcf     flags, PROBING
         bcf     flags, ABSENT
         call    i2c_stop                ; a bus left mid-transfer by a reset is freed
@@ -1330,13 +1336,25 @@ lcd_chunk:
         lfsr    0, BUF
         movff   nbuf, lc_n
         movf    ctrl, W
+  ifdef SED1330
+        bnz     sed_chunk
+  else
         bnz     t6_chunk
+  endif
   if KS_OK
         bra     ks_chunk
   else
         return
   endif
 
+; A controller whose status never said ready: skipped at start-up, an error after.
+lcd_silent:
+        btfss   flags, PROBING
+        goto    err_lcd
+        bsf     flags, ABSENT
+        return
+
+  ifndef SED1330
 ; T6963C: the picture is row by row in graphic RAM from address 0, so a byte's
 ; address is its place in the picture.
 t6_chunk:
@@ -1419,13 +1437,6 @@ t6r_ready:
   endif
         return
 
-; A controller whose status never said ready: skipped at start-up, an error after.
-lcd_silent:
-        btfss   flags, PROBING
-        goto    err_lcd
-        bsf     flags, ABSENT
-        return
-
 t6_init:
         bcf     LATE, T6_CE
         movlw   0x00                    ; text home 0x1000, out of the picture's way
@@ -1481,6 +1492,141 @@ t6i_clear:
         call    t6_command
         bsf     LATE, T6_CE
         return
+
+  else
+; SED1330 (S1D13305 class) on the T6963C's lines: A0 on RE0 (high: command, low: data
+; and parameters), /WR, /RD, /CS. One graphics layer from address 0, LCD_W / 8 bytes a
+; row, so a byte's address is its place in the picture: every chunk is CSRW with that
+; address, then MWRITE and the bytes. Before every byte the status (A0 low, /RD low)
+; is read until its busy flag (D6) is clear.
+sed_chunk:
+        bcf     LATE, T6_CE
+        movlw   0x46                    ; CSRW: the cursor address
+        call    sed_command
+        movf    done_l, W
+        call    sed_data
+        movf    done_h, W
+        call    sed_data
+        movlw   0x42                    ; MWRITE
+        call    sed_command
+sedc_byte:
+        movf    POSTINC0, W
+        call    sed_data
+        decfsz  lc_n, F
+        bra     sedc_byte
+        bsf     LATE, T6_CE
+        return
+
+; A0 stays low (data) between commands; /CS is low only while the SED1330 is written.
+sed_command:
+        movwf   lcd_b
+        rcall   sed_ready
+        bsf     LATE, T6_CD
+        bra     sed_write
+sed_data:
+        movwf   lcd_b
+        rcall   sed_ready
+sed_write:
+        movf    lcd_b, W
+        movwf   LATD
+        bcf     LATE, T6_WR
+        nop
+        bsf     LATE, T6_WR                     ; taken on the rising edge
+        bcf     LATE, T6_CD
+  ifdef LCD_WRITE_ONLY
+        WAIT_US T6_WAIT_US
+  endif
+        return
+
+; Reads the status (A0 low, /RD low) until the busy flag (D6) is clear.
+sed_ready:
+  ifndef LCD_WRITE_ONLY
+        btfsc   flags, ABSENT
+        return
+        setf    TRISD
+        clrf    lcd_try
+sedr_poll:
+        bcf     LATA, T6_RD
+        WAIT_CYCLES (150 * MHZ + 999) / 1000    ; access time
+        movf    PORTD, W
+        bsf     LATA, T6_RD
+        andlw   0x40
+        bz      sedr_ready
+        decfsz  lcd_try, F
+        bra     sedr_poll
+        clrf    TRISD
+        bra     lcd_silent
+sedr_ready:
+        clrf    TRISD
+  endif
+        return
+
+; The SED1330's parameters as one table: a command, its parameter count, the
+; parameters; 0 ends it.
+sed_init:
+        bcf     LATE, T6_CE
+        movlw   upper(sed_setup)
+        movwf   TBLPTRU
+        movlw   high(sed_setup)
+        movwf   TBLPTRH
+        movlw   low(sed_setup)
+        movwf   TBLPTRL
+si_command:
+        tblrd*+
+        movf    TABLAT, W
+        bz      si_clear
+        call    sed_command
+        tblrd*+
+        movff   TABLAT, tmp3
+si_param:
+        movf    tmp3, W
+        bz      si_command
+        tblrd*+
+        movf    TABLAT, W
+        call    sed_data
+        decf    tmp3, F
+        bra     si_param
+si_clear:
+        movlw   0x46                    ; CSRW 0, then the picture cleared
+        call    sed_command
+        movlw   0
+        call    sed_data
+        movlw   0
+        call    sed_data
+        movlw   0x42
+        call    sed_command
+        movlw   high(TOTAL)
+        movwf   tmp2
+        movlw   low(TOTAL)
+        movwf   tmp
+sc_byte:
+        movlw   0
+        call    sed_data
+        decf    tmp, F
+        movlw   0
+        subwfb  tmp2, F
+        movf    tmp, W
+        iorwf   tmp2, W
+        bnz     sc_byte
+        movlw   0x59                    ; DISP ON: layer 1 on, cursor off
+        call    sed_command
+        movlw   0x04
+        call    sed_data
+        bsf     LATE, T6_CE
+        return
+
+SED_CR          equ     LCD_W / 8 - 1
+sed_setup:
+        ; SYSTEM SET: no top-line correction, 8 x 8 cells, C/R, TC/R, L/F, address pitch
+        db      0x40, 8, 0x30, 0x87, 0x07, SED_CR, SED_CR + 4, LCD_H - 1, LCD_W / 8, 0
+        ; SCROLL: layer 1 at 0 with LCD_H lines, the other layers out of the way
+        db      0x44, 10, 0, 0, LCD_H - 1, 0, 0x40, LCD_H - 1, 0, 0x60, 0, 0x70
+        ; (db pads a line of an odd number of bytes: every line here is even)
+        ; HDOT SCR: no horizontal scroll; OVLAY: OR, layer 1 graphics
+        db      0x5A, 1, 0, 0x5B, 1, 0x04
+        ; CSRDIR: to the right; DISP OFF while it is cleared; the end
+        db      0x4C, 0, 0x58, 1, 0, 0
+  endif
 
   if KS_OK
 ; KS0108: the picture is page by page (8 rows), each page from the left; bit 0 is the

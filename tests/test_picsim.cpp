@@ -64,6 +64,7 @@ struct SimCase
     int picBaud = 0;        // the firmware's speed, when it is not the line's
     bool csLow = false;     // a KS0108 with active-low chip selects
     bool writeOnly = false; // the LCD wired for writing only: fixed waits, no status reads
+    bool sed1330 = false;   // an SED1330 in the place of the T6963C
 };
 
 void PrintTo(const SimCase &c, std::ostream *os)
@@ -179,6 +180,8 @@ protected:
             args << "--cs-low";
         if (c.writeOnly)
             args << "--write-only";
+        if (c.sed1330)
+            args << "--sed1330";
         return runPicsim(args << pbm, pbm);
     }
 
@@ -372,6 +375,11 @@ const SimCase kCases[] = {
      Expect::Picture, 0, false, true},
     {"write_only_horizontal_240x64_20mhz", 240, 64, false, 32, 10, 15, 20, 19200, -1, Change::None,
      Expect::Picture, 0, false, true},
+    // An SED1330 in the place of the T6963C, on the largest and the smallest LCD.
+    {"sed1330_256x128_20mhz", 256, 128, false, 128, 10, 15, 20, 19200, -1, Change::None,
+     Expect::Picture, 0, false, false, true},
+    {"sed1330_128x32", 128, 32, false, 32, 10, 15, 4, 19200, -1, Change::None, Expect::Picture, 0,
+     false, false, true},
     // Into the EEPROM, then the display command shows it: at 1000 every chunk of 64
     // bytes spans two EEPROM pages.
     {"eeprom_vertical_128x64_at_1000", 128, 64, true, 128, 10, 40, 4, 19200, 1000},
@@ -421,6 +429,7 @@ struct BrokenRule
     int eeprom;          // an EEPROM load at this address, or -1
     const char *failure; // what tavrel-picsim says
     bool writeOnly = false;
+    bool sed1330 = false;
 };
 
 void PrintTo(const BrokenRule &r, std::ostream *os)
@@ -454,6 +463,8 @@ TEST_P(BrokenFirmwareTest, TheSimulationFailsIt)
                         textPath,  pbm};
     if (r.writeOnly)
         args.prepend("--write-only");
+    if (r.sed1330)
+        args.prepend("--sed1330");
     // The same run with the firmware as it is passes...
     const Simulation good = runPicsim(args, pbm);
     EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
@@ -470,6 +481,8 @@ const BrokenRule kBrokenRules[] = {
      -1, "written while busy", true},
     {"status_read", "t6_ready:\n", "t6_ready:\n        return\n", 128, 32, false, 32, 4, -1,
      "without a status read before it that said ready"},
+    {"sed1330_status_read", "sed_ready:\n", "sed_ready:\n        return\n", 128, 32, false, 32, 20,
+     -1, "without a status read before it that said not busy (D6)", false, true},
     {"eeprom_poll", "        movlw   250\n        movwf   ee_try\n",
      "        movlw   1\n        movwf   ee_try\n", 128, 32, false, 128, 4, 1000,
      "ERR EEPROM does not answer"},

@@ -20,6 +20,7 @@ struct Build
     bool mode0Ks0108 = false;
     bool csActiveLow = false; // the KS0108's chip selects
     bool writeOnly = false;   // no status reads: fixed waits after every write
+    bool sed1330 = false;     // an SED1330 in the place of the T6963C
 };
 
 struct SimOptions

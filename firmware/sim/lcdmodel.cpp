@@ -307,6 +307,140 @@ int T6963cModel::dataWritesSince(uint64_t cycle) const
 
 // ---------------------------------------------------------------------------------
 
+Sed1330Model::Sed1330Model(int width, int height, double cyclesPerSecond, bool writeOnly)
+    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond), m_writeOnly(writeOnly)
+{
+}
+
+void Sed1330Model::feed(const BusEvent &e)
+{
+    switch (e.reg) {
+    case Reg::LatD:
+        m_latd = e.value;
+        m_dataAt = e.cycle;
+        break;
+    case Reg::LatA: {
+        const bool rdFell = (m_lata & kT6Rd) && !(e.value & kT6Rd);
+        m_lata = e.value;
+        // A status read (A0 low) says not busy once the busy time has passed; the live
+        // model in gpsim sees the pin a cycle apart from the log at most.
+        if (rdFell && !(m_late & kT6Ce) && !(m_late & kT6Cd) && e.cycle + 1 >= m_busyUntil)
+            m_statusReady = true;
+        if (!(e.value & kLcdReset)) {
+            m_on = m_layer1On = m_systemSet = false;
+            m_command = 0;
+            m_params.clear();
+        }
+        break;
+    }
+    case Reg::LatE: {
+        const uint8_t old = m_late;
+        m_late = e.value;
+        if ((old & kT6Wr) && !(e.value & kT6Wr))
+            m_wrFellAt = e.cycle;
+        if (!(old & kT6Wr) && (e.value & kT6Wr) && !(e.value & kT6Ce)) {
+            if (ns(e.cycle - m_wrFellAt) < 80)
+                m_faults.add(e.cycle, m_cyclesPerSecond, "SED1330: /WR low shorter than 80 ns");
+            if (ns(e.cycle - m_dataAt) < 80)
+                m_faults.add(e.cycle, m_cyclesPerSecond,
+                             "SED1330: data set up less than 80 ns before /WR rose");
+            const bool command = e.value & kT6Cd;
+            const std::string what =
+                std::string(command ? "command " : "parameter or data byte ") + hex2(m_latd);
+            if (m_writeOnly && e.cycle < m_busyUntil)
+                m_faults.add(e.cycle, m_cyclesPerSecond, "SED1330: " + what + " while busy");
+            if (!m_writeOnly && !m_statusReady)
+                m_faults.add(e.cycle, m_cyclesPerSecond,
+                             "SED1330: " + what +
+                                 " without a status read before it that said not busy (D6)");
+            m_statusReady = false;
+            m_busyUntil = e.cycle + busyCycles(kSedBusyNs, m_cyclesPerSecond);
+            write(e.cycle, command, m_latd);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Sed1330Model::write(uint64_t cycle, bool command, uint8_t value)
+{
+    if (command) {
+        m_command = value;
+        m_params.clear();
+        if (value == 0x4C)
+            return; // CSRDIR to the right: what the model does
+        if (value != 0x40 && value != 0x44 && value != 0x5A && value != 0x5B && value != 0x58 &&
+            value != 0x59 && value != 0x46 && value != 0x42)
+            m_faults.add(cycle, m_cyclesPerSecond,
+                         "SED1330: command " + hex2(value) + " not modelled");
+        else if (value != 0x40 && !m_systemSet)
+            m_faults.add(cycle, m_cyclesPerSecond,
+                         "SED1330: command " + hex2(value) + " before SYSTEM SET");
+        return;
+    }
+    if (m_command == 0x42) { // MWRITE: the cursor moves on
+        m_ram[m_cursor++ & 0xFFFFu] = value;
+        return;
+    }
+    m_params.push_back(value);
+    const std::size_t n = m_params.size();
+    switch (m_command) {
+    case 0x40: // SYSTEM SET: C/R (bytes a line - 1), APL/APH the address pitch
+        if (n == 8) {
+            m_systemSet = true;
+            m_pitch = m_params[6] | unsigned(m_params[7]) << 8;
+            if (m_params[3] + 1 != m_width / 8 || m_params[5] + 1 != m_height)
+                m_faults.add(cycle, m_cyclesPerSecond,
+                             "SED1330: SYSTEM SET for another size than the LCD's");
+        }
+        break;
+    case 0x44: // SCROLL: layer 1 from SAD1
+        if (n == 2)
+            m_layer1 = m_params[0] | unsigned(m_params[1]) << 8;
+        break;
+    case 0x46: // CSRW
+        if (n == 1)
+            m_cursor = (m_cursor & 0xFF00u) | m_params[0];
+        if (n == 2)
+            m_cursor = (m_cursor & 0x00FFu) | unsigned(m_params[1]) << 8;
+        break;
+    case 0x58:
+    case 0x59: // DISP OFF / ON, layer 1 on when its two attribute bits are 01 or more
+        if (n == 1) {
+            m_on = m_command == 0x59;
+            m_layer1On = (m_params[0] & 0x0C) != 0;
+        }
+        break;
+    case 0x5B: // OVLAY: layer 1 must be graphics
+        if (n == 1 && !(m_params[0] & 0x04))
+            m_faults.add(cycle, m_cyclesPerSecond, "SED1330: layer 1 set to text, not modelled");
+        break;
+    default:
+        break;
+    }
+    if (n > 10)
+        m_faults.add(cycle, m_cyclesPerSecond,
+                     "SED1330: more parameters than command " + hex2(m_command) + " takes");
+}
+
+Picture Sed1330Model::picture() const
+{
+    Picture p{m_width, m_height, std::vector<bool>(std::size_t(m_width) * m_height)};
+    if (!m_on || !m_layer1On)
+        return p;
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const unsigned address = m_layer1 + unsigned(y) * m_pitch + unsigned(x / 8);
+            p.dark[std::size_t(y) * m_width + x] = (m_ram[address & 0xFFFFu] >> (7 - x % 8)) & 1;
+        }
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------------------------
+
 Picture pictureFromBytes(const std::vector<uint8_t> &bytes, int width, int height, bool horizontal)
 {
     Picture p{width, height, std::vector<bool>(std::size_t(width) * height)};

@@ -114,6 +114,39 @@ private:
     Faults m_faults;
 };
 
+// SED1330 (S1D13305 class) on the T6963C's lines (A0 for C/D, /CS for /CE), graphics
+// in layer 1: a write is taken on the rising edge of /WR while /CS is low; A0 high is a
+// command, low its parameters or data. Knows SYSTEM SET, SCROLL, HDOT SCR, OVLAY,
+// CSRDIR (to the right), DISP ON/OFF, CSRW and MWRITE. Checks /WR low for 80 ns, data
+// set up 80 ns before it rises, and that every byte had a status read before it (A0
+// low, /RD low) that said not busy (D6 clear): the controller is busy for its busy time
+// after each byte. Wired write-only, it checks that no byte comes within that time.
+class Sed1330Model
+{
+public:
+    Sed1330Model(int width, int height, double cyclesPerSecond, bool writeOnly);
+    void feed(const BusEvent &e);
+    Picture picture() const;
+    const Faults &faults() const { return m_faults; }
+
+private:
+    void write(uint64_t cycle, bool command, uint8_t value);
+    double ns(uint64_t cycles) const { return double(cycles) * 1e9 / m_cyclesPerSecond; }
+
+    int m_width, m_height;
+    double m_cyclesPerSecond;
+    bool m_writeOnly;
+    std::vector<uint8_t> m_ram = std::vector<uint8_t>(65536, 0);
+    uint8_t m_late = kT6Wr | kT6Ce, m_latd = 0, m_lata = kT6Rd;
+    uint64_t m_dataAt = 0, m_wrFellAt = 0, m_busyUntil = 0;
+    bool m_statusReady = false;
+    uint8_t m_command = 0;
+    std::vector<uint8_t> m_params;
+    unsigned m_cursor = 0, m_pitch = 0, m_layer1 = 0;
+    bool m_on = false, m_layer1On = false, m_systemSet = false;
+    Faults m_faults;
+};
+
 // Pictures from bytes in the program's two byte matrices: vertical (page after page
 // of 8 rows, bit 0 on top) and horizontal (row after row, the most significant bit on
 // the left).

@@ -47,9 +47,9 @@ Runs the reference PIC firmware (firmware/tavrel.asm) on a simulated PIC18F4620 
 gpsim. The prepared PIC text (what tavrel-convert --pic writes; - for standard input)
 goes in on the UART as the program sends it: every character in a 10-bit frame at
 the line speed, a pause of the transmit delay before every wait character, the
-closing space. The LCD's bus is read back into a model of its controller (KS0108 or
-T6963C) and the LCD's picture is written to OUT.pbm. The firmware's answers are
-printed.
+closing space. The LCD's bus is read back into a model of its controller (KS0108,
+T6963C or SED1330) and the LCD's picture is written to OUT.pbm, after it has been
+compared with the picture the text carries. The firmware's answers are printed.
 
 Options:
   -s, --size WxH     LCD size the firmware is built for: 240x64, 128x64, 128x32,
@@ -65,6 +65,8 @@ Options:
   --clock MHZ        PIC clock, 4 or 20 (default 4).
   --cs-low           The KS0108's chip selects are active low (the firmware built
                      with KS_CS_LOW).
+  --sed1330          Horizontal bytes go to an SED1330 (S1D13305 class) on the
+                     T6963C's lines (the firmware built with SED1330).
   --write-only       The LCD wired for writing only (the firmware built with
                      LCD_WRITE_ONLY): fixed waits instead of status reads.
   --display ADDR     After the text, send the EEPROM display command for the
@@ -88,7 +90,9 @@ Options:
   -h, --help         This text.
 
 Exit status: 0 when the firmware answered OK to every command; 1 when it reported an
-error (printed), did not answer, or broke the LCD's bus timing; 2 for a usage error;
+error (printed), did not answer, broke a rule of the LCD's or the EEPROM's (the rule
+and the time are printed), or the picture differs from the text's (how many pixels);
+2 for a usage error;
 3 when the simulation could not run (gpasm or gpsim missing or failing).
 )";
 
@@ -107,6 +111,7 @@ struct Options
     int clockMhz = 4;
     bool csLow = false;
     bool writeOnly = false;
+    bool sed1330 = false;
     std::optional<int> display;
     std::string show;
     bool shortestDelay = false;
@@ -188,6 +193,8 @@ Options parseOptions(int argc, char **argv)
             o.clockMhz = v == "4" ? 4 : 20;
         } else if (arg == "--cs-low") {
             o.csLow = true;
+        } else if (arg == "--sed1330") {
+            o.sed1330 = true;
         } else if (arg == "--write-only") {
             o.writeOnly = true;
         } else if (arg == "--display") {
@@ -444,6 +451,7 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
         !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
     build.csActiveLow = o.csLow;
     build.writeOnly = o.writeOnly;
+    build.sed1330 = o.sed1330;
 
     Outcome out;
     out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_GPSIM_MODULES});
@@ -456,15 +464,21 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     const double cps = out.sim.cyclesPerSecond;
 
     Ks0108Model ks(o.width, o.height, cps, o.csLow);
+    // the horizontal bytes' controller: a T6963C, or an SED1330 on its lines
     T6963cModel t6(o.width, o.height, cps, o.writeOnly);
+    Sed1330Model sed(o.width, o.height, cps, o.writeOnly);
     const bool ksWired = ks0108Fits(o.width, o.height);
     for (const BusEvent &e : out.sim.events) {
         if (ksWired)
             ks.feed(e);
-        t6.feed(e);
+        if (o.sed1330)
+            sed.feed(e);
+        else
+            t6.feed(e);
     }
     out.faults = ks.faults().list;
-    out.faults.insert(out.faults.end(), t6.faults().list.begin(), t6.faults().list.end());
+    const Faults &horizontalFaults = o.sed1330 ? sed.faults() : t6.faults();
+    out.faults.insert(out.faults.end(), horizontalFaults.list.begin(), horizontalFaults.list.end());
 
     // What the picture is: the LCD the last command wrote, or the EEPROM after a load.
     const std::vector<std::string> commands = streamCommands(stream);
@@ -484,7 +498,9 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
         out.picture = pictureFromBytes(bytes, o.width, o.height, o.horizontal);
     } else {
         const bool t6963c = commandWritesT6963c(o, last).value_or(o.horizontal);
-        out.picture = t6963c || !ksWired ? t6.picture() : ks.picture();
+        out.picture = !(t6963c || !ksWired) ? ks.picture()
+                      : o.sed1330           ? sed.picture()
+                                            : t6.picture();
     }
 
     if (out.answer.greeting.rfind("TAVREL PIC", 0) != 0 ||

@@ -1377,38 +1377,6 @@ t6c_byte:
         bsf     LATE, T6_CE
         return
 
-; C/D stays low (data) between commands; /CE is low only while the T6963C is written.
-; Every byte waits for the status to say ready: STA0 and STA1, or STA3 in auto write
-; (t6_mask). 0xB0 starts auto write, 0xB2 ends it.
-t6_command:
-        movwf   lcd_b
-        rcall   t6_ready
-        movf    lcd_b, W
-        xorlw   0xB0
-        movlw   0x08
-        btfsc   STATUS, Z
-        movwf   t6_mask
-        movf    lcd_b, W
-        xorlw   0xB2
-        movlw   0x03
-        btfsc   STATUS, Z
-        movwf   t6_mask
-        bsf     LATE, T6_CD
-        bra     t6_write
-t6_data:
-        movwf   lcd_b
-        rcall   t6_ready
-t6_write:
-        movf    lcd_b, W
-        movwf   LATD
-        bcf     LATE, T6_WR
-        nop
-        bsf     LATE, T6_WR                     ; taken on the rising edge
-        bcf     LATE, T6_CD
-  ifdef LCD_WRITE_ONLY
-        WAIT_US T6_WAIT_US
-  endif
-        return
 
 ; Reads the status (C/D high, /RD low) until the bits of t6_mask are set.
 t6_ready:
@@ -1493,6 +1461,29 @@ t6i_clear:
         bsf     LATE, T6_CE
         return
 
+; C/D stays low (data) between commands; /CE is low only while the T6963C is written.
+; Every byte waits for the status to say ready: STA0 and STA1, or STA3 in auto write
+; (t6_mask). 0xB0 starts auto write, 0xB2 ends it.
+t6_command:
+        movwf   lcd_b
+        rcall   t6_ready
+        movf    lcd_b, W
+        xorlw   0xB0
+        movlw   0x08
+        btfsc   STATUS, Z
+        movwf   t6_mask
+        movf    lcd_b, W
+        xorlw   0xB2
+        movlw   0x03
+        btfsc   STATUS, Z
+        movwf   t6_mask
+        bsf     LATE, T6_CD
+        bra     strobe_write
+t6_data:
+        movwf   lcd_b
+        rcall   t6_ready
+                                        ; on into strobe_write
+
   else
 ; SED1330 (S1D13305 class) on the T6963C's lines: A0 on RE0 (high: command, low: data
 ; and parameters), /WR, /RD, /CS. One graphics layer from address 0, LCD_W / 8 bytes a
@@ -1517,26 +1508,6 @@ sedc_byte:
         bsf     LATE, T6_CE
         return
 
-; A0 stays low (data) between commands; /CS is low only while the SED1330 is written.
-sed_command:
-        movwf   lcd_b
-        rcall   sed_ready
-        bsf     LATE, T6_CD
-        bra     sed_write
-sed_data:
-        movwf   lcd_b
-        rcall   sed_ready
-sed_write:
-        movf    lcd_b, W
-        movwf   LATD
-        bcf     LATE, T6_WR
-        nop
-        bsf     LATE, T6_WR                     ; taken on the rising edge
-        bcf     LATE, T6_CD
-  ifdef LCD_WRITE_ONLY
-        WAIT_US T6_WAIT_US
-  endif
-        return
 
 ; Reads the status (A0 low, /RD low) until the busy flag (D6) is clear.
 sed_ready:
@@ -1626,7 +1597,32 @@ sed_setup:
         db      0x5A, 1, 0, 0x5B, 1, 0x04
         ; CSRDIR: to the right; DISP OFF while it is cleared; the end
         db      0x4C, 0, 0x58, 1, 0, 0
+
+; A0 stays low (data) between commands; /CS is low only while the SED1330 is written.
+sed_command:
+        movwf   lcd_b
+        rcall   sed_ready
+        bsf     LATE, T6_CD
+        bra     strobe_write
+sed_data:
+        movwf   lcd_b
+        rcall   sed_ready
+                                        ; on into strobe_write
   endif
+; The T6963C's and the SED1330's write: lcd_b on the bus, /WR pulsed, C/D (A0) back to
+; data.
+strobe_write:
+        movf    lcd_b, W
+        movwf   LATD
+        bcf     LATE, T6_WR
+        nop
+        bsf     LATE, T6_WR                     ; taken on the rising edge
+        bcf     LATE, T6_CD
+  ifdef LCD_WRITE_ONLY
+        WAIT_US T6_WAIT_US
+  endif
+        return
+
 
   if KS_OK
 ; KS0108: the picture is page by page (8 rows), each page from the left; bit 0 is the

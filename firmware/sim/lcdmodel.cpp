@@ -163,12 +163,17 @@ int Ks0108Model::dataWritesSince(uint64_t cycle) const
 
 // ---------------------------------------------------------------------------------
 
-T6963cModel::T6963cModel(int width, int height, double cyclesPerSecond, bool writeOnly)
-    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond), m_writeOnly(writeOnly)
+StrobeBus::StrobeBus(const char *controller, double cyclesPerSecond, double busyNs, bool statusCd,
+                     bool writeOnly)
+    : m_controller(controller), m_cyclesPerSecond(cyclesPerSecond),
+      m_busyCycles(busyCycles(busyNs, cyclesPerSecond)), m_statusCd(statusCd),
+      m_writeOnly(writeOnly)
 {
 }
 
-void T6963cModel::feed(const BusEvent &e)
+std::optional<StrobeBus::Write> StrobeBus::feed(const BusEvent &e,
+                                                const std::function<bool(bool busy)> &saysReady,
+                                                const std::string &readyText, Faults &faults)
 {
     switch (e.reg) {
     case Reg::LatD:
@@ -180,17 +185,9 @@ void T6963cModel::feed(const BusEvent &e)
         // sees the pin a cycle apart from the log at most: that cycle is given.
         const bool rdFell = (m_lata & kT6Rd) && !(e.value & kT6Rd);
         m_lata = e.value;
-        if (rdFell && !(m_late & kT6Ce) && (m_late & kT6Cd)) {
-            const uint8_t wanted = t6Status(false, m_auto);
-            if ((t6Status(e.cycle + 1 < m_busyUntil, m_auto) & wanted) == wanted)
-                m_statusReady = true;
-        }
-        if (!(e.value & kLcdReset)) {
-            m_auto = false;
-            m_display = 0x90;
-            m_args.clear();
-            m_address = m_graphicHome = m_graphicArea = 0;
-        }
+        if (rdFell && !(m_late & kT6Ce) && bool(m_late & kT6Cd) == m_statusCd &&
+            saysReady(e.cycle + 1 < m_busyUntil))
+            m_statusReady = true;
         break;
     }
     case Reg::LatE: {
@@ -198,33 +195,54 @@ void T6963cModel::feed(const BusEvent &e)
         m_late = e.value;
         if ((old & kT6Wr) && !(e.value & kT6Wr))
             m_wrFellAt = e.cycle;
-        if (!(old & kT6Wr) && (e.value & kT6Wr) && !(e.value & kT6Ce)) {
-            if (ns(e.cycle - m_wrFellAt) < 80)
-                m_faults.add(e.cycle, m_cyclesPerSecond, "T6963C: /WR low shorter than 80 ns");
-            if (ns(e.cycle - m_dataAt) < 80)
-                m_faults.add(e.cycle, m_cyclesPerSecond,
-                             "T6963C: data set up less than 80 ns before /WR rose");
-            checkReady(e.cycle, e.value & kT6Cd, m_latd);
-            write(e.cycle, e.value & kT6Cd, m_latd);
-        }
-        break;
+        if (!(!(old & kT6Wr) && (e.value & kT6Wr) && !(e.value & kT6Ce)))
+            break;
+        if (ns(e.cycle - m_wrFellAt) < 80)
+            faults.add(e.cycle, m_cyclesPerSecond, m_controller + ": /WR low shorter than 80 ns");
+        if (ns(e.cycle - m_dataAt) < 80)
+            faults.add(e.cycle, m_cyclesPerSecond,
+                       m_controller + ": data set up less than 80 ns before /WR rose");
+        const Write w{e.cycle, bool(e.value & kT6Cd), m_latd};
+        const std::string what =
+            m_controller + ": " + (w.command ? "command " : "data byte ") + hex2(w.value);
+        if (m_writeOnly && e.cycle < m_busyUntil)
+            faults.add(e.cycle, m_cyclesPerSecond, what + " while busy");
+        if (!m_writeOnly && !m_statusReady)
+            faults.add(e.cycle, m_cyclesPerSecond,
+                       what + " without a status read before it that said " + readyText);
+        m_statusReady = false;
+        m_busyUntil = e.cycle + m_busyCycles;
+        return w;
     }
     default:
         break;
     }
+    return std::nullopt;
 }
 
-void T6963cModel::checkReady(uint64_t cycle, bool command, uint8_t value)
+// ---------------------------------------------------------------------------------
+
+T6963cModel::T6963cModel(int width, int height, double cyclesPerSecond, bool writeOnly)
+    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond),
+      m_bus("T6963C", cyclesPerSecond, kT6BusyNs, true, writeOnly)
 {
-    const std::string what = std::string(command ? "command " : "data byte ") + hex2(value);
-    if (m_writeOnly && cycle < m_busyUntil)
-        m_faults.add(cycle, m_cyclesPerSecond, "T6963C: " + what + " while busy");
-    if (!m_writeOnly && !m_statusReady)
-        m_faults.add(cycle, m_cyclesPerSecond,
-                     "T6963C: " + what + " without a status read before it that said ready (" +
-                         (m_auto ? "STA3" : "STA0 and STA1") + ")");
-    m_statusReady = false;
-    m_busyUntil = cycle + busyCycles(kT6BusyNs, m_cyclesPerSecond);
+}
+
+void T6963cModel::feed(const BusEvent &e)
+{
+    if (StrobeBus::resets(e)) {
+        m_auto = false;
+        m_display = 0x90;
+        m_args.clear();
+        m_address = m_graphicHome = m_graphicArea = 0;
+    }
+    const auto ready = [this](bool busy) {
+        const uint8_t wanted = t6Status(false, m_auto);
+        return (t6Status(busy, m_auto) & wanted) == wanted;
+    };
+    if (const auto w =
+            m_bus.feed(e, ready, m_auto ? "ready (STA3)" : "ready (STA0 and STA1)", m_faults))
+        write(w->cycle, w->command, w->value);
 }
 
 void T6963cModel::write(uint64_t cycle, bool command, uint8_t value)
@@ -308,60 +326,21 @@ int T6963cModel::dataWritesSince(uint64_t cycle) const
 // ---------------------------------------------------------------------------------
 
 Sed1330Model::Sed1330Model(int width, int height, double cyclesPerSecond, bool writeOnly)
-    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond), m_writeOnly(writeOnly)
+    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond),
+      m_bus("SED1330", cyclesPerSecond, kSedBusyNs, false, writeOnly)
 {
 }
 
 void Sed1330Model::feed(const BusEvent &e)
 {
-    switch (e.reg) {
-    case Reg::LatD:
-        m_latd = e.value;
-        m_dataAt = e.cycle;
-        break;
-    case Reg::LatA: {
-        const bool rdFell = (m_lata & kT6Rd) && !(e.value & kT6Rd);
-        m_lata = e.value;
-        // A status read (A0 low) says not busy once the busy time has passed; the live
-        // model in gpsim sees the pin a cycle apart from the log at most.
-        if (rdFell && !(m_late & kT6Ce) && !(m_late & kT6Cd) && e.cycle + 1 >= m_busyUntil)
-            m_statusReady = true;
-        if (!(e.value & kLcdReset)) {
-            m_on = m_layer1On = m_systemSet = false;
-            m_command = 0;
-            m_params.clear();
-        }
-        break;
+    if (StrobeBus::resets(e)) {
+        m_on = m_layer1On = m_systemSet = false;
+        m_command = 0;
+        m_params.clear();
     }
-    case Reg::LatE: {
-        const uint8_t old = m_late;
-        m_late = e.value;
-        if ((old & kT6Wr) && !(e.value & kT6Wr))
-            m_wrFellAt = e.cycle;
-        if (!(old & kT6Wr) && (e.value & kT6Wr) && !(e.value & kT6Ce)) {
-            if (ns(e.cycle - m_wrFellAt) < 80)
-                m_faults.add(e.cycle, m_cyclesPerSecond, "SED1330: /WR low shorter than 80 ns");
-            if (ns(e.cycle - m_dataAt) < 80)
-                m_faults.add(e.cycle, m_cyclesPerSecond,
-                             "SED1330: data set up less than 80 ns before /WR rose");
-            const bool command = e.value & kT6Cd;
-            const std::string what =
-                std::string(command ? "command " : "parameter or data byte ") + hex2(m_latd);
-            if (m_writeOnly && e.cycle < m_busyUntil)
-                m_faults.add(e.cycle, m_cyclesPerSecond, "SED1330: " + what + " while busy");
-            if (!m_writeOnly && !m_statusReady)
-                m_faults.add(e.cycle, m_cyclesPerSecond,
-                             "SED1330: " + what +
-                                 " without a status read before it that said not busy (D6)");
-            m_statusReady = false;
-            m_busyUntil = e.cycle + busyCycles(kSedBusyNs, m_cyclesPerSecond);
-            write(e.cycle, command, m_latd);
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    const auto ready = [](bool busy) { return !busy; }; // D6 clear
+    if (const auto w = m_bus.feed(e, ready, "not busy (D6)", m_faults))
+        write(w->cycle, w->command, w->value);
 }
 
 void Sed1330Model::write(uint64_t cycle, bool command, uint8_t value)

@@ -133,41 +133,33 @@ for size in 240x64 256x128; do
         echo "| T6963C $size | $clock MHz | $sim s | $wall s |"
     done
 done
+# A table of one kind of value by LCD, clock and buffer; `less` is taken off each value.
+buffer_table() { # kind less
+    printf "| LCD | clock |"
+    for b in $buffers; do printf " %s |" "$b"; done
+    printf "\n|---|---|"
+    for b in $buffers; do printf "%s" "---|"; done
+    echo
+    for l in "${lcds[@]}"; do
+        IFS='|' read -r label _ _ _ <<<"$l"
+        for clock in 4 20; do
+            printf "| %s | %s MHz |" "$label" "$clock"
+            for b in $buffers; do
+                v="$(value "$1" "$label" "$b" 19200 "$clock")"
+                printf " %s |" "$(awk -v v="$v" -v d="$2" 'BEGIN { printf "%.*f", d ? 2 : 1, v - d }')"
+            done
+            echo
+        done
+    done
+}
 echo
 echo "Not reading after a chunk, beyond the PIC delay of $pic_delay ms (ms):"
 echo
-printf "| LCD | clock |"
-for b in $buffers; do printf " %s |" "$b"; done
-printf "\n|---|---|"
-for b in $buffers; do printf "%s" "---|"; done
-echo
-for l in "${lcds[@]}"; do
-    IFS='|' read -r label _ _ _ <<<"$l"
-    for clock in 4 20; do
-        printf "| %s | %s MHz |" "$label" "$clock"
-        for b in $buffers; do
-            v="$(value busy "$label" "$b" 19200 "$clock")"
-            printf " %s |" "$(awk -v v="$v" -v d="$pic_delay" 'BEGIN { printf "%.2f", v - d }')"
-        done
-        echo
-    done
-done
+buffer_table busy "$pic_delay"
 echo
 echo "Shortest transmit delay (ms), PIC delay $pic_delay ms, 19200 baud:"
 echo
-printf "| LCD | clock |"
-for b in $buffers; do printf " %s |" "$b"; done
-printf "\n|---|---|"
-for b in $buffers; do printf "%s" "---|"; done
-echo
-for l in "${lcds[@]}"; do
-    IFS='|' read -r label _ _ _ <<<"$l"
-    for clock in 4 20; do
-        printf "| %s | %s MHz |" "$label" "$clock"
-        for b in $buffers; do printf " %s |" "$(value shortest "$label" "$b" 19200 "$clock")"; done
-        echo
-    done
-done
+buffer_table shortest 0
 echo
 echo "A full picture with the handshake and with timed pauses of 20 ms, 19200 baud, 4 MHz"
 echo "(time on the line; / least: divided by characters x 10 bits / baud):"

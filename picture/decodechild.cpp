@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -45,7 +46,7 @@ struct ResponseHead
     qint32 format = QImage::Format_Invalid;
     QSize size;
     qint64 bytesPerLine = 0;
-    QByteArray colorSpace; // the ICC profile of the picture's colour space, if it has one
+    QByteArray colorSpace;  // the ICC profile of the picture's colour space, if it has one
     QList<QRgb> colorTable; // of an indexed picture
     qint64 pixelBytes = 0;
 };
@@ -284,6 +285,7 @@ struct DecoderMessages
 };
 
 DecoderMessages g_messages;
+std::atomic<bool> g_failedAllocation{false};
 
 void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
@@ -296,6 +298,24 @@ void collectMessage(QtMsgType, const QMessageLogContext &, const QString &messag
     if (message.contains(QLatin1String("Could not create image"), Qt::CaseInsensitive))
         g_messages.partMissing = true;
 }
+
+#ifdef __GLIBC__
+// What the image libraries write on standard error themselves (libpng, libtiff) goes with
+// the answer too, a line a message.
+ssize_t collectLibraryText(void *, const char *text, size_t size)
+{
+    static thread_local QByteArray line;
+    line.append(text, qsizetype(size));
+    qsizetype end = 0;
+    while ((end = line.indexOf('\n')) >= 0) {
+        const QString said = QString::fromLocal8Bit(line.left(end));
+        line.remove(0, end + 1);
+        const std::lock_guard lock(g_messages.lock);
+        g_messages.said << said;
+    }
+    return ssize_t(size);
+}
+#endif
 
 bool readAll(int fd, char *to, qint64 count)
 {
@@ -380,6 +400,11 @@ void startToolkitFor(const DecodeRequest &request, std::unique_ptr<QGuiApplicati
 
 } // namespace
 
+void noteFailedAllocation()
+{
+    g_failedAllocation = true;
+}
+
 int serveDecodeRequests()
 {
     decodeInThisProcess();
@@ -389,6 +414,14 @@ int serveDecodeRequests()
     if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 1;
     qInstallMessageHandler(collectMessage);
+#ifdef __GLIBC__
+    cookie_io_functions_t functions{};
+    functions.write = collectLibraryText;
+    if (std::FILE *const collector = fopencookie(nullptr, "w", functions)) {
+        std::setvbuf(collector, nullptr, _IOLBF, 0);
+        stderr = collector;
+    }
+#endif
     std::unique_ptr<QGuiApplication> toolkit;
     while (true) {
         quint64 length = 0;
@@ -410,6 +443,7 @@ int serveDecodeRequests()
             g_messages.outOfMemory = false;
             g_messages.partMissing = false;
         }
+        g_failedAllocation = false;
         startToolkitFor(request, toolkit);
         limitAddressSpace(megabytes);
         DecodedPicture decoded;
@@ -423,10 +457,10 @@ int serveDecodeRequests()
         {
             const std::lock_guard lock(g_messages.lock);
             head.warnings = g_messages.said;
-            outOfMemory = outOfMemory || g_messages.outOfMemory;
+            outOfMemory = outOfMemory || g_messages.outOfMemory || g_failedAllocation;
             if (g_messages.partMissing && decoded.status.ok())
-                decoded = refused(request.name,
-                                  QStringLiteral("a picture inside it cannot be made"));
+                decoded =
+                    refused(request.name, QStringLiteral("a picture inside it cannot be made"));
         }
         if (outOfMemory)
             decoded = refused(request.name, QStringLiteral("it needs more memory than allowed"));

@@ -53,6 +53,9 @@ DecodedPicture decodeInChild(const DecodeRequest &request);
 // The decoding itself, in this process: what the child runs for each request.
 DecodedPicture decodeHere(const DecodeRequest &request);
 
+// Tells the child's side that an allocation failed (safe to call from within malloc).
+void noteFailedAllocation();
+
 // The child's side: answers the requests on standard input on standard output until
 // standard input ends. Returns the program's exit status.
 int serveDecodeRequests();

@@ -751,7 +751,6 @@ bool asciiCompatible(const QByteArray &doc)
 
 } // namespace
 
-
 GuardedSvg guardSvg(const QByteArray &data)
 {
     GuardedSvg refused;

@@ -4,7 +4,7 @@
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
 #include "convert/fontcharacters.h"
-#include "convert/fontload.h"
+#include "fonts/fontload.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
@@ -308,7 +308,7 @@ struct Parser
         "font-size",
         QStringLiteral("With --font: its size in pixels, 1-%1; a bitmap font without it is "
                        "drawn at its nearest size, which names the table.")
-            .arg(convert::kMaxFontPixels),
+            .arg(fonts::kMaxFontPixels),
         "PX"};
     QCommandLineOption chars{"chars",
                              "With --font: the characters, codes and ranges of codes, "
@@ -667,7 +667,7 @@ void readFontOptions(const Parser &in, Options &o)
         refuse(QStringLiteral("font"), QStringLiteral("the font's name is empty"));
     if (!p.isSet(in.fontSize))
         refuse(QStringLiteral("font"), QStringLiteral("needs --font-size PX"));
-    run.pixelSize = numberOption(in, in.fontSize, 1, convert::kMaxFontPixels, "a size in pixels");
+    run.pixelSize = numberOption(in, in.fontSize, 1, fonts::kMaxFontPixels, "a size in pixels");
 
     convert::FontTableOptions &t = run.table;
     if (p.isSet(in.chars) && p.isSet(in.charsOf))

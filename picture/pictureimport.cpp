@@ -47,7 +47,7 @@ int thresholdFor(const GreyPicture &grey, const ImportOptions &options)
 {
     if (!options.autoThreshold)
         return options.oneBit.threshold;
-    return options.oneBit.dither == Dither::None ? otsuThreshold(grey) : 128;
+    return options.oneBit.dither == Dither::None ? autoThreshold(grey) : 128;
 }
 
 ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options)

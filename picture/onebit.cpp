@@ -344,6 +344,11 @@ QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options)
     if (grey.size.isEmpty() ||
         grey.levels.size() != std::size_t(grey.size.width()) * grey.size.height())
         return {};
+    if (!options.light.isNeutral()) {
+        OneBitOptions rest = options;
+        rest.light = {};
+        return toOneBit(adjusted(grey, options.light), rest);
+    }
     QImage image(grey.size, QImage::Format_RGB32);
     // Format_RGB32 rows are width * 4 bytes with no padding.
     auto *out = reinterpret_cast<QRgb *>(image.bits());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/greypicture.h"
+#include "picture/lightadjust.h"
 
 #include <QImage>
 
@@ -60,6 +61,8 @@ struct OneBitOptions
     Dither dither = Dither::None;
     bool invert = false; // swaps black and white in the result
     Tone tone = Tone::Light;
+    // Applied to the grey levels before anything else (see adjusted()).
+    LightAdjustment light{};
 };
 
 // The tone scale a dither works in for the chosen tone. Floyd-Steinberg and the ordered

@@ -642,3 +642,23 @@ INSTANTIATE_TEST_SUITE_P(Handshake, HandshakeTest, ::testing::ValuesIn(kHandshak
                          [](const ::testing::TestParamInfo<HandshakeCase> &testInfo) {
                              return std::string(testInfo.param.name);
                          });
+
+// An LCD whose status never comes ready: the greeting still comes (the controller is
+// found silent at start-up and skipped), and a picture for it is answered so.
+TEST(PicSim, AnLcdThatNeverComesReadyIsAnswered)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool vertical : {true, false}) {
+        const QString text = testPicText(dir.path(), 128, 64, vertical, 128, 10);
+        const QString textPath =
+            writeTestFile(dir.path(), QStringLiteral("pic.txt"), text.toLatin1());
+        const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+        const Simulation s = runPicsim({"--lcd-busy", "-s", "128x64", "-m",
+                                        vertical ? "vertical" : "horizontal", textPath, pbm},
+                                       pbm);
+        EXPECT_EQ(s.exitCode, 1) << s.out.toStdString();
+        EXPECT_EQ(s.answers, QStringList{QStringLiteral("ERR LCD does not answer")})
+            << s.out.toStdString();
+    }
+}

@@ -159,7 +159,8 @@ void parseLog(const std::string &path, bool bus, std::vector<BusEvent> &events)
 // The controllers' status on the LCD's lines: the module answers reads on D0..D7.
 std::string statusModuleLines(const Build &build)
 {
-    const char *type = build.sed1330       ? "tavrel_lcdstatus_sed1330"
+    const char *type = build.lcdBusy       ? "tavrel_lcdstatus_busy"
+                       : build.sed1330     ? "tavrel_lcdstatus_sed1330"
                        : build.csActiveLow ? "tavrel_lcdstatus_cslow"
                                            : "tavrel_lcdstatus";
     std::string lines = std::string("module load ") + type + " lcd\n";

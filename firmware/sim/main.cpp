@@ -67,6 +67,8 @@ Options:
                      with KS_CS_LOW).
   --sed1330          Horizontal bytes go to an SED1330 (S1D13305 class) on the
                      T6963C's lines (the firmware built with SED1330).
+  --lcd-busy         An LCD whose status never comes ready (the KS0108 always busy,
+                     the T6963C never ready): the firmware must say so.
   --write-only       The LCD wired for writing only (the firmware built with
                      LCD_WRITE_ONLY): fixed waits instead of status reads.
   --display ADDR     After the text, send the EEPROM display command for the
@@ -112,6 +114,7 @@ struct Options
     bool csLow = false;
     bool writeOnly = false;
     bool sed1330 = false;
+    bool lcdBusy = false;
     std::optional<int> display;
     std::string show;
     bool shortestDelay = false;
@@ -193,6 +196,8 @@ Options parseOptions(int argc, char **argv)
             o.clockMhz = v == "4" ? 4 : 20;
         } else if (arg == "--cs-low") {
             o.csLow = true;
+        } else if (arg == "--lcd-busy") {
+            o.lcdBusy = true;
         } else if (arg == "--sed1330") {
             o.sed1330 = true;
         } else if (arg == "--write-only") {
@@ -452,6 +457,7 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     build.csActiveLow = o.csLow;
     build.writeOnly = o.writeOnly;
     build.sed1330 = o.sed1330;
+    build.lcdBusy = o.lcdBusy;
 
     Outcome out;
     out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_GPSIM_MODULES});

@@ -6,7 +6,8 @@
 // afterwards and checked by the models of tavrel-picsim, under the same busy rule.
 //
 // Loaded with "module load tavrel_lcdstatus lcd" (chip selects active high),
-// "tavrel_lcdstatus_cslow" or "tavrel_lcdstatus_sed1330".
+// "tavrel_lcdstatus_cslow" or "tavrel_lcdstatus_sed1330"; "tavrel_lcdstatus_busy" is an
+// LCD whose status never comes ready.
 #include "gpsimmodules.h"
 
 #include "../busrule.h"
@@ -23,8 +24,9 @@ namespace {
 class LcdStatus : public Module
 {
 public:
-    LcdStatus(const char *name, bool csActiveLow, bool sed1330)
-        : Module(name, "Tavrel LCD status"), m_csLow(csActiveLow), m_sed(sed1330)
+    LcdStatus(const char *name, bool csActiveLow, bool sed1330, bool alwaysBusy = false)
+        : Module(name, "Tavrel LCD status"), m_csLow(csActiveLow), m_sed(sed1330),
+          m_alwaysBusy(alwaysBusy)
     {
         create_pkg(kPins);
         unsigned n = 1;
@@ -47,6 +49,7 @@ public:
     static Module *activeHigh(const char *name) { return new LcdStatus(name, false, false); }
     static Module *activeLow(const char *name) { return new LcdStatus(name, true, false); }
     static Module *sed1330(const char *name) { return new LcdStatus(name, false, true); }
+    static Module *alwaysBusy(const char *name) { return new LcdStatus(name, false, false, true); }
 
     void changed()
     {
@@ -89,7 +92,7 @@ public:
             const unsigned chips = selectedChips();
             for (std::size_t c = 0; c < m_ksBusyUntil.size(); ++c) {
                 if (chips & (1u << c)) {
-                    if (now < m_ksBusyUntil[c])
+                    if (m_alwaysBusy || now < m_ksBusyUntil[c])
                         status |= picsim::kKsStatusBusy;
                     if (m_ksOff[c])
                         status |= picsim::kKsStatusOff;
@@ -97,9 +100,9 @@ public:
             }
             drive(status);
         } else if (t6Read && m_sed) {
-            drive(now < m_t6BusyUntil ? picsim::kSedStatusBusy : 0);
+            drive(m_alwaysBusy || now < m_t6BusyUntil ? picsim::kSedStatusBusy : 0);
         } else if (t6Read) {
-            drive(picsim::t6Status(now < m_t6BusyUntil, m_t6Auto));
+            drive(picsim::t6Status(m_alwaysBusy || now < m_t6BusyUntil, m_t6Auto));
         } else {
             release();
         }
@@ -165,6 +168,7 @@ private:
 
     bool m_csLow;
     bool m_sed;
+    bool m_alwaysBusy;
     std::array<IO_bi_directional *, 8> m_data{};
     std::array<WatchedPin *, kControls> m_control{};
     std::array<uint64_t, 4> m_ksBusyUntil{};
@@ -191,6 +195,11 @@ Module *lcdStatusActiveLow(const char *name)
 Module *lcdStatusSed1330(const char *name)
 {
     return LcdStatus::sed1330(name);
+}
+
+Module *lcdStatusAlwaysBusy(const char *name)
+{
+    return LcdStatus::alwaysBusy(name);
 }
 
 } // namespace tavrelgpsim

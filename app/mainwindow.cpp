@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -84,6 +85,7 @@ void MainWindow::buildMenus()
     m_startWithLast = tools->addAction(QStringLiteral("Start With My Last Settings"));
     m_startWithLast->setObjectName(QStringLiteral("mnuRemember"));
     m_startWithLast->setCheckable(true);
+    tools->addAction(m_transmit->handshakeAction());
     QAction *fontTable = tools->addAction(QStringLiteral("Font Table..."));
     fontTable->setObjectName(QStringLiteral("mnuFontTable"));
     fontTable->setStatusTip(QStringLiteral(
@@ -104,6 +106,10 @@ void MainWindow::buildStatusBar()
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     const QList<QWidget *> widgets = m_canvas->statusWidgets();
     statusBar()->addWidget(widgets.first()); // the pointer's pixel, at the left
+    // Where Convert took its bytes from: the canvas, or the rows of the file loaded last.
+    m_convertSource = named(new QLabel(this), "statusSource");
+    m_convertSource->setAccessibleDescription(QStringLiteral("Source of the bytes"));
+    statusBar()->addWidget(m_convertSource, 1);
     for (QWidget *w : widgets.mid(1))
         statusBar()->addPermanentWidget(w);
 }
@@ -112,7 +118,11 @@ void MainWindow::buildStatusBar()
 void MainWindow::connectWorkFlow()
 {
     // A bitmap load shows its rows in the output window.
-    connect(m_canvas, &CanvasPanel::loadTextChanged, m_output, &OutputPanel::showLoadText);
+    connect(m_canvas, &CanvasPanel::loadTextChanged, this, [this](const QString &text) {
+        m_bytesFromFile = true;
+        m_bytesOneIsBlack = m_canvas->rowsInverted();
+        m_output->showLoadText(text);
+    });
     // The file a picture comes from or goes to names the C array, and the LCD size
     // stands in the lines of the presets.
     connect(m_canvas, &CanvasPanel::pictureNamed, m_format, &FormatFields::setPictureName);
@@ -233,6 +243,7 @@ void MainWindow::updatePicRefusal()
 void MainWindow::convert()
 {
     m_output->startConversion();
+    m_convertSource->clear();
     // Any other size is source text only: no parameter header for the PIC.
     if (m_canvas->sizeIndex() < 0) {
         m_output->setParamHead(QString());
@@ -241,9 +252,17 @@ void MainWindow::convert()
         return;
     }
     m_eeprom->lockLoadBox();
-    const canvas::LcdCanvas &canvas = m_canvas->lcdCanvas();
-    m_output->convert({canvas.image(), m_canvas->pixelRows(), m_canvas->lcdWidth(),
-                       m_canvas->lcdHeight(), m_matrix->horizontal(), m_matrix->swapBits()});
+    const bool horizontal = m_matrix->horizontal();
+    const CanvasPanel::HorizontalRows rows =
+        horizontal ? m_canvas->horizontalRows() : CanvasPanel::HorizontalRows{};
+    m_bytesFromFile = horizontal && rows.fromFile;
+    m_bytesOneIsBlack = rows.oneIsBlack;
+    m_convertSource->setText(!horizontal     ? QStringLiteral("Vertical bytes from the canvas")
+                             : rows.fromFile ? QStringLiteral("Horizontal bytes from the file "
+                                                              "loaded last")
+                                             : QStringLiteral("Horizontal bytes from the canvas"));
+    m_output->convert({m_canvas->lcdCanvas().image(), rows.table, m_canvas->lcdWidth(),
+                       m_canvas->lcdHeight(), horizontal, m_matrix->swapBits()});
 }
 
 Workspace MainWindow::workspace() const
@@ -391,7 +410,8 @@ PreviewInput MainWindow::previewInput() const
     in.bytesHorizontal = m_output->bytesHorizontal();
     in.bytesSwapped = m_output->bytesSwapped();
     in.formatted = !m_output->showsLoadText();
-    in.oneIsBlack = m_canvas->rowsInverted();
+    in.oneIsBlack = m_bytesOneIsBlack;
+    in.bytesFromFile = m_bytesFromFile;
     in.form = m_format->sourceForm();
     in.waitText = m_pic->waitChar();
     in.windowHorizontal = m_matrix->horizontal();

@@ -140,9 +140,10 @@ TEST_F(SettingsWindowTest, StartWithMyLastSettingsBringsTheWorkspaceBack)
 
     // The C array still follows the picture.
     saveCanvas(QDir(folders[0].path()).filePath(QStringLiteral("next.bmp")));
-    EXPECT_EQ(boxText("txthead"), QStringLiteral("const unsigned char next[] = {"));
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("static const unsigned char next[] = {"));
     click("Command9");
-    EXPECT_TRUE(ws().outText.startsWith(QLatin1String("const unsigned char next[] = {\n")));
+    EXPECT_TRUE(ws().outText.startsWith(QLatin1String("#ifndef NEXT_H\n")));
+    EXPECT_TRUE(ws().outText.contains(QLatin1String("\nstatic const unsigned char next[] = {\n")));
 }
 
 TEST_F(SettingsWindowTest, WithoutTheTickTheStartIsTheProgramsOwn)
@@ -178,6 +179,22 @@ TEST_F(SettingsWindowTest, WithoutTheTickTheStartIsTheProgramsOwn)
     find<QComboBox>("cboPreset")->setCurrentIndex(4);
     restart();
     EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("Plain hex"));
+}
+
+TEST_F(SettingsWindowTest, TheHandshakeWithThePicIsKeptWithoutTheLastSettings)
+{
+    start();
+    EXPECT_FALSE(action("mnuHandshake")->isChecked()); // off at the first start
+    action("mnuHandshake")->trigger();
+    restart();
+    EXPECT_FALSE(action("mnuRemember")->isChecked());
+    EXPECT_TRUE(action("mnuHandshake")->isChecked());
+    action("mnuHandshake")->trigger();
+    restart();
+    EXPECT_FALSE(action("mnuHandshake")->isChecked());
+    writeSettingsFile("[link]\nhandshake=perhaps\n"); // not a flag: the start-up value
+    restart();
+    EXPECT_FALSE(action("mnuHandshake")->isChecked());
 }
 
 TEST_F(SettingsWindowTest, EveryFileDialogOpensInTheFolderOfItsLastFile)

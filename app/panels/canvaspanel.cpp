@@ -95,18 +95,14 @@ void CanvasPanel::selectSize(int index)
 {
     if (index < 0 || index >= canvas::kSizeCount)
         return;
+    // The size chosen already stays chosen: nothing to redraw, no step to undo.
+    if (index == m_sizeIndex && !m_sizeFromOther) {
+        setTickQuietly(m_sizeOptions[std::size_t(index)], true);
+        return;
+    }
     const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
     changeSize(QStringLiteral("Size ") + QLatin1String(size.label), {size.width, size.height},
                false);
-}
-
-// "Other", or a new value in its Width or Height while it is chosen.
-void CanvasPanel::selectOtherSize()
-{
-    if (!m_otherSize->isChecked())
-        return;
-    const QSize size(m_otherWidth->value(), m_otherHeight->value());
-    changeSize(QStringLiteral("Size %1x%2").arg(size.width()).arg(size.height()), size, true);
 }
 
 void CanvasPanel::changeSize(const QString &name, QSize size, bool fromOther)
@@ -117,6 +113,7 @@ void CanvasPanel::changeSize(const QString &name, QSize size, bool fromOther)
         m_canvas.resize(m_lcdWidth, m_lcdHeight);
         m_area->lcdSizeChanged();
         m_view->update();
+        setDrawnSinceLoad(true);
         emit pictureChanged();
     });
 }
@@ -130,19 +127,6 @@ void CanvasPanel::startWithSize(int index)
     m_canvas.resize(m_lcdWidth, m_lcdHeight);
     tickSizeOption({size.width, size.height}, false);
     m_sizeFromOther = false;
-    m_area->lcdSizeChanged();
-    m_view->update();
-    emit pictureChanged();
-}
-
-void CanvasPanel::startWithOtherSize(int width, int height)
-{
-    if (!common::isFreeSize(width, height))
-        return;
-    tickSizeOption({width, height}, true);
-    m_sizeFromOther = true;
-    applySize({width, height});
-    m_canvas.resize(m_lcdWidth, m_lcdHeight);
     m_area->lcdSizeChanged();
     m_view->update();
     emit pictureChanged();
@@ -377,6 +361,17 @@ void CanvasPanel::fsave()
         message(QStringLiteral("File Save Error - ") + s.error());
     else
         emit pictureNamed(QFileInfo(path).completeBaseName());
+}
+
+CanvasPanel::HorizontalRows CanvasPanel::horizontalRows() const
+{
+    if (!m_drawnSinceLoad)
+        return {m_pixelRows, true, m_rowsInverted};
+    const bool inverted = m_loadInverted->isChecked();
+    HorizontalRows made{canvas::emptyPixelRows(), false, inverted};
+    canvas::storePixelRows(
+        made.table, canvas::rowsOfPicture(m_canvas.image(), m_lcdWidth, m_lcdHeight, inverted));
+    return made;
 }
 
 CanvasState CanvasPanel::state() const

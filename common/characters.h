@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/decimalnumber.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -25,6 +27,14 @@ constexpr bool isHexDigit(QChar c)
 
 // The number the hex digits spell; every character must be a hex digit.
 qint64 hexNumber(QStringView digits);
+
+// decimalNumber() of a Qt text, within bounds that an int holds.
+inline std::optional<int> decimalNumber(QStringView text, int least, int most)
+{
+    const std::optional<long long> n =
+        decimalNumber<char16_t>({text.utf16(), std::size_t(text.size())}, least, most);
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
+}
 
 // A character as messages name it: 'g', "a blank", or U+0009 for one that does not print.
 QString quotedCharacter(QChar c);

@@ -1,5 +1,7 @@
 #include "app/settings/storedvalues.h"
 
+#include "common/characters.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
@@ -38,16 +40,7 @@ std::optional<bool> flag(const QSettings &settings, const char *key)
 std::optional<int> number(const QSettings &settings, const char *key, int least, int most)
 {
     const std::optional<QString> t = plainText(settings, key);
-    if (!t || t->isEmpty() || t->size() > 10)
-        return std::nullopt;
-    for (const QChar c : *t) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    const qlonglong n = t->toLongLong();
-    if (n < least || n > most)
-        return std::nullopt;
-    return int(n);
+    return t ? common::decimalNumber(*t, least, most) : std::nullopt;
 }
 
 std::optional<int> numberOf(const QSettings &settings, const char *key, const QList<int> &offered)

@@ -4,6 +4,8 @@
 #include "lcdmodel.h"
 #include "stream.h"
 
+#include "common/decimalnumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -104,11 +106,9 @@ struct UsageError
 
 bool wholeNumber(const std::string &text, long low, long high, long &value)
 {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
+    const std::optional<long long> n = common::decimalNumber(text, low, high);
+    value = n ? long(*n) : 0;
+    return n.has_value();
 }
 
 Options parseOptions(int argc, char **argv)

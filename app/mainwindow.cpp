@@ -255,12 +255,12 @@ piclink::SerialPort &MainWindow::serialPort()
     return m_port->port();
 }
 
-float MainWindow::boxHeight() const
+int MainWindow::boxHeight() const
 {
     return m_canvas->boxHeight();
 }
 
-float MainWindow::boxWidth() const
+int MainWindow::boxWidth() const
 {
     return m_canvas->boxWidth();
 }

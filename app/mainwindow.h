@@ -49,8 +49,8 @@ public:
     // The sender of the port, e.g. for a shorter stall limit.
     piclink::Transmitter &transmitter();
     CommonDialog &commdlg() { return m_commdlg; }
-    float boxHeight() const;
-    float boxWidth() const;
+    int boxHeight() const;
+    int boxWidth() const;
     bool isSending() const;
 
     // Builds the parameter header into paramHead and the transmit window.

@@ -1,5 +1,7 @@
 #include "canvas/lcdcanvas.h"
 
+#include "canvas/shapes.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -73,19 +75,21 @@ std::vector<LcdCanvas::DiscRow> LcdCanvas::discRows(int w)
     return rows;
 }
 
+void LcdCanvas::paintRun(int y, int left, int right, QRect &changed)
+{
+    left = std::max(0, left);
+    right = std::min(m_image.width() - 1, right);
+    if (y < 0 || y >= m_image.height() || left > right)
+        return;
+    auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+    std::fill(line + left, line + right + 1, 0xFF000000 | m_penColor);
+    changed |= QRect(left, y, right - left + 1, 1);
+}
+
 void LcdCanvas::stamp(int cx, int cy, QRect &changed)
 {
-    const QRgb argb = 0xFF000000 | m_penColor;
-    for (const DiscRow &row : m_disc) {
-        const int y = cy + row.dy;
-        const int left = std::max(0, cx + row.left);
-        const int right = std::min(m_image.width() - 1, cx + row.right);
-        if (y < 0 || y >= m_image.height() || left > right)
-            continue;
-        auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
-        std::fill(line + left, line + right + 1, argb);
-        changed |= QRect(left, y, right - left + 1, 1);
-    }
+    for (const DiscRow &row : m_disc)
+        paintRun(cy + row.dy, cx + row.left, cx + row.right, changed);
 }
 
 QRect LcdCanvas::plotDot(QPointF p)
@@ -145,29 +149,23 @@ QRect LcdCanvas::plotLineTo(QPointF p)
                        m_image.height() + 2 * margin);
     if (!clipSegment(from, to, reach))
         return changed;
-    int x = int(std::floor(from.x()));
-    int y = int(std::floor(from.y()));
-    const int x1 = int(std::floor(to.x()));
-    const int y1 = int(std::floor(to.y()));
-    // Bresenham's line from pixel to pixel: each step moves to one of the eight
-    // neighbours, so the dots touch.
-    const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-        stamp(x, y, changed);
-        if (x == x1 && y == y1)
-            break;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y += sy;
-        }
-    }
+    return stampPixels(linePixels(QPoint(int(std::floor(from.x())), int(std::floor(from.y()))),
+                                  QPoint(int(std::floor(to.x())), int(std::floor(to.y())))));
+}
+
+QRect LcdCanvas::stampPixels(const std::vector<QPoint> &pixels)
+{
+    QRect changed;
+    for (const QPoint &p : pixels)
+        stamp(p.x(), p.y(), changed);
+    return changed;
+}
+
+QRect LcdCanvas::paintSpans(const std::vector<Span> &spans)
+{
+    QRect changed;
+    for (const Span &s : spans)
+        paintRun(s.y, s.left, s.right, changed);
     return changed;
 }
 

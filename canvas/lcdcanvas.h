@@ -16,6 +16,12 @@ constexpr QRgb kWhite = 0xFFFFFF;
 // What a read outside the grid gives: not black, and not any colour of the grid.
 constexpr qint64 kOutsideGrid = -1;
 
+// A run of pixels of one row, from its left to its right pixel, both included.
+struct Span
+{
+    int y, left, right;
+};
+
 // The LCD-sized picture: a grid of 24-bit colours, origin top left, one unit per
 // LCD pixel. Only exact black counts as a set pixel. Holds the pen, the current
 // drawing position and the font for placed text.
@@ -55,6 +61,12 @@ public:
     // stroke. p becomes the current position. Returns the pixels that changed.
     QRect plotLineTo(QPointF p);
 
+    // A dot of the pen on each of these pixels. Returns the pixels that changed.
+    QRect stampPixels(const std::vector<QPoint> &pixels);
+    // The runs take the pen colour, as far as they lie on the grid. Returns the pixels
+    // that changed.
+    QRect paintSpans(const std::vector<Span> &spans);
+
     // Draws text with its top-left corner at the current position, in the canvas font
     // and pen colour, without smoothing: every pixel is the pen colour or unchanged.
     // Then moves the position to x = 0, one line lower. Returns the changed area.
@@ -84,6 +96,8 @@ private:
     static std::vector<DiscRow> discRows(int w);
     // The dot of the pen at pixel (cx, cy).
     void stamp(int cx, int cy, QRect &changed);
+    // Pixels left to right of row y take the pen colour, as far as they are on the grid.
+    void paintRun(int y, int left, int right, QRect &changed);
 
     QImage m_image;
     QRgb m_penColor = kBlack;

@@ -1,16 +1,26 @@
 #include "link/receivetext.h"
 
+#include "link/handshake.h"
+
 namespace piclink {
+
+namespace {
+// How many characters of the window one received character becomes.
+int shownSize(QChar c)
+{
+    return c == u'\n' || isFlowControl(c) ? 0 : c == u'\r' ? 2 : 1;
+}
+} // namespace
 
 QString receivedForWindow(const QString &raw)
 {
     qsizetype size = 0;
     for (const QChar c : raw)
-        size += c == u'\n' ? 0 : c == u'\r' ? 2 : 1;
+        size += shownSize(c);
     QString out(size, Qt::Uninitialized);
     QChar *at = out.data();
     for (const QChar c : raw) {
-        if (c == u'\n')
+        if (shownSize(c) == 0)
             continue;
         *at++ = c;
         if (c == u'\r')
@@ -37,8 +47,7 @@ QString newestForWindow(const QString &raw, int limit)
     qsizetype start = raw.size();
     qsizetype shown = 0;
     while (start > 0 && shown <= limit) {
-        const QChar c = raw[start - 1];
-        shown += c == u'\n' ? 0 : c == u'\r' ? 2 : 1;
+        shown += shownSize(raw[start - 1]);
         --start;
     }
     return keepNewest(receivedForWindow(raw.mid(start)), limit);

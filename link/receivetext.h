@@ -6,8 +6,9 @@ namespace piclink {
 
 constexpr int kReceiveWindowLimit = 10000;
 
-// Text read from the port as the receive window shows it: every LF dropped, then
-// every CR followed by an LF. A CR LF split across two reads gives one line break.
+// Text read from the port as the receive window shows it: every LF and the PIC's XON
+// and XOFF dropped, then every CR followed by an LF. A CR LF split across two reads gives one line
+// break.
 QString receivedForWindow(const QString &raw);
 
 // The text cut to its newest `limit` characters: the oldest go from the start, so

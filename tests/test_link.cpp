@@ -1,5 +1,6 @@
 #include "canvas/sizetable.h"
 #include "link/fieldreader.h"
+#include "link/handshake.h"
 #include "link/picpace.h"
 #include "link/picprotocol.h"
 #include "link/portmap.h"
@@ -62,7 +63,14 @@ TEST(Receive, LineBreakRules)
         const char *shown;
     };
     const Case cases[] = {
-        {"a\nb", "ab"}, {"a\rb", "a\r\nb"}, {"a\n\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"", ""},
+        {"a\nb", "ab"},
+        {"a\rb", "a\r\nb"},
+        {"a\n\rb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"", ""},
+        // The PIC's XON and XOFF are flow control, never text of the window.
+        {"\x11OK\x13 1\x11\r\x11\n", "OK 1\r\n"},
+        {"\x11\x11", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(receivedForWindow(QString::fromLatin1(c.raw)), QString::fromLatin1(c.shown))
@@ -96,6 +104,8 @@ TEST(Receive, TheNewestForTheWindowComeFromTheTailAlone)
         QStringLiteral("ab\ncd\r").repeated(3000) + QString(20000, u'\n'),
         QStringLiteral("short\r\n"),
         QString(),
+        QString(30000, QChar(kXon)) + QStringLiteral("ok\r") + QString(3, QChar(kXoff)),
+        QString(9999, u'a') + QChar(kXon) + QStringLiteral("\r\nb"),
     };
     quint32 seed = 7;
     for (int k = 0; k < 20; ++k) {
@@ -103,7 +113,10 @@ TEST(Receive, TheNewestForTheWindowComeFromTheTailAlone)
         for (int i = 0; i < 12000 + k * 301; ++i) {
             seed = seed * 1103515245 + 12345;
             const int pick = (seed >> 16) % 10;
-            r += pick == 0 ? u'\r' : pick == 1 ? u'\n' : QChar(u'a' + pick);
+            r += pick == 0   ? u'\r'
+                 : pick == 1 ? u'\n'
+                 : pick == 2 ? QChar(kXon)
+                             : QChar(u'a' + pick);
         }
         raws.push_back(r);
     }
@@ -111,6 +124,69 @@ TEST(Receive, TheNewestForTheWindowComeFromTheTailAlone)
         for (int limit : {10000, 17, 1})
             ASSERT_EQ(newestForWindow(raw, limit), keepNewest(receivedForWindow(raw), limit))
                 << raw.size() << " characters, limit " << limit;
+}
+
+TEST(Handshake, ThePauseEndsAtTheFirstXonAfterTheChunkLeftOrAtTheDelay)
+{
+    using std::chrono::milliseconds;
+    const LinkTime left = milliseconds(100);
+    const milliseconds delay(20);
+    struct Case
+    {
+        const char *what;
+        std::vector<LinkTime> xons;
+        LinkTime end;
+        bool byXon;
+    };
+    const Case cases[] = {
+        {"no XON: the timed pause", {}, milliseconds(120), false},
+        {"an XON after the chunk left", {milliseconds(107)}, milliseconds(107), true},
+        {"the first of several", {milliseconds(115), milliseconds(104)}, milliseconds(104), true},
+        {"as the chunk leaves", {left}, left, true},
+        {"only before the chunk left: they answer something earlier",
+         {milliseconds(60), milliseconds(99)},
+         milliseconds(120),
+         false},
+        {"an early one does not hide a later one",
+         {milliseconds(99), milliseconds(110)},
+         milliseconds(110),
+         true},
+        {"after the delay ran out: too late to matter",
+         {milliseconds(120), milliseconds(150)},
+         milliseconds(120),
+         false},
+    };
+    for (const Case &c : cases) {
+        const PauseEnd end = handshakePauseEnd(left, delay, c.xons);
+        EXPECT_EQ(end.at.count(), c.end.count()) << c.what;
+        EXPECT_EQ(end.byXon, c.byXon) << c.what;
+    }
+    // A transmit delay of 0 leaves nothing to shorten.
+    EXPECT_FALSE(handshakePauseEnd(left, milliseconds(0), {left}).byXon);
+    EXPECT_EQ(handshakePauseEnd(left, milliseconds(0), {left}).at.count(), left.count());
+}
+
+TEST(Handshake, CountsAndTheWordsOfAFallBack)
+{
+    HandshakeCount count;
+    EXPECT_FALSE(count.fellBack());
+    count.add({LinkTime(1), true});
+    count.add({LinkTime(2), true});
+    EXPECT_FALSE(count.fellBack());
+    EXPECT_TRUE(fallbackText(count).isEmpty());
+    count.add({LinkTime(3), false});
+    EXPECT_EQ(count.byXon, 2);
+    EXPECT_EQ(count.byDelay, 1);
+    EXPECT_TRUE(count.fellBack());
+    EXPECT_EQ(
+        fallbackText(count),
+        QStringLiteral("no XON from the PIC for 1 of 3 pauses: the transmit delay ended them"));
+    EXPECT_EQ(
+        fallbackText({0, 1}),
+        QStringLiteral("no XON from the PIC for 1 of 1 pause: the transmit delay ended them"));
+    EXPECT_TRUE(isFlowControl(QChar(0x11)));
+    EXPECT_TRUE(isFlowControl(QChar(0x13)));
+    EXPECT_FALSE(isFlowControl(QChar(0x12)));
 }
 
 TEST(Header, WholeHeadersForDirectEepromAndSmallLcdSettings)

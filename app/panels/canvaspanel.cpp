@@ -123,18 +123,18 @@ void CanvasPanel::applySize(int index)
     applyBox(m_area->pixelSize());
 }
 
-// The base box for k screen pixels per LCD pixel, and the box of the chosen size from
-// it by the size table: for every size exactly the LCD grid at k x k.
+// The base box for k screen pixels per LCD pixel, and the box of the chosen size: the
+// LCD grid at k x k.
 void CanvasPanel::applyBox(int pixelSize)
 {
     const canvas::LcdSize &base = canvas::kSizes[0];
     m_baseHeight = qint16(base.height * pixelSize);
     m_baseWidth = qint16(base.width * pixelSize);
-    const canvas::BoxSize box = canvas::boxSizeFor(m_sizeIndex, m_baseHeight, m_baseWidth);
+    const canvas::BoxSize box = canvas::boxSizeFor(m_lcdWidth, m_lcdHeight, pixelSize);
     m_boxHeight = box.height;
     m_boxWidth = box.width;
     m_view->setPixelSize(pixelSize);
-    m_view->setFixedSize(qRound(m_boxWidth), qRound(m_boxHeight));
+    m_view->setFixedSize(m_boxWidth, m_boxHeight);
 }
 
 void CanvasPanel::canvasPressed(QPointF p)

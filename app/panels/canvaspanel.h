@@ -52,8 +52,8 @@ public:
     // The canvas was drawn on (pen, Place Text, Clear) since the last load.
     bool drawnSinceLoad() const { return m_drawnSinceLoad; }
     // The on-screen box of the canvas, as the size handler computed it.
-    float boxHeight() const { return m_boxHeight; }
-    float boxWidth() const { return m_boxWidth; }
+    int boxHeight() const { return m_boxHeight; }
+    int boxWidth() const { return m_boxWidth; }
 
     // Undo and Redo for the Edit menu; Pixel Grid and the zoom for the View menu; the
     // pointer's position and the zoom for the status bar.
@@ -126,8 +126,8 @@ private:
     qint16 m_sizeIndex = 0;
     QList<QStringList> m_pixelRows;
     QByteArray m_bmpHeader;
-    float m_boxHeight = 0;
-    float m_boxWidth = 0;
+    int m_boxHeight = 0;
+    int m_boxWidth = 0;
     bool m_sizeLocked = false;   // a load fixes the size until Clear
     bool m_invertEnabled = true; // a load fixes "Load inverted" until Erase or Clear
     bool m_rowsInverted = true;

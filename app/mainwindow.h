@@ -26,6 +26,7 @@ class TransmitPanel;
 struct LastSettings;
 class QAction;
 class QGroupBox;
+class QLabel;
 namespace canvas {
 class LcdCanvas;
 }
@@ -105,4 +106,10 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<FontTableWindow> m_fontTable;
     QAction *m_startWithLast = nullptr;
+    QLabel *m_convertSource = nullptr;
+    // What made the bytes in the output window: the loaded file's rows (a load text, a
+    // horizontal Convert of the file's picture) or the canvas, and "Load inverted" in
+    // the rows.
+    bool m_bytesFromFile = true;
+    bool m_bytesOneIsBlack = true;
 };

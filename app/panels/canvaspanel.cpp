@@ -91,12 +91,18 @@ void CanvasPanel::selectSize(int index)
 {
     if (index < 0 || index >= canvas::kSizeCount)
         return;
+    // The size chosen already stays chosen: nothing to redraw, no step to undo.
+    if (index == m_sizeIndex) {
+        setTickQuietly(m_sizeOptions[std::size_t(index)], true);
+        return;
+    }
     asStep(QStringLiteral("Size ") + QLatin1String(canvas::kSizes[std::size_t(index)].label),
            [this, index] {
                applySize(index);
                m_canvas.resize(m_lcdWidth, m_lcdHeight);
                m_area->lcdSizeChanged();
                m_view->update();
+               setDrawnSinceLoad(true);
                emit pictureChanged();
            });
 }
@@ -336,6 +342,17 @@ void CanvasPanel::fsave()
         message(QStringLiteral("File Save Error - ") + s.error());
     else
         emit pictureNamed(QFileInfo(path).completeBaseName());
+}
+
+CanvasPanel::HorizontalRows CanvasPanel::horizontalRows() const
+{
+    if (!m_drawnSinceLoad)
+        return {m_pixelRows, true, m_rowsInverted};
+    const bool inverted = m_loadInverted->isChecked();
+    HorizontalRows made{canvas::emptyPixelRows(), false, inverted};
+    canvas::storePixelRows(
+        made.table, canvas::rowsOfPicture(m_canvas.image(), m_lcdWidth, m_lcdHeight, inverted));
+    return made;
 }
 
 CanvasState CanvasPanel::state() const

@@ -5,12 +5,13 @@
 #include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
 #include "convert/fontcharacters.h"
-#include "convert/fontload.h"
+#include "fonts/fontload.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
 #include "link/waittext.h"
 #include "outputs.h"
+#include "picture/decodechild.h"
 #include "picture/importchoices.h"
 #include "picture/onebit.h"
 #include "usagenotes.h"
@@ -29,6 +30,8 @@ namespace cli {
 namespace {
 
 constexpr int kMaxJobs = 1024;
+constexpr int kMaxTimeLimitMs = 3'600'000;
+constexpr int kMaxMemoryLimitMb = 1'048'576;
 constexpr int kMaxPerLine = 1'000'000;
 constexpr int kMaxAddress = 9999;
 
@@ -76,6 +79,25 @@ QString fitHelp()
         .arg(offered(fits, QLatin1String(picture::choiceOf(picture::ImportOptions().fit).name)));
 }
 
+// A number in plain decimal digits with at most one point: 0.25, .25, 1, 10.
+std::optional<double> plainDecimal(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 12)
+        return std::nullopt;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == u'.')
+            ++points;
+        else if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || points > 1)
+        return std::nullopt;
+    return v;
+}
+
 [[noreturn]] void refuse(const QString &option, const QString &why)
 {
     throw UsageError(QStringLiteral("--%1: %2").arg(option, why));
@@ -105,18 +127,8 @@ QPointF cropPosition(const QString &value)
 {
     const QStringList parts = value.split(u',');
     const auto fraction = [](const QString &text) -> std::optional<double> {
-        if (text.isEmpty() || text.size() > 12)
-            return std::nullopt;
-        int points = 0;
-        for (const QChar c : text) {
-            if (c == u'.')
-                ++points;
-            else if (c < u'0' || c > u'9')
-                return std::nullopt;
-        }
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok || points > 1 || v > 1)
+        const std::optional<double> v = plainDecimal(text);
+        if (!v || *v > 1)
             return std::nullopt;
         return v;
     };
@@ -198,6 +210,29 @@ struct Parser
                          QLatin1String(picture::choiceOf(picture::OneBitOptions().dither).name))),
         "kind"};
     QCommandLineOption invert{"invert", "Swap black and white."};
+    QCommandLineOption brightness{
+        "brightness",
+        QStringLiteral("Make the picture's light brighter, up to %1 (all white), or darker, "
+                       "down to %2 (all black), before the threshold or the dither (default 0).")
+            .arg(picture::kMaxBrightness)
+            .arg(picture::kMinBrightness),
+        "N"};
+    QCommandLineOption contrast{
+        "contrast",
+        QStringLiteral("Spread the picture's light from its middle, up to %1 (black or "
+                       "white), or draw it together, down to %2 (all the middle grey), before "
+                       "the threshold or the dither (default 0).")
+            .arg(picture::kMaxContrast)
+            .arg(picture::kMinContrast),
+        "N"};
+    QCommandLineOption gamma{
+        "gamma",
+        QStringLiteral("Raise the picture's light to the power 1/G, %1-%2: above 1 the middle "
+                       "tones lighter, below 1 darker, before the threshold or the dither "
+                       "(default 1).")
+            .arg(picture::kMinGamma)
+            .arg(picture::kMaxGamma),
+        "G"};
     QCommandLineOption tone{
         "tone",
         QStringLiteral("The black a dither gives a grey: light (as much as its light, true "
@@ -261,6 +296,9 @@ struct Parser
                                      .arg(piclink::kTransmitDelays.direct.count())
                                      .arg(piclink::kTransmitDelays.eepromLoad.count()),
                                  QStringLiteral("MS")};
+    QCommandLineOption handshake{"handshake",
+                                 "End each pause as soon as the PIC sends XON, at the latest "
+                                 "after --xmit-delay."};
     QCommandLineOption displayEeprom{"display-eeprom",
                                      "Send only the EEPROM display command for the picture at "
                                      "ADDR (decimal 0-9999) to --send DEVICE.",
@@ -276,6 +314,18 @@ struct Parser
                               "PATH"};
     QCommandLineOption jobs{
         {"j", "jobs"}, "Pictures converted in parallel (default: all cores).", "N"};
+    QCommandLineOption timeLimit{
+        "time-limit",
+        QStringLiteral("The time a picture may take to decode and draw, in ms (default %1); a "
+                       "slower one is refused.")
+            .arg(picture::DecodeLimits().milliseconds),
+        "MS"};
+    QCommandLineOption memoryLimit{
+        "memory-limit",
+        QStringLiteral("The memory a picture may take to decode and draw, in MB (default %1); "
+                       "a larger one is refused.")
+            .arg(picture::DecodeLimits().megabytes),
+        "MB"};
     QCommandLineOption font{"font",
                             "Make a font table, as the window's Font Table does, of the "
                             "font FAMILY (its style after a colon: Terminus:Bold) or of a "
@@ -286,7 +336,7 @@ struct Parser
         "font-size",
         QStringLiteral("With --font: its size in pixels, 1-%1; a bitmap font without it is "
                        "drawn at its nearest size, which names the table.")
-            .arg(convert::kMaxFontPixels),
+            .arg(fonts::kMaxFontPixels),
         "PX"};
     QCommandLineOption chars{"chars",
                              "With --font: the characters, codes and ranges of codes, "
@@ -319,10 +369,12 @@ struct Parser
                            "graphic LCD driven by a PIC, as source text or as the paced PIC "
                            "text, and sends that to the PIC over a serial port."));
         p.addOptions({help, version});
-        p.addOptions({size,   matrix,  fit,       rotate,        flip,      cropAt, threshold,
-                      dither, tone,    invert,    format,        delimiter, header, footer,
-                      preset, perLine, pic,       buffer,        picDelay,  wait,   eeprom,
-                      send,   baud,    xmitDelay, displayEeprom, verbose,   output, jobs});
+        p.addOptions({size,          matrix,  fit,    rotate,     flip,     cropAt,    threshold,
+                      dither,        tone,    invert, brightness, contrast, gamma,     format,
+                      delimiter,     header,  footer, preset,     perLine,  pic,       buffer,
+                      picDelay,      wait,    eeprom, send,       baud,     xmitDelay, handshake,
+                      displayEeprom, verbose, output, jobs});
+        p.addOptions({timeLimit, memoryLimit});
         fixedWidth.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOptions(
             {font, fontSize, chars, charsOf, fixed, fixedWidth, glyphHeight, baseline, tableName});
@@ -331,6 +383,37 @@ struct Parser
                                 QStringLiteral("PICTURE..."));
     }
 };
+
+// --brightness, --contrast and --gamma, each within its range.
+void readLightOptions(const Parser &in, picture::LightAdjustment &light)
+{
+    const QCommandLineParser &p = in.p;
+    const auto level = [&](const QCommandLineOption &option, int low, int high) {
+        const QString v = p.value(option);
+        const std::optional<int> n = common::signedDecimalNumber(v, low, high);
+        if (!n)
+            refuse(option.names().constFirst(),
+                   QStringLiteral("\"%1\" is not a whole number from %2 to %3")
+                       .arg(v)
+                       .arg(low)
+                       .arg(high));
+        return *n;
+    };
+    if (p.isSet(in.brightness))
+        light.brightness = level(in.brightness, picture::kMinBrightness, picture::kMaxBrightness);
+    if (p.isSet(in.contrast))
+        light.contrast = level(in.contrast, picture::kMinContrast, picture::kMaxContrast);
+    if (p.isSet(in.gamma)) {
+        const QString v = p.value(in.gamma);
+        const std::optional<double> g = plainDecimal(v);
+        if (!g || *g < picture::kMinGamma || *g > picture::kMaxGamma)
+            refuse(QStringLiteral("gamma"), QStringLiteral("\"%1\" is not a number from %2 to %3")
+                                                .arg(v)
+                                                .arg(picture::kMinGamma)
+                                                .arg(picture::kMaxGamma));
+        light.gamma = *g;
+    }
+}
 
 void readPictureOptions(const Parser &in, ConvertSettings &c)
 {
@@ -352,8 +435,9 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
                            .horizontal;
 
     c.importAlways = false;
-    for (const QCommandLineOption *o : {&in.fit, &in.rotate, &in.flip, &in.cropAt, &in.threshold,
-                                        &in.dither, &in.tone, &in.invert})
+    for (const QCommandLineOption *o :
+         {&in.fit, &in.rotate, &in.flip, &in.cropAt, &in.threshold, &in.dither, &in.tone,
+          &in.invert, &in.brightness, &in.contrast, &in.gamma})
         c.importAlways = c.importAlways || p.isSet(*o);
     c.import.fit = picture::ImportOptions().fit;
     if (p.isSet(in.fit))
@@ -400,6 +484,7 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
         }
     }
     c.import.oneBit.invert = p.isSet(in.invert);
+    readLightOptions(in, c.import.oneBit.light);
 }
 
 void readTextOptions(const Parser &in, ConvertSettings &c)
@@ -486,6 +571,7 @@ void readPicOptions(const Parser &in, Options &o)
                        .arg(p.value(in.xmitDelay)));
         o.line.transmitDelayMs = *delay;
     }
+    o.line.handshake = p.isSet(in.handshake);
     o.displayEeprom = p.isSet(in.displayEeprom);
     if (o.displayEeprom) {
         o.displayAddress = addressFrom(QStringLiteral("display-eeprom"), p.value(in.displayEeprom));
@@ -529,18 +615,22 @@ void refuseIdleOptions(const Parser &in, const Options &o)
     };
     if (o.displayEeprom) {
         refuseIdle(
-            given({&in.fit,       &in.rotate,  &in.flip,   &in.cropAt,    &in.threshold, &in.dither,
-                   &in.tone,      &in.invert,  &in.format, &in.delimiter, &in.header,    &in.footer,
-                   &in.preset,    &in.perLine, &in.pic,    &in.buffer,    &in.picDelay,  &in.wait,
-                   &in.xmitDelay, &in.output,  &in.jobs}),
+            given({&in.fit,       &in.rotate,     &in.flip,      &in.cropAt,     &in.threshold,
+                   &in.dither,    &in.tone,       &in.invert,    &in.brightness, &in.contrast,
+                   &in.gamma,     &in.format,     &in.delimiter, &in.header,     &in.footer,
+                   &in.preset,    &in.perLine,    &in.pic,       &in.buffer,     &in.picDelay,
+                   &in.wait,      &in.xmitDelay,  &in.handshake, &in.output,     &in.jobs,
+                   &in.timeLimit, &in.memoryLimit}),
             QStringLiteral("with --display-eeprom"));
         return;
     }
     if (!o.convert.pic)
-        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay}),
+        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay,
+                          &in.handshake}),
                    QStringLiteral("without --pic or --send"));
     if (!o.send)
-        refuseIdle(given({&in.baud, &in.xmitDelay}), QStringLiteral("without --send"));
+        refuseIdle(given({&in.baud, &in.xmitDelay, &in.handshake}),
+                   QStringLiteral("without --send"));
 }
 
 void readRunOptions(const Parser &in, Options &o)
@@ -618,6 +708,17 @@ int numberOption(const Parser &in, const QCommandLineOption &option, int low, in
     return *n;
 }
 
+// What one picture may take to decode and draw.
+void readDecodeLimits(const Parser &in, Options &o)
+{
+    if (in.p.isSet(in.timeLimit))
+        o.decodeLimits.milliseconds =
+            numberOption(in, in.timeLimit, 1, kMaxTimeLimitMs, "a time in ms");
+    if (in.p.isSet(in.memoryLimit))
+        o.decodeLimits.megabytes =
+            numberOption(in, in.memoryLimit, 1, kMaxMemoryLimitMb, "a size in MB");
+}
+
 // --font: the font table's options, and none of the pictures'.
 void readFontOptions(const Parser &in, Options &o)
 {
@@ -630,13 +731,14 @@ void readFontOptions(const Parser &in, Options &o)
                    QStringLiteral("without --font"));
         return;
     }
-    refuseIdle(
-        givenOptions(p, {&in.size,      &in.fit,           &in.rotate,  &in.flip,   &in.cropAt,
-                         &in.threshold, &in.dither,        &in.tone,    &in.invert, &in.format,
-                         &in.delimiter, &in.header,        &in.footer,  &in.pic,    &in.buffer,
-                         &in.picDelay,  &in.wait,          &in.eeprom,  &in.send,   &in.baud,
-                         &in.xmitDelay, &in.displayEeprom, &in.verbose, &in.jobs}),
-        QStringLiteral("with --font"));
+    refuseIdle(givenOptions(
+                   p, {&in.size,          &in.fit,     &in.rotate, &in.flip,      &in.cropAt,
+                       &in.threshold,     &in.dither,  &in.tone,   &in.invert,    &in.brightness,
+                       &in.contrast,      &in.gamma,   &in.format, &in.delimiter, &in.header,
+                       &in.footer,        &in.pic,     &in.buffer, &in.picDelay,  &in.wait,
+                       &in.eeprom,        &in.send,    &in.baud,   &in.xmitDelay, &in.handshake,
+                       &in.displayEeprom, &in.verbose, &in.jobs,   &in.timeLimit, &in.memoryLimit}),
+               QStringLiteral("with --font"));
     if (!p.positionalArguments().isEmpty())
         refuse(QStringLiteral("font"), QStringLiteral("makes a font table and takes no picture"));
     run.font = p.value(in.font);
@@ -644,7 +746,7 @@ void readFontOptions(const Parser &in, Options &o)
         refuse(QStringLiteral("font"), QStringLiteral("the font's name is empty"));
     if (!p.isSet(in.fontSize))
         refuse(QStringLiteral("font"), QStringLiteral("needs --font-size PX"));
-    run.pixelSize = numberOption(in, in.fontSize, 1, convert::kMaxFontPixels, "a size in pixels");
+    run.pixelSize = numberOption(in, in.fontSize, 1, fonts::kMaxFontPixels, "a size in pixels");
 
     convert::FontTableOptions &t = run.table;
     if (p.isSet(in.chars) && p.isSet(in.charsOf))
@@ -761,6 +863,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             readTextOptions(in, result.options.convert);
             readPicOptions(in, result.options);
             readRunOptions(in, result.options);
+            readDecodeLimits(in, result.options);
         }
     } catch (const UsageError &e) {
         return usageError(e.what());

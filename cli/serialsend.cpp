@@ -1,5 +1,6 @@
 #include "serialsend.h"
 
+#include "link/handshake.h"
 #include "link/picpace.h"
 #include "link/qtserialport.h"
 #include "link/transmitter.h"
@@ -159,6 +160,8 @@ private:
     {
         m_pauseAt = piclink::pausePositions(job.text, job.waitString);
         m_delayMs = job.delayMs ? job.delayMs().value_or(0) : 0;
+        m_handshake = job.handshake;
+        m_sending.start();
         m_total = job.text.size() + job.tail.size();
     }
 
@@ -186,7 +189,10 @@ private:
         const qsizetype pausesLeft =
             m_pauseAt.end() - std::lower_bound(m_pauseAt.begin(), m_pauseAt.end(), onLine);
         const double lineSeconds = double(total - onLine) * 10.0 / std::max(1, m_line.baud);
-        const double left = lineSeconds + double(pausesLeft) * m_delayMs / 1000.0;
+        double left = lineSeconds + double(pausesLeft) * m_delayMs / 1000.0;
+        // The PIC's XONs end the pauses early: the pace so far tells the rest better.
+        if (m_handshake && onLine > 0)
+            left = double(m_sending.elapsed()) / 1000.0 * double(total - onLine) / double(onLine);
         const QString text = QStringLiteral("\rsent %1 of %2 characters, %3 s left ")
                                  .arg(onLine)
                                  .arg(total)
@@ -211,6 +217,10 @@ private:
         int status = kExitDone;
         switch (report.end) {
         case piclink::SendEnd::Completed:
+            // A send that waited for XONs in vain was slower, not wrong: a word, exit 0.
+            if (const QString fellBack = piclink::fallbackText(report.pauses);
+                report.handshake && !fellBack.isEmpty())
+                printLine(QStringLiteral("tavrel-convert: %1: %2").arg(m_line.device, fellBack));
             break;
         case piclink::SendEnd::Cancelled:
             printLine(QStringLiteral("tavrel-convert: %1: send stopped after %2 of %3 characters")
@@ -241,6 +251,7 @@ private:
             return;
         QString received;
         (void)m_port.readInput(received);
+        received.removeIf(piclink::isFlowControl); // the handshake's, not words of the PIC
         if (received.isEmpty())
             return;
         m_answer += received;
@@ -283,6 +294,8 @@ private:
     int m_stopSignal = SIGINT;
     QList<qsizetype> m_pauseAt;
     int m_delayMs = 0;
+    bool m_handshake = false;
+    QElapsedTimer m_sending;
     qsizetype m_total = 0;
     QElapsedTimer m_lastDrawn;
     QString m_answer;
@@ -297,7 +310,8 @@ int sendPicText(const LineOptions &line, const QString &text, const QString &wai
     if (const std::optional<QString> warning = piclink::paceWarning(text, waitText, delay))
         std::fprintf(stderr, "tavrel-convert: warning: %s\n", qPrintable(*warning));
     SendSession session(line, verbose);
-    return session.run({text, waitText, QStringLiteral(" "), [delay] { return delay; }, {}});
+    return session.run(
+        {text, waitText, QStringLiteral(" "), [delay] { return delay; }, {}, line.handshake});
 }
 
 int sendDisplayCommand(const LineOptions &line, const QString &command, bool verbose)

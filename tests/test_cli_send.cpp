@@ -3,12 +3,14 @@
 // These measure pauses on the line, so they run alone.
 #include "bmpbuilder.h"
 #include "clirun.h"
+#include "link/handshake.h"
 #include "link/picpace.h"
 #include "link/picprotocol.h"
 #include "ptypair.h"
 #include "qtprint.h"
 #include "virtualpic.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,41 @@ TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: busy"))) << r.err.toStdString();
 }
 
+TEST_F(CliSendTest, HandshakeEndsEachPauseAtThePicsXonAndSaysWhenItFellBack)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    const QStringList options{"-s", "128x32", "--xmit-delay", "200"};
+    const QString expected = picText(options);
+    const int pauses = int(expected.count(u']')) + 1; // and the closing space
+
+    VirtualPic pic(pty.masterFd());
+    pic.answerXon(3ms, expected.toLatin1(), ']');
+    pic.start();
+    const CliRun quick = runCli(
+        options + QStringList{"--handshake", "--verbose", "--send", pty.slavePath(), picture});
+    pic.stopWhenQuiet();
+    ASSERT_EQ(quick.exitCode, 0) << quick.describe();
+    EXPECT_EQ(pic.received(), (expected + u' ').toLatin1());
+    EXPECT_EQ(pic.xonTimes().size(), std::size_t(pauses));
+    // Far from the 200 ms a pause the timed send takes; the XONs are not the PIC's words.
+    EXPECT_LT(quick.tookMs, 20.0 * pauses) << quick.describe();
+    EXPECT_FALSE(quick.err.contains(QLatin1String("XON"))) << quick.err.toStdString();
+    EXPECT_FALSE(quick.err.contains(QLatin1String("PIC:"))) << quick.err.toStdString();
+
+    VirtualPic silent(pty.masterFd());
+    silent.start();
+    const CliRun slow = runCli(QStringList{"-s", "128x32", "--xmit-delay", "10", "--handshake",
+                                           "--send", pty.slavePath(), picture});
+    silent.stopWhenQuiet();
+    ASSERT_EQ(slow.exitCode, 0) << slow.describe(); // slower, not wrong
+    EXPECT_EQ(silent.received(), (expected + u' ').toLatin1());
+    EXPECT_GE(slow.tookMs, 10.0 * pauses);
+    EXPECT_TRUE(
+        slow.errLines().contains(QStringLiteral("tavrel-convert: %1: ").arg(pty.slavePath()) +
+                                 piclink::fallbackText({0, pauses})))
+        << slow.err.toStdString();
+}
+
 TEST_F(CliSendTest, ATerminalSeesTheProgress)
 {
     picture = patternBmp(dir.path(), 128, 32);
@@ -195,6 +232,33 @@ TEST_F(CliSendTest, ATerminalSeesTheProgress)
     EXPECT_TRUE(shown.contains(QStringLiteral("\rsent %1 of %1 characters, 0.0 s left").arg(total)))
         << shown.toStdString();
     EXPECT_GE(shown.count(QLatin1String("characters, ")), 2) << shown.toStdString();
+}
+
+TEST_F(CliSendTest, WithTheHandshakeTheTimeLeftFollowsThePace)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    const QStringList options{"-s", "128x32", "--xmit-delay", "200"};
+    const QString expected = picText(options);
+    PtyPair terminal;
+    ASSERT_TRUE(terminal.ok());
+    VirtualPic pic(pty.masterFd());
+    pic.answerXon(3ms, expected.toLatin1(), ']');
+    pic.start();
+    QProcess process;
+    process.setStandardErrorFile(terminal.slavePath());
+    QElapsedTimer since;
+    since.start();
+    startCli(process, options + QStringList{"--handshake", "--send", pty.slavePath(), picture});
+    const CliRun r = finishCli(process, since);
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QString shown = QString::fromLatin1(PtyPair::bytesOf(terminal.readMaster(200ms, 5000ms)));
+    // By the transmit delay the 33 pauses would take 6.6 s; the PIC answers in 3 ms.
+    const QRegularExpression left(QStringLiteral("characters, ([0-9.]+) s left"));
+    int estimates = 0;
+    for (auto m = left.globalMatch(shown); m.hasNext(); ++estimates)
+        EXPECT_LT(m.next().captured(1).toDouble(), 3.0) << shown.toStdString();
+    EXPECT_GE(estimates, 1) << shown.toStdString();
 }
 
 struct StopCase

@@ -59,4 +59,26 @@ TEST(DecimalNumber, OtherScriptsDigitsAreNotDecimalDigits)
         EXPECT_FALSE(common::decimalNumber(QString(QChar(one)), 0, 9)) << int(one);
 }
 
+TEST(DecimalNumber, ASignInFrontOnlyWhereTheRangeTakesIt)
+{
+    const Case cases[] = {
+        {"-100", -100, 100, -100},
+        {"+5", -100, 100, 5},
+        {"100", -100, 100, 100},
+        {"-0", -100, 100, 0},
+        {"-101", -100, 100, std::nullopt},
+        {"-1", 0, 9, std::nullopt}, // no negative number in the range
+        {"5", -9, -1, std::nullopt},
+        {"-5", -9, -1, -5},
+        {"-", -9, 9, std::nullopt},
+        {"--1", -9, 9, std::nullopt},
+        {"+-1", -9, 9, std::nullopt},
+        {" -1", -9, 9, std::nullopt},
+        {"-99999999999999999999", -100, 100, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(common::signedDecimalNumber(QString::fromLatin1(c.text), c.least, c.most), c.want)
+            << '"' << c.text << '"';
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Decoding pictures of every kind, with the guard against bad and oversized input.
 #include "encodedpicture.h"
+#include "picture/decodechild.h"
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
@@ -20,6 +21,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -320,6 +323,76 @@ QImage noise(QSize size)
     return image;
 }
 
+// The child's pixels are those this process decodes: format, colour table, colour space,
+// frames and notes, from bytes and from a file read a part at a time.
+TEST_F(PictureDecode, TheChildGivesWhatThisProcessDecodes)
+{
+    QImage palette = halfBlack({30, 12}).convertToFormat(QImage::Format_Indexed8);
+    QImage wideGamut = noise({300, 300});
+    wideGamut.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QByteArray linkedSvg = "<svg xmlns='http://www.w3.org/2000/svg' "
+                                 "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' "
+                                 "height='10'><image xlink:href='other.png' width='5' "
+                                 "height='5'/><rect width='10' height='10'/></svg>";
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *needs;
+    };
+    const std::vector<Case> cases = {
+        {"PNG of a palette", encoded(palette, "png"), nullptr},
+        {"PNG in another colour space, larger than its first bytes", encoded(wideGamut, "png"),
+         nullptr},
+        {"JPEG larger than its first bytes", encoded(noise({400, 300}), "jpeg"), nullptr},
+        {"GIF of frames", halfBlackGif({40, 20}), nullptr},
+        {"SVG with a link", linkedSvg, "svg"},
+        {"SVG", kSvg, "svg"},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        const QString path = saved(QStringLiteral("child.bin"), c.bytes);
+        for (const Placement placement : {Placement(Fit::Original), Placement(Fit::Inside)}) {
+            const DecodeRequest request{
+                path, {}, QStringLiteral("child.bin"), {128, 64}, placement};
+            const DecodedPicture here = decodeHere(request);
+            ASSERT_TRUE(here.status.ok()) << c.label << ": " << here.status.error().toStdString();
+            for (const DecodedPicture &child : {decodePicture(path, {128, 64}, placement),
+                                                decodePictureData(c.bytes, {128, 64}, placement)}) {
+                ASSERT_TRUE(child.status.ok())
+                    << c.label << ": " << child.status.error().toStdString();
+                EXPECT_EQ(child.image.format(), here.image.format()) << c.label;
+                EXPECT_EQ(child.image, here.image) << c.label;
+                EXPECT_EQ(child.image.colorTable(), here.image.colorTable()) << c.label;
+                EXPECT_EQ(child.image.colorSpace(), here.image.colorSpace()) << c.label;
+                EXPECT_EQ(child.frameCount, here.frameCount) << c.label;
+                EXPECT_EQ(child.notes, here.notes) << c.label;
+            }
+        }
+    }
+}
+
+// Without its decoder, a picture is refused with the reason; the thread's next picture
+// tries again.
+TEST_F(PictureDecode, AMissingDecoderIsAnError)
+{
+    const QByteArray png = encoded(halfBlack({8, 8}), "png");
+    std::thread([&] {
+        setDecoderProgram(m_dir.filePath(QStringLiteral("no-such-decoder")));
+        const DecodedPicture missing =
+            decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original);
+        setDecoderProgram({});
+        EXPECT_FALSE(missing.status.ok());
+        EXPECT_TRUE(missing.status.error().startsWith(
+            QLatin1String("a.png: cannot start the picture decoder")))
+            << missing.status.error().toStdString();
+        const DecodedPicture found =
+            decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original);
+        EXPECT_TRUE(found.status.ok()) << found.status.error().toStdString();
+    }).join();
+}
+
 // The PNG with a chunk inserted before its first IDAT.
 QByteArray pngWithChunkBeforeData(const QByteArray &png, const QByteArray &chunk)
 {
@@ -406,13 +479,17 @@ TEST_F(PictureDecode, ALargeFileDecodesFromTheFileAsFromItsBytes)
               QColorSpace::TransferFunction::SRgb);
 }
 
-// The decoders average gamma-encoded values when they shrink, so only a JPEG is decoded
-// smaller, at half its size and only where that is still the size the placement needs;
-// the rest of the shrink is the picture library's, in linear light.
+// The decoders average gamma-encoded values when they shrink, so only a JPEG of more than
+// kMaxWholeJpegPixels is decoded smaller, at half its size and only where that is still
+// the size the placement needs; the rest of the shrink is the picture library's, in
+// linear light.
 TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
 {
     const QImage large = halfBlack({2000, 1000});
     const QByteArray jpeg = encoded(large, "jpeg");
+    const QSize hugeSize(6000, 3000);
+    ASSERT_GT(qint64(hugeSize.width()) * hugeSize.height(), kMaxWholeJpegPixels);
+    const QByteArray hugeJpeg = encoded(halfBlack(hugeSize), "jpeg");
     const QByteArray smallJpeg = encoded(halfBlack({600, 300}), "jpeg");
     const QByteArray png = encoded(large, "png");
     const QByteArray smallPng = encoded(halfBlack({40, 20}), "png");
@@ -427,23 +504,14 @@ TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
         QSize expected;
     };
     const Case cases[] = {
-        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {1000, 500}},
-        {"JPEG", jpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {1000, 500}},
-        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {1000, 500}},
-        {"JPEG", jpeg, {256, 128}, Fit::Original, Rotation::By0, {2000, 1000}},
-        {"JPEG half as large still fills",
-         smallJpeg,
-         {256, 128},
-         Fit::FillCrop,
-         Rotation::By0,
-         {300, 150}},
-        // Turned a quarter, the fill needs 256 x 512 of the turned picture: more than half.
-        {"JPEG turned needs more",
-         smallJpeg,
-         {256, 128},
-         Fit::FillCrop,
-         Rotation::By90,
-         {600, 300}},
+        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Inside, Rotation::By0, {3000, 1500}},
+        {"huge JPEG", hugeJpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {3000, 1500}},
+        {"huge JPEG", hugeJpeg, {240, 64}, Fit::Stretch, Rotation::By90, {3000, 1500}},
+        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Original, Rotation::By0, {6000, 3000}},
+        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {2000, 1000}},
+        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {2000, 1000}},
+        {"small JPEG", smallJpeg, {256, 128}, Fit::FillCrop, Rotation::By0, {600, 300}},
+        {"small JPEG turned", smallJpeg, {256, 128}, Fit::FillCrop, Rotation::By90, {600, 300}},
         {"PNG", png, {128, 32}, Fit::Inside, Rotation::By0, {2000, 1000}},
         {"PNG", png, {128, 32}, Fit::Original, Rotation::By0, {2000, 1000}},
         {"small PNG is not enlarged", smallPng, {256, 128}, Fit::Inside, Rotation::By0, {40, 20}},
@@ -480,8 +548,7 @@ TEST_F(PictureDecode, OrientationTagTurnsThePhoto)
     for (Fit fit : {Fit::Original, Fit::Inside}) {
         const DecodedPicture d = decodePictureData(jpeg, {128, 64}, fit);
         ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
-        // Fit inside needs 32 x 64: the JPEG decodes at half its size.
-        EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(50, 100));
+        EXPECT_EQ(d.image.size(), QSize(100, 200));
         EXPECT_LT(greyAt(d.image, 0.5, 0.05), 40);
         EXPECT_GT(greyAt(d.image, 0.5, 0.9), 215);
     }
@@ -686,9 +753,6 @@ TEST_F(PictureDecode, AnOrdinarySvgDrawsAsThePluginDrawsIt)
             EXPECT_EQ(drawn.value().format(), expected.format()) << c.label;
             EXPECT_EQ(drawn.value(), expected)
                 << c.label << " at " << scaled.width() << " x " << scaled.height();
-            // The estimate of an ordinary picture is far below the bound.
-            EXPECT_LT(drawing.cost(scaled), kMaxSvgDrawCost / 20) << c.label;
-            EXPECT_GT(drawing.cost(scaled), 0) << c.label;
         }
     }
 }

@@ -40,7 +40,7 @@ std::optional<bool> flag(const QSettings &settings, const char *key)
 std::optional<int> number(const QSettings &settings, const char *key, int least, int most)
 {
     const std::optional<QString> t = plainText(settings, key);
-    return t ? common::decimalNumber(*t, least, most) : std::nullopt;
+    return t ? common::signedDecimalNumber(*t, least, most) : std::nullopt;
 }
 
 std::optional<int> numberOf(const QSettings &settings, const char *key, const QList<int> &offered)

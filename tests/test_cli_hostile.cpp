@@ -59,7 +59,7 @@ struct BoundedRun
     QByteArray out;
     QString err;
 
-    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    QStringList errLines() const { return programErrLines(err); }
     std::string describe() const
     {
         return "exit " + std::to_string(exitCode) + ", signal " + std::to_string(signal) +

@@ -310,8 +310,7 @@ ConvertResult bytesOfGlyph(const QImage &picture, const FontTableOptions &option
     if (options.horizontal)
         return horizontalBytes(pixelRowsOf(picture), picture.width(), picture.height(), fmt,
                                options.swapBits);
-    return verticalBytes(picture, picture.width(), picture.height(), fmt, matrix,
-                         options.swapBits);
+    return verticalBytes(picture, picture.width(), picture.height(), fmt, matrix, options.swapBits);
 }
 
 // The rows of every glyph and the rows above the baseline: the options', else the font's.

@@ -150,10 +150,10 @@ void FontTableWindow::buildControls()
                       QStringLiteral("Vertical for a KS0108 (pages of 8 rows, bit 0 on top), "
                                      "Horizontal for a T6963C or SED1330 (MSB left)"));
     m_matrix->addItems({QStringLiteral("Vertical KS0108"), QStringLiteral("Horizontal")});
-    m_swapBits = tipped(named(new QCheckBox(QStringLiteral("Swap bits in each byte")),
-                              "chkFontSwapBits"),
-                        QStringLiteral("The other bit order: horizontal bytes with the left "
-                                       "column in bit 0, vertical bytes with the top row in bit 7"));
+    m_swapBits =
+        tipped(named(new QCheckBox(QStringLiteral("Swap bits in each byte")), "chkFontSwapBits"),
+               QStringLiteral("The other bit order: horizontal bytes with the left "
+                              "column in bit 0, vertical bytes with the top row in bit 7"));
     m_preset = tipped(named(new QComboBox, "cboFontPreset", QStringLiteral("Output preset")),
                       QStringLiteral("The language of the table's text"));
     for (const convert::SourcePresetChoice &choice : convert::kFontTablePresets)

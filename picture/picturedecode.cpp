@@ -1,6 +1,7 @@
 #include "picture/picturedecode.h"
 
 #include "picture/decodechild.h"
+#include "picture/lightpicture.h"
 #include "picture/pictureformat.h"
 
 #include "picture/pnggamma.h"
@@ -45,17 +46,19 @@ QString tooLargeText(const QString &what, QSize size)
 
 // Asks the reader to decode smaller where that saves work and costs no quality. The rest
 // of the shrink is done in linear light (fitLight()), which the decoders do not do: they
-// average gamma-encoded values, which darkens fine detail. Only a JPEG larger than
-// kMaxWholeJpegPixels is decoded at half its size, when that is still at least the size
-// the placement needs: it saves a third of a time that has grown long, and within 2 x 2
-// pixels of so large a photo there is little contrast (an eighth, as far as the decoder
-// could go, would average 8 x 8 blocks). An SVG is drawn at the size it is shown. Every
-// other picture is decoded whole.
-void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
+// average gamma-encoded values, which darkens fine detail. A JPEG is halved when half its
+// size is still at least the size the placement needs: up to kMaxWholeJpegPixels it is
+// decoded whole and halved in linear light (halvedInLight(): the picture handed on is a
+// quarter as large, and keeps its tone); a larger one is decoded at half its size by the
+// decoder, which saves a third of a time that has grown long (within 2 x 2 pixels of so
+// large a photo there is little contrast; an eighth, as far as the decoder could go,
+// would average 8 x 8 blocks). An SVG is drawn at the size it is shown. Every other
+// picture is decoded whole. True when the decoded picture is to be halved in light.
+bool requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
 {
     if (placement.fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
         !reader.supportsOption(QImageIOHandler::ScaledSize))
-        return;
+        return false;
     // The scaled size applies to the stored picture, before the orientation tag turns it
     // and before the placement's own turn.
     const bool tagTurns = reader.transformation() & QImageIOHandler::TransformationRotate90;
@@ -68,13 +71,16 @@ void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Pl
         needed.transpose();
     if (isVectorFormat(reader.format())) {
         reader.setScaledSize(needed);
-        return;
+        return false;
     }
     const QSize half((declared.width() + 1) / 2, (declared.height() + 1) / 2);
-    if (reader.format() == "jpeg" &&
-        qint64(declared.width()) * declared.height() > kMaxWholeJpegPixels &&
-        half.width() >= needed.width() && half.height() >= needed.height())
-        reader.setScaledSize(half);
+    if (reader.format() != "jpeg" || half.width() < needed.width() ||
+        half.height() < needed.height())
+        return false;
+    if (qint64(declared.width()) * declared.height() <= kMaxWholeJpegPixels)
+        return true;
+    reader.setScaledSize(half);
+    return false;
 }
 
 // Whether a plugin takes these first bytes of a file for a picture.
@@ -170,7 +176,7 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
         return {{},
                 common::Status::failure(
                     QStringLiteral("%1: cut short or damaged: %2").arg(what, fault))};
-    requestScaledSize(reader, declared, lcd, placement);
+    const bool halveInLight = requestScaledSize(reader, declared, lcd, placement);
     // An animation gives its first frame; how many there are is told. The TIFF handler
     // counts its pages by opening the file anew where the device stands, which after
     // size() is no TIFF header: libtiff complains and the count fails. A TIFF is one
@@ -193,6 +199,8 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
                                             .arg(what, reader.errorString()))};
     if (tooLarge(image.size()))
         return {{}, common::Status::failure(tooLargeText(what, image.size()))};
+    if (halveInLight)
+        image = halvedInLight(image);
     if (reader.format() == "png" && image.colorSpace().isValid() &&
         (inMemory ? pngGammaMeansSrgb(bytes) : pngGammaMeansSrgb(device)))
         image.setColorSpace(

@@ -480,9 +480,9 @@ TEST_F(PictureDecode, ALargeFileDecodesFromTheFileAsFromItsBytes)
 }
 
 // The decoders average gamma-encoded values when they shrink, so only a JPEG is halved,
-// and only where half is still the size the placement needs: up to kMaxWholeJpegPixels
-// decoded whole and halved in light, a larger one by the decoder; the rest of the shrink
-// is the picture library's, in linear light.
+// and only while half is still the size the placement needs: up to kMaxWholeJpegPixels
+// decoded whole and halved in light, a larger one first by the decoder; the rest of the
+// shrink is the picture library's, in linear light.
 TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
 {
     const QImage large = halfBlack({2000, 1000});
@@ -504,12 +504,12 @@ TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
         QSize expected;
     };
     const Case cases[] = {
-        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Inside, Rotation::By0, {2000, 1050}},
-        {"huge JPEG", hugeJpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {2000, 1050}},
-        {"huge JPEG", hugeJpeg, {240, 64}, Fit::Stretch, Rotation::By90, {2000, 1050}},
+        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Inside, Rotation::By0, {250, 132}},
+        {"huge JPEG", hugeJpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {250, 132}},
+        {"huge JPEG", hugeJpeg, {240, 64}, Fit::Stretch, Rotation::By90, {500, 263}},
         {"huge JPEG", hugeJpeg, {256, 128}, Fit::Original, Rotation::By0, {4000, 2100}},
-        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {1000, 500}},
-        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {1000, 500}},
+        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {500, 250}},
+        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {500, 250}},
         {"JPEG", jpeg, {256, 128}, Fit::Original, Rotation::By0, {2000, 1000}},
         {"small JPEG half as large still fills",
          smallJpeg,

@@ -2,7 +2,6 @@
 // square pixels, undo, the text of tavrel-convert byte for byte, the LCD Preview, and
 // the PIC's buttons greyed with the reason.
 #include "app/panels/canvasview.h"
-#include "app/settings/lastsettings.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
 #include "clirun.h"
@@ -14,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -136,25 +134,4 @@ TEST_F(AnySizeWindowTest, ThePicsButtonsSayWhyTheyAreGreyed)
     EXPECT_TRUE(reformat->isEnabled());
     click("Command15");
     EXPECT_TRUE(send->isEnabled());
-}
-
-TEST(AnySizeSettings, AnOtherSizeAndTheSwapAreKeptAndRead)
-{
-    QTemporaryDir dir;
-    QSettings s(dir.filePath(QStringLiteral("kept.ini")), QSettings::IniFormat);
-    LastSettings kept;
-    kept.otherSize = QSize(84, 48);
-    kept.swapBits = true;
-    keepLastSettings(s, kept);
-    const LastSettings read = readLastSettings(s);
-    EXPECT_FALSE(read.sizeIndex);
-    EXPECT_EQ(read.otherSize, QSize(84, 48));
-    EXPECT_EQ(read.swapBits, true);
-    // A size beyond the bounds, or no size, is not taken.
-    for (const char *bad : {"1025x4", "84x", "x48", "84x48x1", "-1x5"}) {
-        s.setValue(QStringLiteral("last/lcdSize"), QLatin1String(bad));
-        EXPECT_FALSE(readLastSettings(s).otherSize) << bad;
-    }
-    s.setValue(QStringLiteral("last/lcdSize"), QStringLiteral("128x32"));
-    EXPECT_EQ(readLastSettings(s).sizeIndex, 2);
 }

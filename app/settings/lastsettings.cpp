@@ -2,7 +2,6 @@
 
 #include "app/settings/settingskeys.h"
 #include "app/settings/storedvalues.h"
-#include "common/characters.h"
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
@@ -34,18 +33,6 @@ LastSettings readLastSettings(const QSettings &s)
 {
     LastSettings last;
     last.sizeIndex = stored::indexOf(s, keys::kLastLcdSize, sizeLabels());
-    if (const std::optional<QString> size = stored::text(s, keys::kLastLcdSize, 9);
-        size && !last.sizeIndex) {
-        const QStringList sides = size->split(u'x');
-        const auto side = [&sides](int i) {
-            return sides.size() == 2 ? common::decimalNumber(sides[i], 1, common::kMaxFreeSide)
-                                     : std::nullopt;
-        };
-        if (side(0) && side(1))
-            last.otherSize = QSize(*side(0), *side(1));
-    }
-    if (const std::optional<int> swap = stored::number(s, keys::kLastSwapBits, 0, 1))
-        last.swapBits = *swap == 1;
     if (const std::optional<int> m =
             stored::choiceIndex(s, keys::kLastByteMatrix, convert::kMatrixChoices))
         last.horizontal = convert::kMatrixChoices[std::size_t(*m)].horizontal;
@@ -74,14 +61,8 @@ void keepLastSettings(QSettings &s, const LastSettings &last)
         if (value)
             s.setValue(QLatin1String(key), *value);
     };
-    if (last.otherSize)
-        s.setValue(
-            QLatin1String(keys::kLastLcdSize),
-            QStringLiteral("%1x%2").arg(last.otherSize->width()).arg(last.otherSize->height()));
-    else if (last.sizeIndex)
+    if (last.sizeIndex)
         s.setValue(QLatin1String(keys::kLastLcdSize), sizeLabels().value(*last.sizeIndex));
-    if (last.swapBits)
-        s.setValue(QLatin1String(keys::kLastSwapBits), *last.swapBits ? 1 : 0);
     if (last.horizontal)
         s.setValue(
             QLatin1String(keys::kLastByteMatrix),

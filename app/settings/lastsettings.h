@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -13,9 +12,7 @@ class QSettings;
 struct LastSettings
 {
     std::optional<int> sizeIndex;   // of the size table
-    std::optional<QSize> otherSize; // a size of "Other" instead
     std::optional<bool> horizontal; // the byte matrix
-    std::optional<bool> swapBits;   // "Swap bits in each byte"
     std::optional<QString> header, format, delimiter, footer;
     std::optional<QString> pictureName; // the C array's name
     std::optional<QString> waitChar;

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -106,6 +107,10 @@ void MainWindow::buildStatusBar()
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     const QList<QWidget *> widgets = m_canvas->statusWidgets();
     statusBar()->addWidget(widgets.first()); // the pointer's pixel, at the left
+    // Where Convert took its bytes from: the canvas, or the rows of the file loaded last.
+    m_convertSource = named(new QLabel(this), "statusSource");
+    m_convertSource->setAccessibleDescription(QStringLiteral("Source of the bytes"));
+    statusBar()->addWidget(m_convertSource, 1);
     for (QWidget *w : widgets.mid(1))
         statusBar()->addPermanentWidget(w);
 }
@@ -114,7 +119,11 @@ void MainWindow::buildStatusBar()
 void MainWindow::connectWorkFlow()
 {
     // A bitmap load shows its rows in the output window.
-    connect(m_canvas, &CanvasPanel::loadTextChanged, m_output, &OutputPanel::showLoadText);
+    connect(m_canvas, &CanvasPanel::loadTextChanged, this, [this](const QString &text) {
+        m_bytesFromFile = true;
+        m_bytesOneIsBlack = m_canvas->rowsInverted();
+        m_output->showLoadText(text);
+    });
     // The file a picture comes from or goes to names the C array.
     connect(m_canvas, &CanvasPanel::pictureNamed, m_format, &FormatFields::setPictureName);
     // The canvas "Clear" frees the EEPROM "Load" box again and leaves load mode.
@@ -211,14 +220,23 @@ common::Status MainWindow::getparam()
 void MainWindow::convert()
 {
     m_output->startConversion();
+    m_convertSource->clear();
     if (const common::Status s = getparam(); !s.ok()) {
         m_output->conversionFailed(s.error());
         return;
     }
     m_eeprom->lockLoadBox();
-    const canvas::LcdCanvas &canvas = m_canvas->lcdCanvas();
-    m_output->convert({canvas.image(), m_canvas->pixelRows(), m_canvas->lcdWidth(),
-                       m_canvas->lcdHeight(), m_matrix->horizontal()});
+    const bool horizontal = m_matrix->horizontal();
+    const CanvasPanel::HorizontalRows rows =
+        horizontal ? m_canvas->horizontalRows() : CanvasPanel::HorizontalRows{};
+    m_bytesFromFile = horizontal && rows.fromFile;
+    m_bytesOneIsBlack = rows.oneIsBlack;
+    m_convertSource->setText(!horizontal     ? QStringLiteral("Vertical bytes from the canvas")
+                             : rows.fromFile ? QStringLiteral("Horizontal bytes from the file "
+                                                              "loaded last")
+                                             : QStringLiteral("Horizontal bytes from the canvas"));
+    m_output->convert({m_canvas->lcdCanvas().image(), rows.table, m_canvas->lcdWidth(),
+                       m_canvas->lcdHeight(), horizontal});
 }
 
 Workspace MainWindow::workspace() const
@@ -255,12 +273,12 @@ piclink::SerialPort &MainWindow::serialPort()
     return m_port->port();
 }
 
-float MainWindow::boxHeight() const
+int MainWindow::boxHeight() const
 {
     return m_canvas->boxHeight();
 }
 
-float MainWindow::boxWidth() const
+int MainWindow::boxWidth() const
 {
     return m_canvas->boxWidth();
 }
@@ -366,7 +384,8 @@ PreviewInput MainWindow::previewInput() const
     in.sizeIndex = m_canvas->sizeIndex();
     in.bytesHorizontal = m_output->bytesHorizontal();
     in.formatted = !m_output->showsLoadText();
-    in.oneIsBlack = m_canvas->rowsInverted();
+    in.oneIsBlack = m_bytesOneIsBlack;
+    in.bytesFromFile = m_bytesFromFile;
     in.form = m_format->sourceForm();
     in.waitText = m_pic->waitChar();
     in.windowHorizontal = m_matrix->horizontal();

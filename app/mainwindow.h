@@ -26,6 +26,7 @@ class TransmitPanel;
 struct LastSettings;
 class QAction;
 class QGroupBox;
+class QLabel;
 namespace canvas {
 class LcdCanvas;
 }
@@ -49,8 +50,8 @@ public:
     // The sender of the port, e.g. for a shorter stall limit.
     piclink::Transmitter &transmitter();
     CommonDialog &commdlg() { return m_commdlg; }
-    float boxHeight() const;
-    float boxWidth() const;
+    int boxHeight() const;
+    int boxWidth() const;
     bool isSending() const;
 
     // Builds the parameter header into paramHead and the transmit window.
@@ -105,4 +106,10 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<FontTableWindow> m_fontTable;
     QAction *m_startWithLast = nullptr;
+    QLabel *m_convertSource = nullptr;
+    // What made the bytes in the output window: the loaded file's rows (a load text, a
+    // horizontal Convert of the file's picture) or the canvas, and "Load inverted" in
+    // the rows.
+    bool m_bytesFromFile = true;
+    bool m_bytesOneIsBlack = true;
 };

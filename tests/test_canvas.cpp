@@ -1,4 +1,3 @@
-#include "boxrule.h"
 #include "canvas/lcdcanvas.h"
 #include "canvas/sizetable.h"
 #include "pixelset.h"
@@ -25,21 +24,26 @@ TEST(SizeTable, LabelsNameTheirSizesAndTheScreenShowsEveryRowOnce)
     }
 }
 
-TEST(SizeTable, BoxSizesFollowTheRuleOfTheBaseBox)
+TEST(SizeTable, TheBoxIsTheGridAtKByKForEveryK)
 {
-    for (auto [bh, bw] : {std::pair{207, 732}, {190, 671}, {69, 244}}) {
-        for (int i = 0; i < canvas::kSizeCount; ++i) {
-            const canvas::LcdSize &s = canvas::kSizes[std::size_t(i)];
-            const canvas::BoxSize box = canvas::boxSizeFor(i, bh, bw);
-            const canvas::BoxSize rule = boxByRule(s.width, s.height, bh, bw);
-            EXPECT_FLOAT_EQ(box.height, rule.height) << s.label << " base " << bh;
-            EXPECT_FLOAT_EQ(box.width, rule.width) << s.label << " base " << bw;
-        }
+    // Every k, also the large ones where rounded ratios of a base box would drift.
+    struct Case
+    {
+        int w, h, k, boxW, boxH;
+    };
+    const Case cases[] = {
+        {128, 64, 1, 128, 64},       {128, 32, 3, 384, 96},
+        {256, 128, 2, 512, 256},     {128, 64, 33, 4224, 2112},
+        {256, 64, 40, 10240, 2560},  {128, 128, 7, 896, 896},
+        {84, 48, 5, 420, 240},       {1, 1, 2, 2, 2},
+        {1024, 1024, 3, 3072, 3072}, {100, 30, 11, 1100, 330},
+        {240, 64, 64, 15360, 4096},
+    };
+    for (const Case &c : cases) {
+        const canvas::BoxSize box = canvas::boxSizeFor(c.w, c.h, c.k);
+        EXPECT_EQ(box.width, c.boxW) << c.w << "x" << c.h << " k " << c.k;
+        EXPECT_EQ(box.height, c.boxH) << c.w << "x" << c.h << " k " << c.k;
     }
-    // 103.5 for an odd base height: the quotient is not rounded; 128 x 128 is square.
-    EXPECT_FLOAT_EQ(canvas::boxSizeFor(2, 207, 732).height, 103.5f);
-    EXPECT_FLOAT_EQ(canvas::boxSizeFor(5, 207, 732).width, 414.0f);
-    EXPECT_FLOAT_EQ(canvas::boxSizeFor(1, 207, 732).width, float(732 * 0.5333));
 }
 
 TEST(LcdCanvas, StartsWhiteAndReadsOutsideAsNotBlack)

@@ -18,7 +18,7 @@ const convert::OutputFormat kC{"0x", ", ", "const unsigned char picture[] = {", 
 const convert::OutputFormat kBasic{"$", ", ", "  10 DATA ", "  "};
 const QString kWait = QStringLiteral("]");
 const QString kFileNote = QStringLiteral("The horizontal bytes come from the file loaded last: "
-                                         "Save and Load the drawing to include it.");
+                                         "Convert again to include the drawing.");
 
 QString loadText(const QImage &image, bool inverted)
 {
@@ -129,6 +129,13 @@ PreviewInput drawnOn(PreviewInput in)
     return in;
 }
 
+// Horizontal bytes Convert made from the canvas, not read from a file.
+PreviewInput fromCanvas(PreviewInput in)
+{
+    in.bytesFromFile = false;
+    return drawnOn(in);
+}
+
 } // namespace
 
 // 240x64 is 1920 bytes, 3840 digits; its PIC text with buffer 32 has 120 chunks behind
@@ -168,6 +175,21 @@ TEST(PreviewSource, KindsOfTextDecodeToThePictureAndTheStatus)
          drawnOn(converted(input(encoded::horizontalText(wide, true, kBasic), 0, dotted), true,
                            kBasic)),
          PreviewKind::ByteText, wide, "2 pixels differ from the canvas — " + kFileNote, dots},
+        {"horizontal from the canvas, drawn on since: the bytes are the canvas's, no note",
+         fromCanvas(converted(input(encoded::horizontalText(dotted, true, kBasic), 0, dotted), true,
+                              kBasic)),
+         PreviewKind::ByteText,
+         dotted,
+         "Matches the canvas",
+         {}},
+        {"PIC text from the canvas without inversion shows the LCD's negative",
+         fromCanvas(loaded(input(picText(loadText(wide, false), header(0, true)), 0, wide), false)),
+         PreviewKind::PicText,
+         negative(wide),
+         "PIC header: 240x64, horizontal, buffer 32, delay 10 ms, direct LCD — 15360 pixels differ "
+         "from the canvas — The bytes were made without \"Load inverted\": the LCD shows the "
+         "picture as a negative.",
+         {}},
         {"vertical, canvas drawn on since: the bytes are the canvas's, no note",
          drawnOn(converted(input(encoded::verticalText(wide, kPlain), 0, dotted), false, kPlain)),
          PreviewKind::ByteText, wide, "2 pixels differ from the canvas", dots},

@@ -121,7 +121,7 @@ TEST_F(EditorWindowTest, PixelsAreWholeSquaresForEverySizeAtTwoWindowSizes)
             EXPECT_EQ(ws().baseWidth, 240 * k());
             EXPECT_EQ(ws().baseHeight, 64 * k());
             EXPECT_EQ(view()->size(), grid * k());
-            EXPECT_EQ(QSize(qRound(window->boxWidth()), qRound(window->boxHeight())), grid * k());
+            EXPECT_EQ(QSize(window->boxWidth(), window->boxHeight()), grid * k());
             // Two pixels drawn show as blocks of exactly k x k screen pixels.
             dot(QPointF(1.5, 1.5));
             dot(QPointF(grid.width() - 0.5, grid.height() - 0.5));

@@ -16,7 +16,7 @@
 namespace {
 
 const QString kFileNote = QStringLiteral("The horizontal bytes come from the file loaded last: "
-                                         "Save and Load the drawing to include it.");
+                                         "Convert again to include the drawing.");
 const QString kPicHead =
     QStringLiteral("PIC header: 240x64, vertical, buffer 32, delay 10 ms, direct LCD");
 
@@ -73,8 +73,9 @@ TEST_F(PreviewWindowTest, FollowsTheOutputWindowThroughTheWorkFlow)
     dot(QPointF(4.5, 0.5));
     EXPECT_EQ(status(), "1 pixel differs from the canvas — " + kFileNote);
     EXPECT_EQ(preview->preview().differences.constScanLine(0)[4], 255);
-    click("Command9"); // Convert with horizontal bytes: the same rows of the file
-    EXPECT_EQ(status(), "1 pixel differs from the canvas — " + kFileNote);
+    click("Command9"); // Convert with horizontal bytes: the canvas is no longer the file's
+    EXPECT_EQ(status(), QStringLiteral("Matches the canvas"));
+    EXPECT_TRUE(showsTheCanvas(preview->preview()));
 
     click("Option2_0"); // vertical bytes read the canvas
     click("Command9");

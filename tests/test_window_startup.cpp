@@ -1,6 +1,5 @@
 #include "app/panels/canvasview.h"
 #include "app/widgets/textbox.h"
-#include "boxrule.h"
 #include "qtprint.h"
 #include "windowfixture.h"
 
@@ -289,17 +288,18 @@ TEST_F(StartupTest, SizeSelectionForEveryRow)
         const QByteArray name = "optgrf_" + QByteArray::number(i);
         for (int again = 0; again < 2; ++again) { // a second click applies the same values
             click(name.constData());
-            // The base box follows the zoom, which fits each size to the room anew.
-            const canvas::BoxSize box =
-                boxByRule(rows[i].w, rows[i].h, ws().baseHeight, ws().baseWidth);
+            // The box is the grid at k x k; k follows the zoom, which fits each size to
+            // the room anew, and the base box is 240 x 64 at the same k.
+            const int k = find<CanvasView>("Picture1")->pixelSize();
             EXPECT_EQ(ws().sizeIndex, i);
             EXPECT_EQ(ws().lcdWidth, rows[i].w);
             EXPECT_EQ(ws().lcdHeight, rows[i].h);
-            EXPECT_FLOAT_EQ(window->boxHeight(), box.height) << i;
-            EXPECT_FLOAT_EQ(window->boxWidth(), box.width) << i;
+            EXPECT_EQ(ws().baseWidth, 240 * k) << i;
+            EXPECT_EQ(ws().baseHeight, 64 * k) << i;
+            EXPECT_EQ(window->boxHeight(), rows[i].h * k) << i;
+            EXPECT_EQ(window->boxWidth(), rows[i].w * k) << i;
             auto *picture = find<CanvasView>("Picture1");
-            EXPECT_EQ(picture->size(),
-                      QSize(qRound(window->boxWidth()), qRound(window->boxHeight())));
+            EXPECT_EQ(picture->size(), QSize(window->boxWidth(), window->boxHeight()));
             EXPECT_EQ(window->lcdCanvas().width(), rows[i].w);
             EXPECT_EQ(window->lcdCanvas().height(), rows[i].h);
             // The bottom-right pixel of the box is (w - 1, h - 1).

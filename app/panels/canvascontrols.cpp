@@ -10,6 +10,7 @@
 #include "app/widgets/userchoice.h"
 #include "canvas/sizetable.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,6 +37,9 @@ void CanvasPanel::buildControls()
 
     auto *sizes = new QGridLayout;
     sizes->addWidget(label("Label10", "LCD Size"), 0, 0, 1, 2);
+    // A group of their own: the pen's Draw and Erase in the same frame are no sizes, and
+    // a click on the size chosen leaves it chosen.
+    auto *sizeGroup = new QButtonGroup(this);
     int gridRow = 1;
     for (int index : canvas::kScreenOrder) {
         const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
@@ -44,6 +48,7 @@ void CanvasPanel::buildControls()
         auto *caption = label(size.labelName, size.label);
         caption->setBuddy(option);
         m_sizeOptions[std::size_t(index)] = option;
+        sizeGroup->addButton(option, index);
         explain(option, QStringLiteral("An LCD of %1 x %2 pixels: the canvas and the bytes take "
                                        "this size")
                             .arg(size.width)
@@ -109,9 +114,11 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
     auto *penColours = named(new QWidget, "PenColours");
     auto *penColoursLayout = new QHBoxLayout(penColours);
     penColoursLayout->setContentsMargins(0, 0, 0, 0);
+    auto *penGroup = new QButtonGroup(this);
     for (QPushButton *b : {m_draw, m_erase}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
+        penGroup->addButton(b);
         penColoursLayout->addWidget(b);
     }
     m_draw->setChecked(true);
@@ -154,13 +161,15 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
 
 void CanvasPanel::explainTools()
 {
-    explain(m_load, QStringLiteral("Load a one-bit BMP of the LCD size onto the canvas; its rows "
-                                   "are the horizontal bytes"));
+    explain(m_load, QStringLiteral("Load a one-bit BMP of the LCD size onto the canvas; while the "
+                                   "canvas shows it, its rows are the horizontal bytes"));
     explain(m_import, QStringLiteral("Import any picture (PNG, JPEG, SVG, ...) onto the canvas at "
                                      "the LCD size, for either byte matrix"));
     explain(m_save, QStringLiteral("Save the canvas as a one-bit BMP, which Load reads back"));
-    explain(m_convert, QStringLiteral("Turn the picture into bytes in the output window, in the "
-                                      "byte matrix and output format chosen"));
+    explain(m_convert,
+            QStringLiteral("Turn the canvas into bytes in the output window, in the byte "
+                           "matrix and output format chosen; horizontal bytes of a "
+                           "loaded file left as it is are its rows as read"));
     explain(m_draw, QStringLiteral("The pen draws black pixels"));
     explain(m_erase, QStringLiteral("The pen draws white pixels"));
     explain(m_clear, QStringLiteral("Clear the canvas to white; frees the LCD size and Load "

@@ -92,12 +92,18 @@ void CanvasPanel::selectSize(int index)
 {
     if (index < 0 || index >= canvas::kSizeCount)
         return;
+    // The size chosen already stays chosen: nothing to redraw, no step to undo.
+    if (index == m_sizeIndex) {
+        setTickQuietly(m_sizeOptions[std::size_t(index)], true);
+        return;
+    }
     asStep(QStringLiteral("Size ") + QLatin1String(canvas::kSizes[std::size_t(index)].label),
            [this, index] {
                applySize(index);
                m_canvas.resize(m_lcdWidth, m_lcdHeight);
                m_area->lcdSizeChanged();
                m_view->update();
+               setDrawnSinceLoad(true);
                emit pictureChanged();
            });
 }
@@ -124,18 +130,18 @@ void CanvasPanel::applySize(int index)
     applyBox(m_area->pixelSize());
 }
 
-// The base box for k screen pixels per LCD pixel, and the box of the chosen size from
-// it by the size table: for every size exactly the LCD grid at k x k.
+// The base box for k screen pixels per LCD pixel, and the box of the chosen size: the
+// LCD grid at k x k.
 void CanvasPanel::applyBox(int pixelSize)
 {
     const canvas::LcdSize &base = canvas::kSizes[0];
     m_baseHeight = qint16(base.height * pixelSize);
     m_baseWidth = qint16(base.width * pixelSize);
-    const canvas::BoxSize box = canvas::boxSizeFor(m_sizeIndex, m_baseHeight, m_baseWidth);
+    const canvas::BoxSize box = canvas::boxSizeFor(m_lcdWidth, m_lcdHeight, pixelSize);
     m_boxHeight = box.height;
     m_boxWidth = box.width;
     m_view->setPixelSize(pixelSize);
-    m_view->setFixedSize(qRound(m_boxWidth), qRound(m_boxHeight));
+    m_view->setFixedSize(m_boxWidth, m_boxHeight);
 }
 
 void CanvasPanel::penSizeChosen(int index)
@@ -292,6 +298,17 @@ void CanvasPanel::fsave()
         message(QStringLiteral("File Save Error - ") + s.error());
     else
         emit pictureNamed(QFileInfo(path).completeBaseName());
+}
+
+CanvasPanel::HorizontalRows CanvasPanel::horizontalRows() const
+{
+    if (!m_drawnSinceLoad)
+        return {m_pixelRows, true, m_rowsInverted};
+    const bool inverted = m_loadInverted->isChecked();
+    HorizontalRows made{canvas::emptyPixelRows(), false, inverted};
+    canvas::storePixelRows(
+        made.table, canvas::rowsOfPicture(m_canvas.image(), m_lcdWidth, m_lcdHeight, inverted));
+    return made;
 }
 
 CanvasState CanvasPanel::state() const

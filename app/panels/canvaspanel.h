@@ -52,11 +52,22 @@ public:
     const QByteArray &bmpHeader() const { return m_bmpHeader; }
     // "Load inverted" as it was ticked at the load that made pixelRows.
     bool rowsInverted() const { return m_rowsInverted; }
-    // The canvas was drawn on (pen, Place Text, Clear) since the last load.
+    // The canvas is not the picture of the last completed load or import: nothing was
+    // loaded yet, or it was drawn on (pen, Place Text), cleared or resized since.
     bool drawnSinceLoad() const { return m_drawnSinceLoad; }
+    // The rows Convert's horizontal bytes read: pixelRows while the canvas shows the
+    // loaded file's picture; else the rows a Save of the canvas and a Load of that file
+    // would store, "Load inverted" applied as a load applies it.
+    struct HorizontalRows
+    {
+        QList<QStringList> table;
+        bool fromFile = true;
+        bool oneIsBlack = true; // "Load inverted" applied to the rows
+    };
+    HorizontalRows horizontalRows() const;
     // The on-screen box of the canvas, as the size handler computed it.
-    float boxHeight() const { return m_boxHeight; }
-    float boxWidth() const { return m_boxWidth; }
+    int boxHeight() const { return m_boxHeight; }
+    int boxWidth() const { return m_boxWidth; }
 
     // Undo and Redo for the Edit menu; Pixel Grid and the zoom for the View menu; the
     // pointer's position and the zoom for the status bar.
@@ -145,12 +156,12 @@ private:
     qint16 m_sizeIndex = 0;
     QList<QStringList> m_pixelRows;
     QByteArray m_bmpHeader;
-    float m_boxHeight = 0;
-    float m_boxWidth = 0;
+    int m_boxHeight = 0;
+    int m_boxWidth = 0;
     bool m_sizeLocked = false;   // a load fixes the size until Clear
     bool m_invertEnabled = true; // a load fixes "Load inverted" until Erase or Clear
     bool m_rowsInverted = true;
-    bool m_drawnSinceLoad = false;
+    bool m_drawnSinceLoad = true; // nothing is loaded at start
 
     CanvasHistory *m_history = nullptr;
     std::optional<CanvasState> m_strokeStart; // the state a stroke started from

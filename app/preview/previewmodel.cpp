@@ -247,23 +247,26 @@ Preview previewOf(const PreviewInput &in)
         p.problem = QStringLiteral("Nothing to decode: the output window is empty");
         return p;
     }
-    bool fromFile = false;
+    bool horizontal = false;
     if (isPicText(in)) {
         p.kind = PreviewKind::PicText;
-        fromFile = decodePicText(in, p);
+        horizontal = decodePicText(in, p);
     } else {
         p.kind = PreviewKind::ByteText;
         decodeByteText(in, p);
-        fromFile = in.bytesHorizontal;
+        horizontal = in.bytesHorizontal;
     }
     if (!p.problem.isEmpty() || p.picture.isNull())
         return p;
     compareWithCanvas(in, p);
-    if (fromFile && in.drawnSinceLoad)
-        p.notes << QStringLiteral("The horizontal bytes come from the file loaded last: Save and "
-                                  "Load the drawing to include it.");
-    if (fromFile && p.kind == PreviewKind::PicText && !in.oneIsBlack)
-        p.notes << QStringLiteral("The file was loaded without \"Load inverted\": the LCD shows "
-                                  "its picture as a negative.");
+    if (horizontal && in.bytesFromFile && in.drawnSinceLoad)
+        p.notes << QStringLiteral("The horizontal bytes come from the file loaded last: Convert "
+                                  "again to include the drawing.");
+    if (horizontal && p.kind == PreviewKind::PicText && !in.oneIsBlack)
+        p.notes << (in.bytesFromFile
+                        ? QStringLiteral("The file was loaded without \"Load inverted\": the LCD "
+                                         "shows its picture as a negative.")
+                        : QStringLiteral("The bytes were made without \"Load inverted\": the LCD "
+                                         "shows the picture as a negative."));
     return p;
 }

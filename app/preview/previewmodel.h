@@ -17,14 +17,16 @@ struct PreviewInput
     bool bytesHorizontal = true;
     // The bytes came from Convert with the format texts around them; a load text has none.
     bool formatted = false;
-    bool oneIsBlack = true; // "Load inverted" was ticked at the last load
+    bool oneIsBlack = true; // "Load inverted" in the horizontal bytes
+    // The horizontal bytes are the rows of the file loaded last, not made from the canvas.
+    bool bytesFromFile = true;
     // How Convert lays the bytes out now: Header, Format, Delimiter and Footer as typed,
     // the chosen preset's line layout and the bytes per line.
     convert::SourceForm form;
     QString waitText;             // the wait text between the chunks of a PIC text
     bool windowHorizontal = true; // the Byte Matrix choice, for headers that leave it open
     QImage canvas;                // the canvas the picture is compared with
-    bool drawnSinceLoad = false;  // the canvas was drawn on since the last load
+    bool drawnSinceLoad = false;  // the canvas is no longer the loaded file's picture
 };
 
 enum class PreviewKind

@@ -2,6 +2,7 @@
 
 #include "fonttablerun.h"
 #include "link/transmitdelay.h"
+#include "picture/decodechild.h"
 #include "pictureconvert.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ struct LineOptions
     int baud = 19200;
     // The pause before every wait text.
     int transmitDelayMs = int(piclink::kTransmitDelays.direct.count());
+    // Each pause ends at the PIC's XON, at the latest after the transmit delay.
+    bool handshake = false;
 };
 
 struct Options
@@ -35,6 +38,7 @@ struct Options
     QStringList pictures;
     QString output; // a file (one picture) or a folder (several); empty: standard output
     int jobs = 1;
+    picture::DecodeLimits decodeLimits; // of each picture
     bool verbose = false;
     bool send = false;
     bool displayEeprom = false;

@@ -189,12 +189,25 @@ TEST_F(ToolsWindowTest, TheTextToolSetsThePointOfPlaceTextAndPlotsNothing)
     EXPECT_TRUE(black().empty());
     EXPECT_FALSE(action("actUndo")->isEnabled());
     EXPECT_EQ(window->lcdCanvas().position(), QPointF(30, 20));
+    // The marker frames the point's pixel; Place Text takes it to the next line's start.
+    auto markedAt = [this](int x, int y) {
+        const int k = view()->pixelSize();
+        const QImage shot = view()->grab().toImage();
+        const QPoint top =
+            QPointF(QPointF(x * k + k / 2, y * k - 1) * shot.devicePixelRatio()).toPoint();
+        return qRed(shot.pixel(top)) > 180 && qGreen(shot.pixel(top)) < 80;
+    };
+    EXPECT_TRUE(markedAt(30, 20));
     find<QLineEdit>("pictxt")->setText(QStringLiteral("Hi"));
     click("cmdtext");
     const PixelSet text = black();
     ASSERT_FALSE(text.empty());
     for (const auto &[x, y] : text)
         EXPECT_GE(x, 30) << y;
+    const int next = int(window->lcdCanvas().position().y());
+    EXPECT_GT(next, 20);
+    EXPECT_TRUE(markedAt(0, next));
+    EXPECT_FALSE(markedAt(30, 20));
     click("cmdPen");
     EXPECT_FALSE(view()->markerShown());
 }

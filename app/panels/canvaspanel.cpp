@@ -82,6 +82,7 @@ void CanvasPanel::setDrawnSinceLoad(bool drawn)
 void CanvasPanel::showDrawn(const QRect &changed)
 {
     m_view->refresh(changed);
+    m_view->updateMarker(); // Place Text moves the point of the next text
     if (changed.isEmpty())
         return;
     setDrawnSinceLoad(true);

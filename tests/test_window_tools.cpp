@@ -14,8 +14,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
+PixelSet setOf(const std::vector<QPoint> &pixels)
+{
+    PixelSet s;
+    for (const QPoint &p : pixels)
+        s.insert({p.x(), p.y()});
+    return s;
+}
+
 const char *const kToolButtons[] = {"cmdPen",     "cmdLine", "cmdRectangle",
                                     "cmdEllipse", "cmdFill", "cmdTextPoint"};
 
@@ -260,5 +269,51 @@ TEST_F(ToolsWindowTest, GettingStartedListsEveryToolAndMoveWithItsKey)
         const QAction *a = action(name);
         EXPECT_TRUE(text.contains(a->text())) << name;
         EXPECT_TRUE(text.contains(a->shortcut().toString(QKeySequence::NativeText))) << name;
+    }
+}
+
+// At sizes of "Other", from one pixel to the largest: a line from corner to corner, a
+// rectangle round the whole canvas, a fill, and every move with its undo.
+TEST_F(ToolsWindowTest, ToolsAndMovesAtTheSmallestOddAndLargestOtherSizes)
+{
+    for (const QSize size : {QSize(1, 1), QSize(7, 3), QSize(1024, 1024)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        click("Command5");
+        find<QSpinBox>("spnLcdWidth")->setValue(size.width());
+        find<QSpinBox>("spnLcdHeight")->setValue(size.height());
+        click("optgrf_other");
+        ASSERT_EQ(lcd(), size);
+        const QPoint far(size.width() - 1, size.height() - 1);
+        click("cmdLine");
+        drag({0, 0}, far);
+        EXPECT_EQ(black(), setOf(canvas::linePixels({0, 0}, far)));
+        click("cmdRectangle");
+        drag(far, {0, 0});
+        canvas::LcdCanvas expected(size.width(), size.height());
+        canvas::drawShape(expected, {canvas::ShapeKind::Line, {0, 0}, far, false, false});
+        canvas::drawShape(expected, {canvas::ShapeKind::Rectangle, far, {0, 0}, false, false});
+        EXPECT_EQ(black(), blackPixels(expected));
+        for (const canvas::Move move : canvas::kMoves) {
+            const QImage before = window->lcdCanvas().image();
+            const char *names[] = {"actInvert",    "actFlipHorizontally", "actFlipVertically",
+                                   "actRotate180", "actShiftLeft",        "actShiftRight",
+                                   "actShiftUp",   "actShiftDown"};
+            action(names[int(move)])->trigger();
+            const QImage moved = canvas::movedPicture(before, move);
+            EXPECT_EQ(window->lcdCanvas().image(), moved) << int(move);
+            if (moved == before) // a move that changes nothing makes no step to undo
+                continue;
+            undo();
+            EXPECT_EQ(window->lcdCanvas().image(), before) << int(move);
+        }
+        click("cmdFill");
+        click("Command6"); // Erase: the outline and what joins it across edges go white
+        mouseOnCanvas(QEvent::MouseButtonPress, {0.5, 0.5});
+        mouseOnCanvas(QEvent::MouseButtonRelease, {0.5, 0.5});
+        expected.setPenColor(canvas::kWhite);
+        canvas::fillArea(expected, {0, 0});
+        EXPECT_EQ(black(), blackPixels(expected));
+        EXPECT_FALSE(black().count({0, 0}));
+        click("Command7");
     }
 }

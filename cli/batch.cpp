@@ -10,8 +10,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -51,6 +53,39 @@ void runJobs(int count, int jobs, const std::function<ConvertedPicture(int)> &jo
     for (std::thread &t : workers)
         t.join();
 }
+
+extern "C" void onEndingSignal(int signal)
+{
+    common::removeTemporaryFiles();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// While the texts are written, a signal that ends the program first removes the
+// temporary files of the writes under way.
+class TemporaryFilesRemovedOnSignals
+{
+public:
+    TemporaryFilesRemovedOnSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &action, &m_old[i]);
+    }
+    ~TemporaryFilesRemovedOnSignals()
+    {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &m_old[i], nullptr);
+    }
+    TemporaryFilesRemovedOnSignals(const TemporaryFilesRemovedOnSignals &) = delete;
+    TemporaryFilesRemovedOnSignals &operator=(const TemporaryFilesRemovedOnSignals &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction m_old[std::size(kSignals)] = {};
+};
 
 QString oneLine(QString text)
 {
@@ -103,6 +138,7 @@ int convertAndWrite(const Options &o)
     }
 
     int status = kExitDone;
+    const TemporaryFilesRemovedOnSignals removedOnSignals;
     std::optional<QuietLibraries> quiet(std::in_place, !o.verbose);
     runJobs(
         int(pictures.size()), o.jobs,

@@ -556,8 +556,10 @@ QByteArray halfBlackTiff()
 // ---- the table of hostile files ----
 
 // Every hostile picture ends well within these, under the sanitizers too. Before, the
-// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB.
-constexpr double kTimeBoundSeconds = 3.0;
+// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB. The
+// sanitized program's guard counts 60,000 elements in 1.5 s on an idle machine: on one
+// loaded by parallel builds it is given twice the time of the Release program's bound.
+constexpr double kTimeBoundSeconds = kSanitized ? 6.0 : 3.0;
 constexpr long kMemoryBoundKb = 500 * 1024;
 // A file of 250 MB that starts as a picture is decoded from the open file, not read
 // whole (before: 530 MB each). Its peak is bounded by that of the same command on the

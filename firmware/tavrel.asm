@@ -103,14 +103,17 @@ KS_OK           equ     0
         error   "WAITCHR must be a visible character other than a hex digit or *"
   endif
 
-; Whether mode 0 means the KS0108.
+; Whether mode 0 means the KS0108. A build for vertical bytes (MODE0_KS0108) of a size
+; that needs more KS0108 chips than the driver takes is refused.
+  ifdef MODE0_KS0108
+    if !KS_OK
+        error   "MODE0_KS0108: this LCD size needs more than four KS0108 chips"
+    endif
+  endif
   if HMODE != '0'
 MODE0_KS        equ     KS_OK
   else
     ifdef MODE0_KS0108
-      if !KS_OK
-        error   "MODE0_KS0108: this LCD size needs more than four KS0108 chips"
-      endif
 MODE0_KS        equ     1
     else
 MODE0_KS        equ     0

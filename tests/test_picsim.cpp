@@ -662,3 +662,28 @@ TEST(PicSim, AnLcdThatNeverComesReadyIsAnswered)
             << s.out.toStdString();
     }
 }
+
+// The firmware's build refuses what it has no driver for: vertical bytes on 240x128 and
+// 256x128 would need eight KS0108 chips.
+TEST(PicSim, TheFirmwareBuildRefusesVerticalBytesItCannotDrive)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *width : {"240", "256"}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("gpasm"),
+                {"-o", "fw.hex", "-D", QStringLiteral("LCD_W=%1").arg(width), "-D", "LCD_H=128",
+                 "-D", "MODE0_KS0108", QStringLiteral(TAVREL_FIRMWARE)});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_NE(p.exitCode(), 0) << width;
+        EXPECT_TRUE(p.readAll().contains("needs more than four KS0108 chips")) << width;
+        // the same size with horizontal bytes builds
+        p.start(QStringLiteral("gpasm"),
+                {"-o", "fw.hex", "-D", QStringLiteral("LCD_W=%1").arg(width), "-D", "LCD_H=128",
+                 QStringLiteral(TAVREL_FIRMWARE)});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << width << p.readAll().toStdString();
+    }
+}

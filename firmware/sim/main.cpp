@@ -6,6 +6,7 @@
 #include "stream.h"
 #include "textpicture.h"
 
+#include "common/decimalnumber.h"
 #include "common/lcdsizes.h"
 #include "link/handshake.h"
 #include "link/picprotocol.h"
@@ -132,11 +133,9 @@ struct UsageError
 
 bool wholeNumber(const std::string &text, long low, long high, long &value)
 {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
+    const std::optional<long long> n = common::decimalNumber(text, low, high);
+    value = n ? long(*n) : 0;
+    return n.has_value();
 }
 
 Options parseOptions(int argc, char **argv)

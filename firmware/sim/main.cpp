@@ -688,6 +688,10 @@ void printHandshake(const Options &o, const std::string &text, const HandshakeSe
     std::printf("handshake / least: %.3f; timed %.0f ms: %.3f s on the line, / least: %.3f\n",
                 lineSeconds(s) / least, *o.xmitDelay, lineSeconds(timed.sim),
                 lineSeconds(timed.sim) / least);
+    if (timed.status == kExitFirmwareError) {
+        const std::string answer = timed.answer.lines.empty() ? timed.why : timed.answer.lines[0];
+        std::printf("the timed send failed: %s\n", answer.c_str());
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -91,6 +92,10 @@ Status writeInPlace(const QString &path, const QByteArray &content)
 // them (removeTemporaryFiles()); a slot holds a path of malloc'd bytes or null.
 constexpr int kTemporarySlots = 256;
 std::atomic<char *> g_temporaryFiles[kTemporarySlots];
+// Set by removeTemporaryFiles(): no temporary file is made after it.
+std::atomic<bool> g_ending{false};
+// Writes between the start of a temporary file's name and the file made and in its slot.
+std::atomic<int> g_making{0};
 
 // A temporary file's name, in a slot from before the file is made (mkostemp() fills in
 // the name in place) until the object ends; in no slot when all are taken.
@@ -188,9 +193,18 @@ Status replaceRegularFile(const OpenedTarget &target, const QByteArray &content)
     char *const pattern = temporary.path();
     if (!pattern)
         return Status::failure(systemError(ENOMEM));
-    const int fd = ::mkostemp(pattern, O_CLOEXEC);
+    // Made while the program is not ending, or removed at once (see removeTemporaryFiles()).
+    ++g_making;
+    int fd = g_ending ? -1 : ::mkostemp(pattern, O_CLOEXEC);
+    const int madeError = g_ending ? EINTR : errno;
+    if (fd >= 0 && g_ending) {
+        ::close(fd);
+        ::unlink(pattern);
+        fd = -1;
+    }
+    --g_making;
     if (fd < 0)
-        return Status::failure(systemError(errno));
+        return Status::failure(systemError(madeError));
     int error = 0;
     // The new file keeps the old one's owner and permissions; a new one gets those a new
     // file would get.
@@ -245,6 +259,11 @@ Status replaceRegularFile(const OpenedTarget &target, const QByteArray &content)
 
 void removeTemporaryFiles()
 {
+    // No new temporary file from now on; those being made are waited for a moment (the
+    // signal may have come to the very thread that makes one).
+    g_ending = true;
+    for (int spins = 0; g_making > 0 && spins < 100'000; ++spins)
+        ::sched_yield();
     for (std::atomic<char *> &slot : g_temporaryFiles) {
         if (const char *path = slot.load())
             ::unlink(path);

@@ -616,7 +616,12 @@ TEST_P(HostileFileTest, EndsWithinBoundsAndOpensNothingButThePicture)
     if (c.sparseSize > 0) {
         ASSERT_TRUE(QFile(path).resize(c.sparseSize));
     }
-    const QStringList args = c.args + QStringList{name};
+    QStringList args = c.args + QStringList{name};
+    // The sanitized decoder's guard takes up to ten times the Release program's time: on a
+    // loaded machine the default time of a picture would cut off the bound a case is about.
+    if (kSanitized && !QByteArrayView(c.says).contains("too long") &&
+        !c.args.contains(QStringLiteral("--time-limit")))
+        args = QStringList{QStringLiteral("--time-limit"), QStringLiteral("20000")} + args;
     const Traced t = runTraced(args, dir.path(), 60s);
     const BoundedRun &r = t.run;
     ASSERT_TRUE(r.finished) << "still running after 60 s";

@@ -60,7 +60,7 @@ struct BoundedRun
     QByteArray out;
     QString err;
 
-    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    QStringList errLines() const { return programErrLines(err); }
     std::string describe() const
     {
         return "exit " + std::to_string(exitCode) + ", signal " + std::to_string(signal) +
@@ -616,12 +616,15 @@ TEST_P(HostileFileTest, EndsWithinBoundsAndOpensNothingButThePicture)
     if (c.sparseSize > 0) {
         ASSERT_TRUE(QFile(path).resize(c.sparseSize));
     }
-    QStringList args = c.args + QStringList{name};
-    // The sanitized decoder's guard takes up to ten times the Release program's time: on a
-    // loaded machine the default time of a picture would cut off the bound a case is about.
-    if (kSanitized && !QByteArrayView(c.says).contains("too long") &&
-        !c.args.contains(QStringLiteral("--time-limit")))
-        args = QStringList{QStringLiteral("--time-limit"), QStringLiteral("20000")} + args;
+    // A case that is refused for what the file holds gets time enough that the decoder's
+    // deadline cannot come first on a loaded machine, under the tracer; the time bound
+    // below still holds it to its speed.
+    const bool refusedByDeadline = QByteArrayView(c.says) == "drawing it takes too long";
+    const QStringList deadline =
+        refusedByDeadline || c.args.contains(QStringLiteral("--time-limit"))
+            ? QStringList()
+            : QStringList{"--time-limit", "30000"};
+    const QStringList args = deadline + c.args + QStringList{name};
     const Traced t = runTraced(args, dir.path(), 60s);
     const BoundedRun &r = t.run;
     ASSERT_TRUE(r.finished) << "still running after 60 s";

@@ -17,6 +17,7 @@
 #include "app/panels/transmitpanel.h"
 #include "app/preview/previewmodel.h"
 #include "app/preview/previewwindow.h"
+#include "app/widgets/listkeys.h"
 #include "app/widgets/namedcontrols.h"
 #include "link/picprotocol.h"
 #include "link/transmitdelay.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     buildMenus();
     buildStatusBar();
     connectWorkFlow();
+    keepListKeys(this);
     restoreSettings();
 }
 
@@ -73,6 +75,8 @@ void MainWindow::buildMenus()
     auto *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     edit->addActions(m_canvas->editActions());
+    edit->addSeparator();
+    edit->addActions(m_canvas->moveActions());
     auto *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     const QList<QAction *> viewActions = m_canvas->viewActions();
@@ -374,7 +378,9 @@ void MainWindow::guideClicked()
         const QList<QAction *> edit = m_canvas->editActions();
         const QList<QAction *> view = m_canvas->viewActions(); // grid, in, out, fit
         m_guide = new GuideWindow(m_host.settings().fileName(),
-                                  {edit[0], edit[1], view[1], view[2], view[3]}, this);
+                                  {edit[0], edit[1], view[1], view[2], view[3],
+                                   m_canvas->toolActions(), m_canvas->moveActions()},
+                                  this);
     }
     bringForward(m_guide.data());
 }

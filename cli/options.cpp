@@ -5,7 +5,7 @@
 #include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
 #include "convert/fontcharacters.h"
-#include "fonts/fontload.h"
+#include "common/fontload.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"

@@ -4,7 +4,7 @@
 
 #include "convert/fontcharacters.h"
 #include "convert/sourcetext.h"
-#include "fonts/fontload.h"
+#include "common/fontload.h"
 
 #include <QImage>
 #include <QList>

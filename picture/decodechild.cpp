@@ -362,8 +362,9 @@ qint64 addressSpace()
 #endif
 
 // Lets the next picture take `megabytes` more address space than the process holds now
-// (the limit stays until the next picture sets its own), or any (0). Under AddressSanitizer, which
-// reserves terabytes of address space for its own bookkeeping, there is no such limit.
+// (the limit stays until the next picture sets its own), or any (0). Under
+// AddressSanitizer, which reserves terabytes of address space for its own bookkeeping,
+// there is no such limit.
 void limitAddressSpace(qint64 megabytes)
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -157,14 +157,26 @@ void OutputPanel::saveClicked()
     FileDialogSettings &s = m_commdlg.settings();
     s.title = QStringLiteral("LCD File to Save");
     s.filter = QString::fromLatin1(kOutputSaveFilter);
-    s.fileName = QStringLiteral("*.txt");
-    s.defaultExt = QStringLiteral("*.txt");
+    s.filterIndex = m_saveFilter;
+    // "*.txt", or the first pattern of the filter proposed ("*.h" of "*.h;*.c").
+    s.fileName = filterPattern(s.filter, m_saveFilter).section(u';', 0, 0);
+    s.defaultExt = s.fileName;
     const QString path = m_commdlg.showSave(m_window->window(), keys::kOutputFolder);
     if (path.isEmpty())
         return;
     if (const common::Status written = common::writeFileAtomically(path, m_window->text().toUtf8());
         !written.ok())
         message(QStringLiteral("File Save Error - ") + written.error());
+}
+
+void OutputPanel::proposeSaveFilterFor(std::optional<convert::SourcePreset> preset)
+{
+    using convert::SourcePreset;
+    // The filters in kOutputSaveFilter's order: text, BASIC, C source, assembler.
+    m_saveFilter = preset == SourcePreset::Basic ? 1
+                   : preset == SourcePreset::C   ? 2
+                   : preset == SourcePreset::Asm ? 3
+                                                 : 0;
 }
 
 void OutputPanel::clearClicked()

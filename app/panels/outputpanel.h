@@ -1,9 +1,12 @@
 #pragma once
 
 #include "convert/byteconvert.h"
+#include "convert/sourcetext.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class CommonDialog;
 class FormatFields;
@@ -40,6 +43,9 @@ public:
     // What a bitmap load shows.
     void showLoadText(const QString &text);
     void setParamHead(const QString &head) { m_paramHead = head; }
+    // The output Save proposes the file type of the preset chosen: C source, assembler,
+    // BASIC, or text for the others and "Custom".
+    void proposeSaveFilterFor(std::optional<convert::SourcePreset> preset);
 
     // Convert, in its steps: first the output is emptied; a failure of the header ends
     // it with the message; otherwise the bytes of the picture (vertical) or of the rows
@@ -76,6 +82,7 @@ private:
     bool m_reformatEnabled = false;
     bool m_showsLoadText = false;
     bool m_convertedHorizontal = true;
+    int m_saveFilter = 0; // of kOutputSaveFilter
 
     TextBox *m_window = nullptr;
     QGroupBox *m_buttonsFrame = nullptr;

@@ -167,6 +167,7 @@ int main(int argc, char **argv)
         return displayStoredPicture(o);
     if (o.fontTable.wanted)
         return cli::writeFontTable(o.fontTable, o.output);
+    picture::setDecodeLimits(o.decodeLimits);
     const picture::ImageThreads threads = picture::startImageThreads();
     int status = cli::kExitFailed;
     if (threads.started == 0)

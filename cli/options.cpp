@@ -10,6 +10,7 @@
 #include "link/transmitdelay.h"
 #include "link/waittext.h"
 #include "outputs.h"
+#include "picture/decodechild.h"
 #include "picture/importchoices.h"
 #include "picture/onebit.h"
 #include "usagenotes.h"
@@ -28,6 +29,8 @@ namespace cli {
 namespace {
 
 constexpr int kMaxJobs = 1024;
+constexpr int kMaxTimeLimitMs = 3'600'000;
+constexpr int kMaxMemoryLimitMb = 1'048'576;
 constexpr int kMaxPerLine = 1'000'000;
 constexpr int kMaxAddress = 9999;
 
@@ -298,6 +301,18 @@ struct Parser
                               "PATH"};
     QCommandLineOption jobs{
         {"j", "jobs"}, "Pictures converted in parallel (default: all cores).", "N"};
+    QCommandLineOption timeLimit{
+        "time-limit",
+        QStringLiteral("The time a picture may take to decode and draw, in ms (default %1); a "
+                       "slower one is refused.")
+            .arg(picture::DecodeLimits().milliseconds),
+        "MS"};
+    QCommandLineOption memoryLimit{
+        "memory-limit",
+        QStringLiteral("The memory a picture may take to decode and draw, in MB (default %1); "
+                       "a larger one is refused.")
+            .arg(picture::DecodeLimits().megabytes),
+        "MB"};
     QCommandLineOption font{"font",
                             "Make a font table, as the window's Font Table does, of the "
                             "font FAMILY (its style after a colon: Terminus:Bold) or of a "
@@ -345,6 +360,7 @@ struct Parser
                       dither, tone,    invert,    format,        delimiter, header, footer,
                       preset, perLine, pic,       buffer,        picDelay,  wait,   eeprom,
                       send,   baud,    xmitDelay, displayEeprom, verbose,   output, jobs});
+        p.addOptions({timeLimit, memoryLimit});
         fixedWidth.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOptions(
             {font, fontSize, chars, charsOf, fixed, fixedWidth, glyphHeight, baseline, tableName});
@@ -551,12 +567,12 @@ void refuseIdleOptions(const Parser &in, const Options &o)
         return givenOptions(p, options);
     };
     if (o.displayEeprom) {
-        refuseIdle(
-            given({&in.fit,       &in.rotate,  &in.flip,   &in.cropAt,    &in.threshold, &in.dither,
-                   &in.tone,      &in.invert,  &in.format, &in.delimiter, &in.header,    &in.footer,
-                   &in.preset,    &in.perLine, &in.pic,    &in.buffer,    &in.picDelay,  &in.wait,
-                   &in.xmitDelay, &in.output,  &in.jobs}),
-            QStringLiteral("with --display-eeprom"));
+        refuseIdle(given({&in.fit,    &in.rotate,    &in.flip,       &in.cropAt,    &in.threshold,
+                          &in.dither, &in.tone,      &in.invert,     &in.format,    &in.delimiter,
+                          &in.header, &in.footer,    &in.preset,     &in.perLine,   &in.pic,
+                          &in.buffer, &in.picDelay,  &in.wait,       &in.xmitDelay, &in.output,
+                          &in.jobs,   &in.timeLimit, &in.memoryLimit}),
+                   QStringLiteral("with --display-eeprom"));
         return;
     }
     if (!o.convert.pic)
@@ -641,6 +657,17 @@ int numberOption(const Parser &in, const QCommandLineOption &option, int low, in
     return *n;
 }
 
+// What one picture may take to decode and draw.
+void readDecodeLimits(const Parser &in, Options &o)
+{
+    if (in.p.isSet(in.timeLimit))
+        o.decodeLimits.milliseconds =
+            numberOption(in, in.timeLimit, 1, kMaxTimeLimitMs, "a time in ms");
+    if (in.p.isSet(in.memoryLimit))
+        o.decodeLimits.megabytes =
+            numberOption(in, in.memoryLimit, 1, kMaxMemoryLimitMb, "a size in MB");
+}
+
 // --font: the font table's options, and none of the pictures'.
 void readFontOptions(const Parser &in, Options &o)
 {
@@ -654,11 +681,12 @@ void readFontOptions(const Parser &in, Options &o)
         return;
     }
     refuseIdle(
-        givenOptions(p, {&in.size,      &in.fit,           &in.rotate,  &in.flip,   &in.cropAt,
-                         &in.threshold, &in.dither,        &in.tone,    &in.invert, &in.format,
-                         &in.delimiter, &in.header,        &in.footer,  &in.pic,    &in.buffer,
-                         &in.picDelay,  &in.wait,          &in.eeprom,  &in.send,   &in.baud,
-                         &in.xmitDelay, &in.displayEeprom, &in.verbose, &in.jobs}),
+        givenOptions(p, {&in.size,       &in.fit,           &in.rotate,  &in.flip,   &in.cropAt,
+                         &in.threshold,  &in.dither,        &in.tone,    &in.invert, &in.format,
+                         &in.delimiter,  &in.header,        &in.footer,  &in.pic,    &in.buffer,
+                         &in.picDelay,   &in.wait,          &in.eeprom,  &in.send,   &in.baud,
+                         &in.xmitDelay,  &in.displayEeprom, &in.verbose, &in.jobs,   &in.timeLimit,
+                         &in.memoryLimit}),
         QStringLiteral("with --font"));
     if (!p.positionalArguments().isEmpty())
         refuse(QStringLiteral("font"), QStringLiteral("makes a font table and takes no picture"));
@@ -783,6 +811,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             readTextOptions(in, result.options.convert);
             readPicOptions(in, result.options);
             readRunOptions(in, result.options);
+            readDecodeLimits(in, result.options);
         }
     } catch (const UsageError &e) {
         return usageError(e.what());

@@ -2,6 +2,7 @@
 
 #include "fonttablerun.h"
 #include "link/transmitdelay.h"
+#include "picture/decodechild.h"
 #include "pictureconvert.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct Options
     QStringList pictures;
     QString output; // a file (one picture) or a folder (several); empty: standard output
     int jobs = 1;
+    picture::DecodeLimits decodeLimits; // of each picture
     bool verbose = false;
     bool send = false;
     bool displayEeprom = false;

@@ -37,13 +37,16 @@
 #define WAITCHR ']'             ; the wait character before every chunk
   endif
   ifndef SILENCE_MS
-#define SILENCE_MS 3000         ; a command that gets no character for this long fails
+#define SILENCE_MS 33000        ; a command that gets no character for this long fails:
+                                ; longer than the longest transmit delay, 32767 ms
   endif
+; -DLCD_WRITE_ONLY: the LCD's R/W (KS0108) or /RD (T6963C) is tied for writing; the
+; firmware then waits a fixed time after every write instead of reading the status.
   ifndef KS_WAIT_US
-#define KS_WAIT_US 10           ; KS0108: wait after every write (its busy time)
+#define KS_WAIT_US 14           ; KS0108, write-only: wait after every write (busy <= 12 us)
   endif
   ifndef T6_WAIT_US
-#define T6_WAIT_US 5            ; T6963C: wait after every write (instead of a status read)
+#define T6_WAIT_US 5            ; T6963C, write-only: wait after every write
   endif
 ; -DMODE0_KS0108: on a 240x64 or 256x64 LCD, mode 0 means a KS0108 (vertical bytes)
 ; rather than a T6963C (horizontal bytes); the program sends mode 0 for both there.
@@ -117,12 +120,14 @@ BRG_VALUE       equ     (FOSC / BAUD + 2) / 4 - 1
         error   "BAUD cannot be reached at this FOSC"
   endif
 
-; Timer 0 counts instruction cycles / 256; it overflows SILENCE_MS after a preload.
+; Timer 0 counts instruction cycles / 256; SILENCE_MS is the overflow after a preload
+; and T0_ROUNDS more full rounds of it.
 T0_TICKS        equ     SILENCE_MS * (FOSC / 4 / 256) / 1000
-  if T0_TICKS > 65535
-        error   "SILENCE_MS is too long for this FOSC"
+T0_ROUNDS       equ     (T0_TICKS - 1) / 65536
+  if T0_TICKS < 1 || T0_ROUNDS > 255
+        error   "SILENCE_MS is out of range for this FOSC"
   endif
-T0_PRELOAD      equ     65536 - T0_TICKS
+T0_PRELOAD      equ     65536 - (T0_TICKS - T0_ROUNDS * 65536)
 
 EE_BYTES        equ     32768           ; 24LC256
 EE_PAGE         equ     64
@@ -141,6 +146,8 @@ T6_WR           equ     1       ; RE1: T6963C /WR
 T6_CE           equ     2       ; RE2: T6963C /CE
 LED             equ     0       ; RA0: busy LED, lit while the PIC does not read the line
 LCD_RST         equ     1       ; RA1: /RST of the LCD
+KS_RW           equ     2       ; RA2: KS0108 R/W (high: read)
+T6_RD           equ     3       ; RA3: T6963C /RD
 SCL             equ     3       ; RC3: I2C clock to the 24LC256
 SDA             equ     4       ; RC4: I2C data
 ; RC6: TX to the PC, RC7: RX from the PC
@@ -178,6 +185,11 @@ CS_NONE         equ     0
         dig:9                   ; header and command digits
         cols_h, cols_l, rows    ; of the display command
         ks_x, ks_page           ; KS0108 position of the next byte
+        lcd_b, lcd_try          ; the byte to write, status reads left
+        t6_mask                 ; T6963C status bits that say ready: STA0|STA1 or STA3
+        t0_left                 ; timer 0 rounds left before silence fails
+        cut_l, cut_h            ; where the command that a "*" cut short was cut
+        save_tl, save_th        ; the text being sent while the cut is told
         lc_n
         num_l, num_h, numd, p_l, p_h
         i2c_b, i2c_cnt, i2c_ack
@@ -193,6 +205,9 @@ QUIET           equ     0       ; an error was told: line faults stay untold unt
 SHOWN           equ     1       ; put_dec has written a digit
 READDR          equ     2       ; KS0108: address the chip before the next byte
 SOFT_TO         equ     3       ; getc returns 0 on silence instead of failing
+PROBING         equ     4       ; start-up: a controller that does not answer is skipped
+ABSENT          equ     5       ; the controller being set up did not answer
+CUT             equ     6       ; a command was cut short by a "*": to be told
 
 BUF             equ     0x100   ; one chunk: up to 64 bytes
 TXRING          equ     0x200   ; 128 bytes
@@ -280,14 +295,15 @@ start:
         movwf   LATB
         movlw   (1 << T6_WR) | (1 << T6_CE)
         movwf   LATE
-        clrf    LATA                    ; LED off, LCD held in reset
+        movlw   1 << T6_RD              ; LED off, LCD held in reset, KS0108 R/W low
+        movwf   LATA
         bcf     LATC, SCL               ; the I2C lines only ever pull low
         bcf     LATC, SDA
         clrf    TRISD
         movlw   0xC0                    ; RB6, RB7 stay free for in-circuit programming
         movwf   TRISB
         clrf    TRISE
-        movlw   0xFC
+        movlw   0xF0
         movwf   TRISA
         setf    TRISC                   ; I2C released; the EUSART wants RC6, RC7 set
 
@@ -316,10 +332,17 @@ start:
         bsf     LATA, LCD_RST
         movlw   20
         call    delay_ms
+        movlw   0x03
+        movwf   t6_mask
+        bsf     flags, PROBING          ; only one of the two controllers is wired
   if KS_OK
+        bcf     flags, ABSENT
         call    ks_init
   endif
+        bcf     flags, ABSENT
         call    t6_init
+        bcf     flags, PROBING
+        bcf     flags, ABSENT
         call    i2c_stop                ; a bus left mid-transfer by a reset is freed
 
         bcf     RCSTA, CREN             ; whatever came during start-up is dropped
@@ -570,6 +593,8 @@ ck_other:
 
 ck_full:
         bsf     LATA, LED               ; from here the line is not read
+        btfsc   flags, CUT
+        call    tell_cut
         movf    target, W
         bnz     ck_eeprom
         call    lcd_chunk
@@ -619,6 +644,9 @@ picture_end:
         call    is_end
         btfsc   STATUS, Z
         bra     pe_ok
+        movf    rxc, W
+        xorlw   '*'
+        bz      pe_ok
         goto    err_more
 pe_ok:
         PUTS    m_ok
@@ -633,6 +661,10 @@ pe_eeprom:
         call    put_start
 pe_end:
         call    crlf
+        movf    rxc, W                  ; a "*" instead of the closing space begins the next
+        xorlw   '*'
+        btfsc   STATUS, Z
+        goto    command
         goto    idle
 
 ; Z set when the character in rxc ends a text: a blank, CR or LF.
@@ -923,6 +955,20 @@ err_eeprom:
         PUTS    m_eeprom
         goto    fail
 
+; A "*" inside a command: the command ends and the "*" begins the next one.
+err_cut:
+        clrf    STKPTR
+        movff   pos_l, cut_l
+        movff   pos_h, cut_h
+        bsf     flags, CUT
+        goto    command
+
+err_lcd:
+        clrf    STKPTR
+        bsf     LATE, T6_CE
+        PUTS    m_lcd
+        goto    fail
+
 err_command:
         clrf    STKPTR
         PUTS    m_command
@@ -951,6 +997,8 @@ getc:
         movlw   low(T0_PRELOAD)
         movwf   TMR0L
         bcf     INTCON, TMR0IF
+        movlw   T0_ROUNDS
+        movwf   t0_left
 gc_wait:
         btfsc   RCSTA, OERR
         goto    err_overrun
@@ -959,6 +1007,12 @@ gc_wait:
         call    tx_pump
         btfss   INTCON, TMR0IF
         bra     gc_wait
+        bcf     INTCON, TMR0IF
+        movf    t0_left, W
+        bz      gc_silent
+        decf    t0_left, F
+        bra     gc_wait
+gc_silent:
         btfss   flags, SOFT_TO
         goto    err_timeout
         clrf    rxc
@@ -970,6 +1024,13 @@ gc_got:
         movwf   rxc
         infsnz  pos_l, F
         incf    pos_h, F
+        xorlw   '*'                     ; a new command cuts this one short
+        bz      gc_star
+        movf    rxc, W
+        return
+gc_star:
+        btfss   flags, SOFT_TO          ; after a whole picture it only follows it
+        goto    err_cut
         movf    rxc, W
         return
 gc_framing:
@@ -1057,12 +1118,32 @@ tx_pump:
         return
 
 puts:
+        btfsc   flags, CUT              ; a cut command is told before the next line
+        call    tell_cut
+puts_loop:
         tblrd*+
         movf    TABLAT, W
         bz      puts_end
         call    putc
-        bra     puts
+        bra     puts_loop
 puts_end:
+        return
+
+; "ERR picture cut at character N" for the command a "*" cut short. Told once the PIC
+; has time for it (a chunk in, or the next answer), not as the "*" comes: the header
+; after it comes back to back.
+tell_cut:
+        bcf     flags, CUT
+        movff   TBLPTRL, save_tl
+        movff   TBLPTRH, save_th
+        PUTS    m_cut
+        NUM16   cut_h, cut_l
+        call    put_dec
+        call    crlf
+        movff   save_th, TBLPTRH
+        movff   save_tl, TBLPTRL
+        movlw   upper(m_ready)          ; every text is in the first 64 KB
+        movwf   TBLPTRU
         return
 
 crlf:
@@ -1236,17 +1317,70 @@ t6c_byte:
         return
 
 ; C/D stays low (data) between commands; /CE is low only while the T6963C is written.
+; Every byte waits for the status to say ready: STA0 and STA1, or STA3 in auto write
+; (t6_mask). 0xB0 starts auto write, 0xB2 ends it.
 t6_command:
+        movwf   lcd_b
+        rcall   t6_ready
+        movf    lcd_b, W
+        xorlw   0xB0
+        movlw   0x08
+        btfsc   STATUS, Z
+        movwf   t6_mask
+        movf    lcd_b, W
+        xorlw   0xB2
+        movlw   0x03
+        btfsc   STATUS, Z
+        movwf   t6_mask
         bsf     LATE, T6_CD
-        rcall   t6_data
-        bcf     LATE, T6_CD
-        return
+        bra     t6_write
 t6_data:
+        movwf   lcd_b
+        rcall   t6_ready
+t6_write:
+        movf    lcd_b, W
         movwf   LATD
         bcf     LATE, T6_WR
         nop
         bsf     LATE, T6_WR                     ; taken on the rising edge
+        bcf     LATE, T6_CD
+  ifdef LCD_WRITE_ONLY
         WAIT_US T6_WAIT_US
+  endif
+        return
+
+; Reads the status (C/D high, /RD low) until the bits of t6_mask are set.
+t6_ready:
+  ifndef LCD_WRITE_ONLY
+        btfsc   flags, ABSENT
+        return
+        setf    TRISD
+        bsf     LATE, T6_CD
+        clrf    lcd_try
+t6r_poll:
+        bcf     LATA, T6_RD
+        WAIT_CYCLES (150 * MHZ + 999) / 1000    ; access time 150 ns
+        movf    PORTD, W
+        bsf     LATA, T6_RD
+        andwf   t6_mask, W
+        xorwf   t6_mask, W
+        bz      t6r_ready
+        decfsz  lcd_try, F
+        bra     t6r_poll
+        bcf     LATE, T6_CD
+        clrf    TRISD
+        bra     lcd_silent
+t6r_ready:
+        bcf     LATE, T6_CD
+        clrf    TRISD
+  endif
+        return
+
+; A controller whose status never said ready: skipped at start-up, an error after.
+lcd_silent:
+        btfss   flags, PROBING
+        goto    err_lcd
+        bsf     flags, ABSENT
         return
 
 t6_init:
@@ -1383,18 +1517,60 @@ ks_select:
         movwf   LATB
         return
 
-; D/I stays high (data) between commands.
+; D/I stays high (data) between commands. Every write waits for the selected chip's
+; BUSY to clear.
 ks_command:
+        movwf   lcd_b
+        rcall   ks_ready
         bcf     LATB, KS_DI
-        rcall   ks_data
+        rcall   ks_write
         bsf     LATB, KS_DI
         return
 ks_data:
+        movwf   lcd_b
+        rcall   ks_ready
+ks_write:
+        movf    lcd_b, W
         movwf   LATD
         bsf     LATB, KS_E
         WAIT_CYCLES (450 * MHZ + 999) / 1000 - 1        ; E high at least 450 ns
         bcf     LATB, KS_E                              ; taken on the falling edge
+  ifdef LCD_WRITE_ONLY
         WAIT_US KS_WAIT_US
+  else
+        WAIT_CYCLES (550 * MHZ + 999) / 1000            ; E cycle at least 1000 ns
+  endif
+        return
+
+; Reads the selected chip's status (D/I low, R/W high) until BUSY (DB7) is clear.
+ks_ready:
+  ifndef LCD_WRITE_ONLY
+        btfsc   flags, ABSENT
+        return
+        setf    TRISD
+        bcf     LATB, KS_DI
+        bsf     LATA, KS_RW
+        clrf    lcd_try
+kr_poll:
+        bsf     LATB, KS_E
+        WAIT_CYCLES (450 * MHZ + 999) / 1000 - 1        ; E high 450 ns, data out in 320
+        movf    PORTD, W
+        bcf     LATB, KS_E
+        andlw   0x80
+        bz      kr_ready
+        WAIT_CYCLES (550 * MHZ + 999) / 1000            ; E cycle at least 1000 ns
+        decfsz  lcd_try, F
+        bra     kr_poll
+        bcf     LATA, KS_RW
+        bsf     LATB, KS_DI
+        clrf    TRISD
+        goto    lcd_silent
+kr_ready:
+        bcf     LATA, KS_RW
+        bsf     LATB, KS_DI
+        clrf    TRISD
+        WAIT_CYCLES (550 * MHZ + 999) / 1000            ; E cycle at least 1000 ns
+  endif
         return
 
 ; Every chip on, from line 0, cleared.
@@ -1604,6 +1780,8 @@ m_more2         db      ": ", 0
 m_takes         db      " takes ", 0
 m_room          db      " do not fit the EEPROM from ", 0
 m_eeprom        db      "ERR EEPROM does not answer", 0
+m_lcd           db      "ERR LCD does not answer", 0
+m_cut           db      "ERR picture cut at character ", 0
 m_command       db      "ERR display command at character ", 0
 m_display       db      "ERR display command does not fit this ", 0
 

@@ -1,5 +1,8 @@
 #include "picture/picturedecode.h"
 
+#include "picture/decodechild.h"
+#include "picture/pictureformat.h"
+
 #include "picture/pnggamma.h"
 #include "picture/svgdraw.h"
 #include "picture/svgguard.h"
@@ -40,11 +43,6 @@ QString tooLargeText(const QString &what, QSize size)
         .arg(kMaxPicturePixels / 1'000'000);
 }
 
-bool isVector(const QByteArray &format)
-{
-    return format == "svg" || format == "svgz";
-}
-
 // Asks the reader to decode smaller where that saves work and costs no quality. The rest
 // of the shrink is done in linear light (fitLight()), which the decoders do not do: they
 // average gamma-encoded values, which darkens fine detail. A JPEG is decoded at half its
@@ -67,7 +65,7 @@ void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Pl
                      placement.orientation);
     if (tagTurns)
         needed.transpose();
-    if (isVector(reader.format())) {
+    if (isVectorFormat(reader.format())) {
         reader.setScaledSize(needed);
         return;
     }
@@ -75,40 +73,6 @@ void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Pl
     if (reader.format() == "jpeg" && half.width() >= needed.width() &&
         half.height() >= needed.height())
         reader.setScaledSize(half);
-}
-
-// The format of the common pictures, told by their first bytes, so that the reader
-// goes to its plugin at once instead of asking every plugin in turn (which Qt does under
-// one lock for the whole process, and which holds parallel imports up). Empty for any
-// other: then every plugin is asked.
-QByteArray formatByContent(const QByteArray &data)
-{
-    const auto starts = [&data](const char *magic) { return data.startsWith(magic); };
-    if (starts("\x89PNG\r\n\x1a\n"))
-        return "png";
-    if (starts("\xff\xd8\xff"))
-        return "jpeg";
-    if (starts("GIF87a") || starts("GIF89a"))
-        return "gif";
-    if (starts("BM"))
-        return "bmp";
-    if (data.size() >= 12 && starts("RIFF") && data.mid(8, 4) == "WEBP")
-        return "webp";
-    if (data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4)))
-        return "tiff";
-    if (data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6')
-        return data[1] == '1' || data[1] == '4'   ? "pbm"
-               : data[1] == '2' || data[1] == '5' ? "pgm"
-                                                  : "ppm";
-    if (isGzip(data))
-        return "svgz";
-    // XML: an SVG (after a byte order mark and blanks).
-    qsizetype at = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (at < data.size() && QByteArrayView(" \t\r\n").contains(data[at]))
-        ++at;
-    if (at < data.size() && data[at] == '<')
-        return "svg";
-    return {};
 }
 
 // Whether a plugin takes these first bytes of a file for a picture.
@@ -128,10 +92,8 @@ bool isPictureStart(const QByteArray &head)
 // it is decoded from the device, which is read a part at a time and never held whole
 // (only an SVG is read whole, as its guard needs it, and only within its bound).
 // `what` names the picture in error texts: a file name or "the picture data".
-// `checked`: the structure is known to be whole (truncationFault() found no fault).
 DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole,
-                          const QString &what, QSize lcd, const Placement &placement,
-                          bool checked = false)
+                          const QString &what, QSize lcd, const Placement &placement)
 {
     if (start.isEmpty())
         return {{}, common::Status::failure(QStringLiteral("%1: the file is empty").arg(what))};
@@ -155,7 +117,7 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
     // plugin rather than formatByContent() took it for one.
     QStringList notes;
     std::optional<SvgDrawing> svg; // an SVG is parsed once, and drawn within its bounds
-    if (isVector(reader.format())) {
+    if (isVectorFormat(reader.format())) {
         reader.setDevice(nullptr);
         if (!inMemory) {
             // An SVG larger than its bound is refused by its size, without reading it; an
@@ -201,9 +163,7 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
     const QSize declared = svg ? svg->size() : reader.size();
     if (declared.isValid() && tooLarge(declared))
         return {{}, common::Status::failure(tooLargeText(what, declared))};
-    const QString fault = checked    ? QString()
-                          : inMemory ? truncationFault(bytes)
-                                     : truncationFault(device);
+    const QString fault = inMemory ? truncationFault(bytes) : truncationFault(device);
     if (!fault.isEmpty())
         return {{},
                 common::Status::failure(
@@ -239,12 +199,12 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
 }
 
 DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lcd,
-                           const Placement &placement, bool checked = false)
+                           const Placement &placement)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return decodeFrom(buffer, data, true, what, lcd, placement, checked);
+    return decodeFrom(buffer, data, true, what, lcd, placement);
 }
 
 // Opens a picture file for reading, or says why it is no picture file. Nothing is opened
@@ -294,7 +254,26 @@ common::Result<PictureFile> openNamed(const QString &path, const QString &name)
     return picture;
 }
 
+// The file of a request opened and decoded, or its bytes decoded, in this process.
+DecodedPicture decodeOpened(const PictureFile &picture, QSize lcd, const Placement &placement)
+{
+    if (picture.whole)
+        return decodeBytes(picture.start, picture.name, lcd, placement);
+    WindowedFile device(*picture.file);
+    return decodeFrom(device, picture.start, false, picture.name, lcd, placement);
+}
+
 } // namespace
+
+DecodedPicture decodeHere(const DecodeRequest &request)
+{
+    if (request.path.isEmpty())
+        return decodeBytes(request.data, request.name, request.lcd, request.placement);
+    const common::Result<PictureFile> picture = openNamed(request.path, request.name);
+    if (!picture.ok())
+        return {{}, picture.status()};
+    return decodeOpened(picture.value(), request.lcd, request.placement);
+}
 
 common::Result<PictureFile> openPictureFile(const QString &path)
 {
@@ -304,28 +283,13 @@ common::Result<PictureFile> openPictureFile(const QString &path)
 DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Placement &placement)
 {
     if (picture.whole)
-        return decodeBytes(picture.start, picture.name, lcd, placement);
-    WindowedFile device(*picture.file);
-    // Qt's JPEG reader hands the decoder all of a picture in memory at once and decodes it
-    // some 5 to 10 % faster than from a file, which it reads 4 KB at a time. A large JPEG
-    // whose structure is whole is therefore mapped: only the file's pages are read, no
-    // copy is made. One that is cut short or damaged is refused without mapping it.
-    if (formatByContent(picture.start) == "jpeg" && truncationFault(device).isEmpty()) {
-        QFile &file = *picture.file;
-        if (uchar *mapped = file.map(0, file.size())) {
-            const DecodedPicture decoded =
-                decodeBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped),
-                                                    qsizetype(file.size())),
-                            picture.name, lcd, placement, true);
-            file.unmap(mapped);
-            return decoded;
-        }
-    }
-    return decodeFrom(device, picture.start, false, picture.name, lcd, placement);
+        return decodeInChild({{}, picture.start, picture.name, lcd, placement});
+    return decodeInChild({picture.file->fileName(), {}, picture.name, lcd, placement});
 }
 
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)
 {
+    // Refused here what needs no decoder: no path, a folder, a device, an empty file.
     const common::Result<PictureFile> picture = openNamed(path, QFileInfo(path).fileName());
     if (!picture.ok())
         return {{}, picture.status()};
@@ -362,13 +326,13 @@ common::Result<QByteArray> readPictureFile(const QString &path)
 
 DecodedPicture decodePictureData(const QByteArray &data, QSize lcd, const Placement &placement)
 {
-    return decodeBytes(data, QStringLiteral("the picture data"), lcd, placement);
+    return decodeInChild({{}, data, QStringLiteral("the picture data"), lcd, placement});
 }
 
 DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &name, QSize lcd,
                                       const Placement &placement)
 {
-    return decodeBytes(data, name, lcd, placement);
+    return decodeInChild({{}, data, name, lcd, placement});
 }
 
 DecodedPicture checkPicture(const QImage &image)

@@ -11,13 +11,9 @@ class QSvgRenderer;
 
 namespace picture {
 
-// The most work an SVG's drawing may take, in the drawing's estimated nanoseconds (see
-// SvgDrawing::draw()), and the time a trial drawing that draws nothing may take.
-constexpr double kMaxSvgDrawCost = 400e6;
-constexpr double kMaxSvgTrialSeconds = 0.4;
-
 // An SVG document that guardSvg() cleaned, parsed once, drawn as the image reader's SVG
-// plugin draws it, or refused when drawing it would take too long.
+// plugin draws it. How long the drawing may take is the decoder's deadline
+// (decodeInChild()).
 class SvgDrawing
 {
 public:
@@ -30,17 +26,9 @@ public:
     // The size the picture gives itself; invalid when it gives none.
     QSize size() const;
 
-    // The picture at `scaled` (its own size when `scaled` is invalid). Before the pixels,
-    // the drawing is tried on a device that draws nothing and adds up what each call
-    // would cost: the area it covers, the points of its paths, and for a dashed line its
-    // dashes, each as long as the line is wide (a dash pattern far finer than the line it
-    // dashes makes millions). Past kMaxSvgDrawCost, or when the trial itself takes longer
-    // than kMaxSvgTrialSeconds, the picture is refused.
+    // The picture at `scaled` (its own size when `scaled` is invalid), or why there is
+    // none.
     common::Result<QImage> draw(QSize scaled) const;
-
-    // The estimated cost of drawing at `scaled` (see draw()), in nanoseconds; negative
-    // when the trial took too long.
-    double cost(QSize scaled) const;
 
 private:
     QSize finalSize(QSize scaled) const;

@@ -1,6 +1,7 @@
 #include "picture/svgguard.h"
 
 #include "common/status.h"
+#include "picture/pictureformat.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -345,14 +347,10 @@ bool isInlineRasterPicture(QStringView link)
     const QByteArray bytes = QByteArray::fromBase64(url.mid(comma + 1).toLatin1());
     // The format from the first bytes only: asking the plugins would hand an SVG inside to
     // the SVG plugin, which reads it (and what it links to) to tell its size.
-    const auto starts = [&bytes](QByteArrayView magic) { return bytes.startsWith(magic); };
-    const char *format = starts("\x89PNG\r\n\x1a\n")                   ? "png"
-                         : starts("\xff\xd8\xff")                      ? "jpeg"
-                         : starts("GIF87a") || starts("GIF89a")        ? "gif"
-                         : starts("BM")                                ? "bmp"
-                         : starts("RIFF") && bytes.mid(8, 4) == "WEBP" ? "webp"
-                                                                       : nullptr;
-    if (!format)
+    static const QByteArray inlineFormats[] = {"png", "jpeg", "gif", "bmp", "webp"};
+    const QByteArray format = formatByContent(bytes);
+    if (std::find(std::begin(inlineFormats), std::end(inlineFormats), format) ==
+        std::end(inlineFormats))
         return false;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -752,11 +750,6 @@ bool asciiCompatible(const QByteArray &doc)
 }
 
 } // namespace
-
-bool isGzip(const QByteArray &data)
-{
-    return data.startsWith("\x1F\x8B");
-}
 
 GuardedSvg guardSvg(const QByteArray &data)
 {

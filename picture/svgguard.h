@@ -33,9 +33,6 @@ struct GuardedSvg
     common::Status status; // set when the SVG is refused; then the document is empty
 };
 
-// Whether the bytes are gzip data, as an svgz file is.
-bool isGzip(const QByteArray &data);
-
 // Checks and cleans an SVG document, or inflates an svgz first.
 GuardedSvg guardSvg(const QByteArray &data);
 

@@ -695,15 +695,32 @@ const HostileCase kHostileCases[] = {
      "drawing it takes too long"},
     {"49000_text_elements", "texts.svg", [](const QString &) { return manyTexts(49'000); }, 1,
      "draws more than 2,000 text elements"},
-    // 0.7 s and 1.3 s before.
-    {"filled_path_of_32000_lines_crossing_each_scanline", "crossing.svg",
+    // 2,000 letters, each far larger than the picture: within every bound of the document,
+    // and drawn until the decoder's time is up.
+    {"2000_huge_letters", "letters.svg",
+     [](const QString &) {
+         QString texts;
+         for (int i = 0; i < 2'000; ++i)
+             texts += QStringLiteral("<text x=\"-%1\" y=\"%2\" font-size=\"20000\">"
+                                     "&#x263A;&#x263A;&#x263A;&#x263A;</text>")
+                          .arg(6'666 + i % 50)
+                          .arg(10'000 + i % 30);
+         return (svgOpen() + texts + QStringLiteral("</svg>")).toUtf8();
+     },
+     1, "drawing it takes too long"},
+    // 0.7 s and 1.3 s in a Release build: within the default time, refused within a
+    // shorter one.
+    {"filled_path_of_32000_lines_crossing_each_scanline",
+     "crossing.svg",
      [](const QString &) {
          QString d = QStringLiteral("M0 0");
          for (int i = 1; i <= 32'000; ++i)
              d += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
          return (svgOpen() + QStringLiteral("<path d=\"%1\"/></svg>").arg(d)).toUtf8();
      },
-     1, "drawing it takes too long"},
+     1,
+     "drawing it takes too long",
+     {"--time-limit", "200"}},
     {"200_fills_of_16_megapixels_at_their_own_size",
      "fills.svg",
      [](const QString &) {
@@ -715,7 +732,7 @@ const HostileCase kHostileCases[] = {
      },
      1,
      "drawing it takes too long",
-     {"--fit", "none"}},
+     {"--fit", "none", "--time-limit", "200"}},
     {"ordinary_dashed_lines_draw", "grid.svg",
      [](const QString &) {
          QString lines;
@@ -988,6 +1005,87 @@ TEST(MemoryLimitTest, ALargePictureUnderAnAddressSpaceLimitConvertsOrIsRefused)
         }
     }
     EXPECT_GT(converted, 0) << "no limit left room to convert";
+}
+
+// A PNG of `side` x `side` grey pixels, all the same: a few kilobytes.
+QByteArray flatGreyPng(int side)
+{
+    QImage grey(side, side, QImage::Format_Grayscale8);
+    grey.fill(128);
+    return encoded(grey, "png");
+}
+
+// An SVG of `count` inline pictures, each `side` x `side` pixels.
+QByteArray inlinePictures(int count, int side)
+{
+    const QString picture = QString::fromLatin1(flatGreyPng(side).toBase64());
+    QString images;
+    for (int i = 0; i < count; ++i)
+        images += QStringLiteral("<image x=\"%1\" width=\"10\" height=\"10\" "
+                                 "xlink:href=\"data:image/png;base64,%2\"/>")
+                      .arg(i)
+                      .arg(picture);
+    return (QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"240\" "
+                           "height=\"64\">") +
+            images + QStringLiteral("</svg>"))
+        .toUtf8();
+}
+
+// The program that runs under a memory limit: the sanitizers reserve terabytes of address
+// space, so a sanitized build's tests run the Release build's program, or none.
+QString limitedProgram()
+{
+    if (!kSanitized)
+        return cliProgram();
+    const QString release = QStringLiteral(TAVREL_RELEASE_CONVERT);
+    return QFileInfo(release).isExecutable() ? release : QString();
+}
+
+// A picture past the decoder's memory is refused with that reason, whole: never drawn
+// with its parts left out, never a crash. Before: 100 inline pictures of 16 megapixels
+// took 6.3 GB; under a limit the SVG came out with most of them missing, exit 0.
+TEST(DecoderLimitTest, APicturePastItsMemoryIsRefusedWhole)
+{
+    const QString program = limitedProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "the sanitizers cannot run under a memory limit, and no Release build "
+                        "of tavrel-convert was named (TAVREL_RELEASE_CONVERT)";
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("inline.svg"), inlinePictures(100, 4000));
+    writeTestFile(dir.path(), QStringLiteral("few.svg"), inlinePictures(3, 4000));
+    writeTestFile(dir.path(), QStringLiteral("rgb16.png"), bigSixteenBitPng(false));
+    struct Case
+    {
+        const char *picture;
+        QStringList args;
+        int exitCode;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"inline.svg", {}, 1, "inline.svg: it needs more memory than allowed"},
+        {"few.svg", {}, 0, ""},
+        {"few.svg", {"--memory-limit", "40"}, 1, "few.svg: it needs more memory than allowed"},
+        {"rgb16.png", {"--memory-limit", "200"}, 1, "rgb16.png: it needs more memory than allowed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.args.join(u' ').toStdString());
+        // Time enough that the memory is what stops it, also on a loaded machine.
+        const QStringList args = QStringList{"--time-limit", "30000"} + c.args +
+                                 QStringList{QString::fromLatin1(c.picture)};
+        const BoundedRun r = runBounded(program, args, dir.path(), 60s);
+        ASSERT_TRUE(r.finished) << "still running after 60 s";
+        EXPECT_EQ(r.signal, 0) << r.describe();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(r.out.size(), 240 * 64 / 4) << r.describe();
+            EXPECT_TRUE(r.err.isEmpty()) << r.describe();
+        } else {
+            EXPECT_EQ(r.errLines(),
+                      QStringList{QStringLiteral("tavrel-convert: ") + QLatin1String(c.says)})
+                << r.describe();
+        }
+    }
 }
 
 // A file that is no picture is refused from its first bytes: a batch of large ones does

@@ -61,7 +61,9 @@ struct SimCase
     int eeprom = -1; // load into the EEPROM at this address, then send the display command
     Change change = Change::None;
     Expect expect = Expect::Picture;
-    int picBaud = 0; // the firmware's speed, when it is not the line's
+    int picBaud = 0;        // the firmware's speed, when it is not the line's
+    bool csLow = false;     // a KS0108 with active-low chip selects
+    bool writeOnly = false; // the LCD wired for writing only: fixed waits, no status reads
 };
 
 void PrintTo(const SimCase &c, std::ostream *os)
@@ -91,6 +93,52 @@ qsizetype changedDigit(const QString &text)
     return at + 6;
 }
 
+// tavrel-picsim with these arguments, in `workDir` when one is given; `pbm` is the
+// picture it writes.
+Simulation runPicsim(const QStringList &args, const QString &pbm, const QString &workDir = {})
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(picsimProgram(), args);
+    Simulation s;
+    if (!p.waitForFinished(70000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "tavrel-picsim did not end";
+        return s;
+    }
+    s.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.out = QString::fromUtf8(p.readAll());
+    for (const QString &line : s.out.split(u'\n')) {
+        if (line.startsWith(QLatin1String("PIC: ")))
+            s.answers << line.mid(5);
+    }
+    s.picture.load(pbm);
+    return s;
+}
+
+// The program's prepared PIC text of the test picture, from a BMP written into `dir`.
+QString testPicText(const QString &dir, int width, int height, bool vertical, int buffer,
+                    int picDelay, int eeprom = -1)
+{
+    BmpBuilder b;
+    b.width = width;
+    b.height = height;
+    b.bit = [](int x, int y) { return !sourceDark(x, y); }; // bit 1 is white
+    const QString bmp = writeTestFile(dir, QStringLiteral("source.bmp"), b.build());
+    QStringList args = {"-s",          QStringLiteral("%1x%2").arg(width).arg(height),
+                        "-m",          vertical ? "vertical" : "horizontal",
+                        "--buffer",    QString::number(buffer),
+                        "--pic-delay", QString::number(picDelay)};
+    if (eeprom >= 0)
+        args << "--eeprom" << QString::number(eeprom);
+    const CliRun r = runCli(args + QStringList{"--pic", bmp});
+    EXPECT_EQ(r.exitCode, 0) << r.describe();
+    return r.text();
+}
+
 class PicSimTest : public ::testing::TestWithParam<SimCase>
 {
 protected:
@@ -107,20 +155,8 @@ protected:
     // The program's prepared PIC text for the case, from a BMP of the source picture.
     QString picText(const SimCase &c)
     {
-        BmpBuilder b;
-        b.width = c.width;
-        b.height = c.height;
-        b.bit = [](int x, int y) { return !sourceDark(x, y); }; // bit 1 is white
-        const QString bmp = writeTestFile(dir.path(), QStringLiteral("source.bmp"), b.build());
-        QStringList args = {"-s",          QStringLiteral("%1x%2").arg(c.width).arg(c.height),
-                            "-m",          c.vertical ? "vertical" : "horizontal",
-                            "--buffer",    QString::number(c.buffer),
-                            "--pic-delay", QString::number(c.picDelay)};
-        if (c.eeprom >= 0)
-            args << "--eeprom" << QString::number(c.eeprom);
-        const CliRun r = runCli(args + QStringList{"--pic", bmp});
-        EXPECT_EQ(r.exitCode, 0) << r.describe();
-        return r.text();
+        return testPicText(dir.path(), c.width, c.height, c.vertical, c.buffer, c.picDelay,
+                           c.eeprom);
     }
 
     Simulation simulate(const SimCase &c, const QByteArray &stream)
@@ -139,24 +175,11 @@ protected:
                             "--keep",    dir.filePath(QStringLiteral("sim"))};
         if (c.picBaud)
             args << "--pic-baud" << QString::number(c.picBaud);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(picsimProgram(), args << pbm);
-        Simulation s;
-        if (!p.waitForFinished(70000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "tavrel-picsim did not end";
-            return s;
-        }
-        s.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        s.out = QString::fromUtf8(p.readAll());
-        for (const QString &line : s.out.split(u'\n')) {
-            if (line.startsWith(QLatin1String("PIC: ")))
-                s.answers << line.mid(5);
-        }
-        s.picture.load(pbm);
-        return s;
+        if (c.csLow)
+            args << "--cs-low";
+        if (c.writeOnly)
+            args << "--write-only";
+        return runPicsim(args << pbm, pbm);
     }
 
     QTemporaryDir dir;
@@ -336,6 +359,19 @@ const SimCase kCases[] = {
     {"buffer2", 128, 32, false, 2, 5, 8},
     {"buffer128_256x128_20mhz", 256, 128, false, 128, 10, 15, 20},
     {"buffer128_vertical_256x64_9600", 256, 64, true, 128, 10, 20, 4, 9600},
+    // Chunks that cross KS0108 chips and pages (240 columns a page: every page but the
+    // first starts inside a chunk), at both clocks; a KS0108 with active-low chip
+    // selects; boards wired write-only, with the fixed waits.
+    {"vertical_240x64_buffer64", 240, 64, true, 64, 10, 15},
+    {"vertical_240x64_buffer64_20mhz", 240, 64, true, 64, 10, 15, 20},
+    {"vertical_240x64_buffer128", 240, 64, true, 128, 10, 15},
+    {"vertical_240x64_buffer128_20mhz", 240, 64, true, 128, 10, 15, 20},
+    {"vertical_128x64_chip_selects_low", 128, 64, true, 32, 10, 15, 4, 19200, -1, Change::None,
+     Expect::Picture, 0, true},
+    {"write_only_vertical_128x64_20mhz", 128, 64, true, 32, 10, 15, 20, 19200, -1, Change::None,
+     Expect::Picture, 0, false, true},
+    {"write_only_horizontal_240x64_20mhz", 240, 64, false, 32, 10, 15, 20, 19200, -1, Change::None,
+     Expect::Picture, 0, false, true},
     // Into the EEPROM, then the display command shows it: at 1000 every chunk of 64
     // bytes spans two EEPROM pages.
     {"eeprom_vertical_128x64_at_1000", 128, 64, true, 128, 10, 40, 4, 19200, 1000},
@@ -368,3 +404,135 @@ TEST(PicSim, AnLcdSizeOfNoneOfTheSizesIsAUsageError)
 }
 
 } // namespace
+
+// Each rule the simulation holds the firmware to, broken in a copy of the firmware: the
+// simulation must fail it. The case names the text of the firmware it replaces, so that
+// a firmware that no longer has it fails the test instead of passing it unbroken.
+struct BrokenRule
+{
+    const char *name;
+    const char *original;
+    const char *broken;
+    int width;
+    int height;
+    bool vertical;
+    int buffer;
+    int clockMhz;
+    int eeprom;          // an EEPROM load at this address, or -1
+    const char *failure; // what tavrel-picsim says
+    bool writeOnly = false;
+};
+
+void PrintTo(const BrokenRule &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+class BrokenFirmwareTest : public ::testing::TestWithParam<BrokenRule>
+{
+};
+
+TEST_P(BrokenFirmwareTest, TheSimulationFailsIt)
+{
+    const BrokenRule &r = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile source(QStringLiteral(TAVREL_FIRMWARE));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QString firmware = QString::fromLatin1(source.readAll());
+    ASSERT_EQ(firmware.count(QLatin1String(r.original)), 1) << r.original;
+    firmware.replace(QLatin1String(r.original), QLatin1String(r.broken));
+    const QString brokenPath =
+        writeTestFile(dir.path(), QStringLiteral("broken.asm"), firmware.toLatin1());
+    const QString text =
+        testPicText(dir.path(), r.width, r.height, r.vertical, r.buffer, 10, r.eeprom);
+    const QString textPath = writeTestFile(dir.path(), QStringLiteral("pic.txt"), text.toLatin1());
+    const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+    QStringList args = {"-s",      QStringLiteral("%1x%2").arg(r.width).arg(r.height),
+                        "-m",      r.vertical ? "vertical" : "horizontal",
+                        "--clock", QString::number(r.clockMhz),
+                        textPath,  pbm};
+    if (r.writeOnly)
+        args.prepend("--write-only");
+    // The same run with the firmware as it is passes...
+    const Simulation good = runPicsim(args, pbm);
+    EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
+    // ...and fails with the rule broken.
+    const Simulation bad = runPicsim(QStringList{"--firmware", brokenPath} + args, pbm);
+    EXPECT_EQ(bad.exitCode, 1) << bad.out.toStdString();
+    EXPECT_TRUE(bad.out.contains(QLatin1String(r.failure))) << bad.out.toStdString();
+}
+
+const BrokenRule kBrokenRules[] = {
+    {"busy_wait", "ks_ready:\n", "ks_ready:\n        return\n", 128, 64, true, 32, 20, -1,
+     "written while busy"},
+    {"write_only_busy_wait", "#define KS_WAIT_US 14", "#define KS_WAIT_US 0", 128, 64, true, 32, 20,
+     -1, "written while busy", true},
+    {"status_read", "t6_ready:\n", "t6_ready:\n        return\n", 128, 32, false, 32, 4, -1,
+     "without a status read before it that said ready"},
+    {"eeprom_poll", "        movlw   250\n        movwf   ee_try\n",
+     "        movlw   1\n        movwf   ee_try\n", 128, 32, false, 128, 4, 1000,
+     "ERR EEPROM does not answer"},
+    {"page_split", "        cpfslt  ee_k                    ; room < left: fill the page\n",
+     "        nop\n", 128, 32, false, 128, 4, 1000,
+     "pixels of the EEPROM differ from the picture the text carries"},
+    {"chip_switch", "        andlw   63\n        bz      ksc_address\n",
+     "        andlw   63\n        nop\n", 240, 64, true, 64, 4, -1,
+     "pixels of the LCD differ from the picture the text carries"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, BrokenFirmwareTest, ::testing::ValuesIn(kBrokenRules),
+                         [](const ::testing::TestParamInfo<BrokenRule> &testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+// A "*" inside a picture ends it and begins the next: a send cancelled and started again
+// at once shows the second picture whole.
+TEST(PicSim, AStarInsideAPictureCutsItAndBeginsTheNext)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = testPicText(dir.path(), 128, 64, true, 32, 10);
+    const QString twice = text.left(300) + text;
+    const QString textPath = writeTestFile(dir.path(), QStringLiteral("pic.txt"), twice.toLatin1());
+    const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+    const Simulation s = runPicsim({"-s", "128x64", "-m", "vertical", textPath, pbm}, pbm);
+    EXPECT_EQ(s.answers, QStringList({QStringLiteral("ERR picture cut at character 301"),
+                                      QStringLiteral("OK 1024 bytes to LCD")}))
+        << s.out.toStdString();
+    EXPECT_EQ(s.exitCode, 1) << "an error was answered";
+    EXPECT_TRUE(differences(s.picture, 128, 64, sourceDark).isEmpty());
+}
+
+// The longest transmit delay the program sends is waited out; --keep takes a folder
+// relative to the working one.
+TEST(PicSim, TheLongestTransmitDelayIsWaitedOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = testPicText(dir.path(), 128, 32, false, 128, 10);
+    writeTestFile(dir.path(), QStringLiteral("pic.txt"), text.toLatin1());
+    const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+    const Simulation s =
+        runPicsim({"-s", "128x32", "--xmit-delay", "32767", "--keep", "kept", "pic.txt", "out.pbm"},
+                  pbm, dir.path());
+    EXPECT_EQ(s.exitCode, 0) << s.out.toStdString();
+    EXPECT_EQ(s.answers, QStringList{QStringLiteral("OK 512 bytes to LCD")});
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("kept/run.stc"))));
+    EXPECT_TRUE(differences(s.picture, 128, 32, sourceDark).isEmpty());
+}
+
+TEST(PicSim, VerticalBytesWithoutAFirmwareBuildAreAUsageError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *size : {"240x128", "256x128"}) {
+        const QString textPath =
+            writeTestFile(dir.path(), QStringLiteral("pic.txt"), QByteArray("*0020000000A]00 "));
+        QProcess p;
+        p.start(picsimProgram(), {"-s", size, "-m", "vertical", textPath, dir.filePath("o.pbm")});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << size;
+        EXPECT_TRUE(p.readAllStandardError().contains("8 KS0108 chips")) << size;
+    }
+}

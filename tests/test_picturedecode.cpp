@@ -1,5 +1,6 @@
 // Decoding pictures of every kind, with the guard against bad and oversized input.
 #include "encodedpicture.h"
+#include "picture/decodechild.h"
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
@@ -20,6 +21,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -318,6 +321,76 @@ QImage noise(QSize size)
                            qRgb(int(state >> 24), int((state >> 16) & 255), int(state & 255)));
         }
     return image;
+}
+
+// The child's pixels are those this process decodes: format, colour table, colour space,
+// frames and notes, from bytes and from a file read a part at a time.
+TEST_F(PictureDecode, TheChildGivesWhatThisProcessDecodes)
+{
+    QImage palette = halfBlack({30, 12}).convertToFormat(QImage::Format_Indexed8);
+    QImage wideGamut = noise({300, 300});
+    wideGamut.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QByteArray linkedSvg = "<svg xmlns='http://www.w3.org/2000/svg' "
+                                 "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' "
+                                 "height='10'><image xlink:href='other.png' width='5' "
+                                 "height='5'/><rect width='10' height='10'/></svg>";
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *needs;
+    };
+    const std::vector<Case> cases = {
+        {"PNG of a palette", encoded(palette, "png"), nullptr},
+        {"PNG in another colour space, larger than its first bytes", encoded(wideGamut, "png"),
+         nullptr},
+        {"JPEG larger than its first bytes", encoded(noise({400, 300}), "jpeg"), nullptr},
+        {"GIF of frames", halfBlackGif({40, 20}), nullptr},
+        {"SVG with a link", linkedSvg, "svg"},
+        {"SVG", kSvg, "svg"},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        const QString path = saved(QStringLiteral("child.bin"), c.bytes);
+        for (const Placement placement : {Placement(Fit::Original), Placement(Fit::Inside)}) {
+            const DecodeRequest request{
+                path, {}, QStringLiteral("child.bin"), {128, 64}, placement};
+            const DecodedPicture here = decodeHere(request);
+            ASSERT_TRUE(here.status.ok()) << c.label << ": " << here.status.error().toStdString();
+            for (const DecodedPicture &child : {decodePicture(path, {128, 64}, placement),
+                                                decodePictureData(c.bytes, {128, 64}, placement)}) {
+                ASSERT_TRUE(child.status.ok())
+                    << c.label << ": " << child.status.error().toStdString();
+                EXPECT_EQ(child.image.format(), here.image.format()) << c.label;
+                EXPECT_EQ(child.image, here.image) << c.label;
+                EXPECT_EQ(child.image.colorTable(), here.image.colorTable()) << c.label;
+                EXPECT_EQ(child.image.colorSpace(), here.image.colorSpace()) << c.label;
+                EXPECT_EQ(child.frameCount, here.frameCount) << c.label;
+                EXPECT_EQ(child.notes, here.notes) << c.label;
+            }
+        }
+    }
+}
+
+// Without its decoder, a picture is refused with the reason; the thread's next picture
+// tries again.
+TEST_F(PictureDecode, AMissingDecoderIsAnError)
+{
+    const QByteArray png = encoded(halfBlack({8, 8}), "png");
+    std::thread([&] {
+        setDecoderProgram(m_dir.filePath(QStringLiteral("no-such-decoder")));
+        const DecodedPicture missing =
+            decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original);
+        setDecoderProgram({});
+        EXPECT_FALSE(missing.status.ok());
+        EXPECT_TRUE(missing.status.error().startsWith(
+            QLatin1String("a.png: cannot start the picture decoder")))
+            << missing.status.error().toStdString();
+        const DecodedPicture found =
+            decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original);
+        EXPECT_TRUE(found.status.ok()) << found.status.error().toStdString();
+    }).join();
 }
 
 // The PNG with a chunk inserted before its first IDAT.
@@ -686,9 +759,6 @@ TEST_F(PictureDecode, AnOrdinarySvgDrawsAsThePluginDrawsIt)
             EXPECT_EQ(drawn.value().format(), expected.format()) << c.label;
             EXPECT_EQ(drawn.value(), expected)
                 << c.label << " at " << scaled.width() << " x " << scaled.height();
-            // The estimate of an ordinary picture is far below the bound.
-            EXPECT_LT(drawing.cost(scaled), kMaxSvgDrawCost / 20) << c.label;
-            EXPECT_GT(drawing.cost(scaled), 0) << c.label;
         }
     }
 }

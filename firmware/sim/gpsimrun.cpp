@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace picsim {
 
@@ -155,26 +156,22 @@ void parseLog(const std::string &path, bool bus, std::vector<BusEvent> &events)
     }
 }
 
-// "eeData[$40..$41]     = $93": runs of equal bytes, the end not included, except the
-// last run, which reaches the last byte. gpsim pads the name with a NUL and blanks.
-void parseEeprom(std::string output, std::vector<uint8_t> &eeprom)
+// The controllers' status on the LCD's lines: the module answers reads on D0..D7.
+std::string statusModuleLines(bool csActiveLow)
 {
-    eeprom.assign(32768, 0);
-    std::replace(output.begin(), output.end(), '\0', ' ');
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t at = line.find("eeData[$");
-        if (at == std::string::npos || (at > 0 && line[at - 1] == '.'))
-            continue;
-        unsigned long from = 0, to = 0, value = 0;
-        if (std::sscanf(line.c_str() + at, "eeData[$%lx..$%lx] = $%lx", &from, &to, &value) != 3)
-            continue;
-        if (to == eeprom.size() - 1)
-            to = eeprom.size();
-        for (unsigned long a = from; a < to && a < eeprom.size(); ++a)
-            eeprom[a] = uint8_t(value);
+    std::string lines = std::string("module load ") +
+                        (csActiveLow ? "tavrel_lcdstatus_cslow" : "tavrel_lcdstatus") + " lcd\n";
+    const std::pair<const char *, const char *> wires[] = {
+        {"portd0", "d0"},  {"portd1", "d1"},  {"portd2", "d2"},  {"portd3", "d3"},
+        {"portd4", "d4"},  {"portd5", "d5"},  {"portd6", "d6"},  {"portd7", "d7"},
+        {"portb0", "di"},  {"portb1", "e"},   {"porta2", "rw"},  {"portb2", "cs1"},
+        {"portb3", "cs2"}, {"portb4", "cs3"}, {"portb5", "cs4"}, {"porte0", "cd"},
+        {"porte1", "wr"},  {"porta3", "rd"},  {"porte2", "ce"}};
+    for (const auto &[pin, lcd] : wires) {
+        lines +=
+            std::string("node n") + lcd + "\nattach n" + lcd + " " + pin + " lcd." + lcd + "\n";
     }
+    return lines;
 }
 
 } // namespace
@@ -201,6 +198,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
         temporary = true;
     } else {
         std::error_code ec;
+        dir = fs::absolute(dir).lexically_normal().string(); // gpasm and gpsim run inside it
         fs::create_directories(dir, ec);
         if (ec) {
             result.error = dir + ": " + ec.message();
@@ -233,9 +231,13 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                                       define("BAUD", build.baud),
                                       "-D",
                                       define("WAITCHR", static_cast<unsigned char>(build.wait))};
-    if (build.mode0Ks0108) {
-        gpasm.push_back("-D");
-        gpasm.push_back("MODE0_KS0108");
+    for (const auto &[on, name] :
+         {std::pair{build.mode0Ks0108, "MODE0_KS0108"}, std::pair{build.csActiveLow, "KS_CS_LOW"},
+          std::pair{build.writeOnly, "LCD_WRITE_ONLY"}}) {
+        if (on) {
+            gpasm.push_back("-D");
+            gpasm.push_back(name);
+        }
     }
     gpasm.push_back(fs::absolute(build.source).string());
     if (runProgram(gpasm, dir, dir + "/gpasm.txt") != 0 || !fs::exists(dir + "/fw.cod")) {
@@ -249,6 +251,10 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
     result.streamEnd = line.end;
     result.received = std::move(line.received);
     const std::vector<Edge> &edges = line.edges;
+    if (!fs::exists(options.modules)) {
+        result.error = options.modules + ": tavrel-picsim's gpsim modules are missing";
+        return result;
+    }
     {
         std::ofstream st(dir + "/st.txt");
         st << "0 0\n1 5\n";
@@ -268,14 +274,19 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                << long(build.clockMhz) * 1000000
                << "\n"
                   "module library libgpsim_modules\n"
+                  "module library "
+               << options.modules
+               << "\n"
                   // 24LC256 on RC3 (SCL) and RC4 (SDA) with its pull-up resistors
-                  "module load I2C-EEPROM256k ee\n"
+                  "module load tavrel_24lc256 ee\n"
                   "module load pullup psda\n"
                   "module load pullup pscl\n"
                   "node nsda\n"
                   "node nscl\n"
-                  "attach nsda portc4 ee.SDA psda.pin\n"
-                  "attach nscl portc3 ee.SCL pscl.pin\n"
+                  "attach nsda portc4 ee.sda psda.pin\n"
+                  "attach nscl portc3 ee.scl pscl.pin\n"
+               << statusModuleLines(build.csActiveLow)
+               << ""
                   // the line from the PC on RC7
                   "module load FileStimulus rx\n"
                   "node nrx\n"
@@ -298,7 +309,6 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                   "run\n"
                   "log off\n"
                   "cycles\n"
-                  "ee.eeData\n"
                   "quit\n";
         if (!script) {
             result.error = dir + "/run.stc: cannot be written";
@@ -322,7 +332,9 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
         return result;
     }
     parseLog(dir + "/lg.log", options.logBus, result.events);
-    parseEeprom(output, result.eeprom);
+    const std::string eeprom = readFile(dir + "/eeprom.bin");
+    result.eeprom.assign(eeprom.begin(), eeprom.end());
+    result.eeprom.resize(32768, 0xFF);
     result.finalCycle = result.events.empty() ? 0 : result.events.back().cycle;
     // "cycles" prints the cycle counter where the run stopped
     const std::size_t at = output.rfind("cycles = ");

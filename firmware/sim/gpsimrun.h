@@ -18,6 +18,8 @@ struct Build
     int baud = 19200;
     char wait = ']';
     bool mode0Ks0108 = false;
+    bool csActiveLow = false; // the KS0108's chip selects
+    bool writeOnly = false;   // no status reads: fixed waits after every write
 };
 
 struct SimOptions
@@ -25,7 +27,8 @@ struct SimOptions
     int lineBaud = 19200;
     std::string workDir; // kept when given, else a temporary folder
     int timeoutSeconds = 120;
-    bool logBus = true; // the LCD's lines; without them only answers and the busy LED
+    bool logBus = true;  // the LCD's lines; without them only answers and the busy LED
+    std::string modules; // the module library of the LCDs' status and the 24LC256
 };
 
 // A write to one of the registers that drive the pins the firmware uses.
@@ -65,7 +68,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
 
 // The simulated seconds after the stream's end that the firmware gets to answer: more
 // than its silence timeout, so that a stream that stops short is answered too.
-constexpr double kAnswerSeconds = 5.0;
+constexpr double kAnswerSeconds = 35.0;
 // Where the stream begins: the firmware has started and greeted by then.
 constexpr double kStreamStartSeconds = 0.3;
 

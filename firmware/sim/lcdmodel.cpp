@@ -1,5 +1,7 @@
 #include "lcdmodel.h"
 
+#include "busrule.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -52,6 +54,9 @@ void Ks0108Model::feed(const BusEvent &e)
         m_dataAt = e.cycle;
         break;
     case Reg::LatA:
+        if ((m_lata ^ e.value) & kKsRw)
+            m_controlAt = e.cycle;
+        m_lata = e.value;
         if (!(e.value & kLcdReset)) {
             for (Chip &c : m_chips) {
                 c.on = false;
@@ -72,7 +77,7 @@ void Ks0108Model::feed(const BusEvent &e)
         if (rose) {
             if (ns(e.cycle - m_controlAt) < 140)
                 m_faults.add(e.cycle, m_cyclesPerSecond,
-                             "KS0108: D/I or CS changed less than 140 ns before E rose");
+                             "KS0108: D/I, R/W or CS changed less than 140 ns before E rose");
             if (m_everRose && ns(e.cycle - m_lastRise) < 1000)
                 m_faults.add(e.cycle, m_cyclesPerSecond, "KS0108: E cycle shorter than 1000 ns");
             m_eRoseAt = e.cycle;
@@ -82,10 +87,12 @@ void Ks0108Model::feed(const BusEvent &e)
         if (fell) {
             if (ns(e.cycle - m_eRoseAt) < 450)
                 m_faults.add(e.cycle, m_cyclesPerSecond, "KS0108: E high shorter than 450 ns");
-            if (ns(e.cycle - m_dataAt) < 200)
+            const bool read = m_lata & kKsRw;
+            if (!read && ns(e.cycle - m_dataAt) < 200)
                 m_faults.add(e.cycle, m_cyclesPerSecond,
                              "KS0108: data set up less than 200 ns before E fell");
-            write(e.cycle);
+            if (!read)
+                write(e.cycle);
         }
         break;
     }
@@ -104,6 +111,17 @@ void Ks0108Model::write(uint64_t cycle)
         if (!(selected & (1u << i)))
             continue;
         Chip &c = m_chips[i];
+        if (cycle < c.busyUntil) {
+            char text[128];
+            std::snprintf(
+                text, sizeof text,
+                "KS0108: chip %zu written while busy (%.2f us after its last write, "
+                "busy for %.0f us)",
+                i + 1, ns(cycle - (c.busyUntil - busyCycles(kKsBusyNs, m_cyclesPerSecond))) / 1000,
+                kKsBusyNs / 1000);
+            m_faults.add(cycle, m_cyclesPerSecond, text);
+        }
+        c.busyUntil = cycle + busyCycles(kKsBusyNs, m_cyclesPerSecond);
         if (data) {
             c.ram[std::size_t(c.page)][std::size_t(c.column)] = m_latd;
             c.column = (c.column + 1) & 63;
@@ -145,8 +163,8 @@ int Ks0108Model::dataWritesSince(uint64_t cycle) const
 
 // ---------------------------------------------------------------------------------
 
-T6963cModel::T6963cModel(int width, int height, double cyclesPerSecond)
-    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond)
+T6963cModel::T6963cModel(int width, int height, double cyclesPerSecond, bool writeOnly)
+    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond), m_writeOnly(writeOnly)
 {
 }
 
@@ -157,7 +175,16 @@ void T6963cModel::feed(const BusEvent &e)
         m_latd = e.value;
         m_dataAt = e.cycle;
         break;
-    case Reg::LatA:
+    case Reg::LatA: {
+        // A status read: what the controller says as /RD falls. The live model in gpsim
+        // sees the pin a cycle apart from the log at most: that cycle is given.
+        const bool rdFell = (m_lata & kT6Rd) && !(e.value & kT6Rd);
+        m_lata = e.value;
+        if (rdFell && !(m_late & kT6Ce) && (m_late & kT6Cd)) {
+            const uint8_t wanted = t6Status(false, m_auto);
+            if ((t6Status(e.cycle + 1 < m_busyUntil, m_auto) & wanted) == wanted)
+                m_statusReady = true;
+        }
         if (!(e.value & kLcdReset)) {
             m_auto = false;
             m_display = 0x90;
@@ -165,6 +192,7 @@ void T6963cModel::feed(const BusEvent &e)
             m_address = m_graphicHome = m_graphicArea = 0;
         }
         break;
+    }
     case Reg::LatE: {
         const uint8_t old = m_late;
         m_late = e.value;
@@ -176,6 +204,7 @@ void T6963cModel::feed(const BusEvent &e)
             if (ns(e.cycle - m_dataAt) < 80)
                 m_faults.add(e.cycle, m_cyclesPerSecond,
                              "T6963C: data set up less than 80 ns before /WR rose");
+            checkReady(e.cycle, e.value & kT6Cd, m_latd);
             write(e.cycle, e.value & kT6Cd, m_latd);
         }
         break;
@@ -183,6 +212,19 @@ void T6963cModel::feed(const BusEvent &e)
     default:
         break;
     }
+}
+
+void T6963cModel::checkReady(uint64_t cycle, bool command, uint8_t value)
+{
+    const std::string what = std::string(command ? "command " : "data byte ") + hex2(value);
+    if (m_writeOnly && cycle < m_busyUntil)
+        m_faults.add(cycle, m_cyclesPerSecond, "T6963C: " + what + " while busy");
+    if (!m_writeOnly && !m_statusReady)
+        m_faults.add(cycle, m_cyclesPerSecond,
+                     "T6963C: " + what + " without a status read before it that said ready (" +
+                         (m_auto ? "STA3" : "STA0 and STA1") + ")");
+    m_statusReady = false;
+    m_busyUntil = cycle + busyCycles(kT6BusyNs, m_cyclesPerSecond);
 }
 
 void T6963cModel::write(uint64_t cycle, bool command, uint8_t value)

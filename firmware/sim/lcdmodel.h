@@ -28,6 +28,8 @@ constexpr uint8_t kT6Wr = 1u << 1;
 constexpr uint8_t kT6Ce = 1u << 2;
 constexpr uint8_t kBusyLed = 1u << 0;
 constexpr uint8_t kLcdReset = 1u << 1;
+constexpr uint8_t kKsRw = 1u << 2; // RA2: KS0108 R/W, high to read
+constexpr uint8_t kT6Rd = 1u << 3; // RA3: T6963C /RD
 
 // Writes that the controller's bus timing would not take, and commands it does not know.
 struct Faults
@@ -37,8 +39,10 @@ struct Faults
 };
 
 // KS0108 panel of 64 x 64 chips (up to four): a write is taken on the falling edge of E
-// by every selected chip. Checks the bus timing (E high 450 ns, E cycle 1000 ns, data
-// set up 200 ns before E falls, D/I and CS set up 140 ns before E rises).
+// (R/W low) by every selected chip, which is then busy for its busy time (busyrule.h).
+// Checks the bus timing (E high 450 ns, E cycle 1000 ns, data set up 200 ns before E
+// falls, D/I, R/W and CS set up 140 ns before E rises) and that no chip is written
+// while it is busy. An E pulse with R/W high is a status read.
 class Ks0108Model
 {
 public:
@@ -57,6 +61,7 @@ private:
         int page = 0;
         int column = 0;
         int startLine = 0;
+        uint64_t busyUntil = 0;
     };
     void write(uint64_t cycle);
     double ns(uint64_t cycles) const { return double(cycles) * 1e9 / m_cyclesPerSecond; }
@@ -65,7 +70,7 @@ private:
     double m_cyclesPerSecond;
     bool m_csActiveLow;
     std::vector<Chip> m_chips;
-    uint8_t m_latb = 0, m_latd = 0;
+    uint8_t m_latb = 0, m_latd = 0, m_lata = 0;
     uint64_t m_dataAt = 0, m_controlAt = 0, m_eRoseAt = 0, m_lastRise = 0;
     bool m_everRose = false;
     std::vector<uint64_t> m_dataWrites;
@@ -75,25 +80,32 @@ private:
 // T6963C with graphics only, 8-pixel font (FS): a write is taken on the rising edge of
 // /WR while /CE is low. Knows the commands the firmware sends: address pointer, text
 // and graphic home and area, mode set, display mode, auto write and auto reset, data
-// write with increment. Checks /WR low for 80 ns and data set up 80 ns before it rises.
+// write with increment. Checks /WR low for 80 ns and data set up 80 ns before it rises,
+// and that every byte had a status read before it that said ready (STA0 and STA1, or
+// STA3 in auto write): a status read (/RD low, C/D high) says so once the controller's
+// busy time after the byte before has passed. Wired write-only, it checks that no byte
+// comes within that busy time instead.
 class T6963cModel
 {
 public:
-    T6963cModel(int width, int height, double cyclesPerSecond);
+    T6963cModel(int width, int height, double cyclesPerSecond, bool writeOnly);
     void feed(const BusEvent &e);
     Picture picture() const;
     int dataWritesSince(uint64_t cycle) const;
     const Faults &faults() const { return m_faults; }
 
 private:
+    void checkReady(uint64_t cycle, bool command, uint8_t value);
     void write(uint64_t cycle, bool command, uint8_t value);
     double ns(uint64_t cycles) const { return double(cycles) * 1e9 / m_cyclesPerSecond; }
 
     int m_width, m_height;
     double m_cyclesPerSecond;
     std::vector<uint8_t> m_ram = std::vector<uint8_t>(65536, 0);
-    uint8_t m_late = kT6Wr | kT6Ce, m_latd = 0;
-    uint64_t m_dataAt = 0, m_wrFellAt = 0;
+    uint8_t m_late = kT6Wr | kT6Ce, m_latd = 0, m_lata = kT6Rd;
+    uint64_t m_dataAt = 0, m_wrFellAt = 0, m_busyUntil = 0;
+    bool m_writeOnly;
+    bool m_statusReady = false; // a status read said ready since the last byte
     std::vector<uint8_t> m_args;
     unsigned m_address = 0, m_graphicHome = 0, m_graphicArea = 0;
     uint8_t m_display = 0x90; // display mode: everything off

@@ -3,6 +3,10 @@
 #include "gpsimrun.h"
 #include "lcdmodel.h"
 #include "stream.h"
+#include "textpicture.h"
+
+#include "common/lcdsizes.h"
+#include "link/picprotocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,9 @@
 
 #ifndef TAVREL_FIRMWARE_SOURCE
 #define TAVREL_FIRMWARE_SOURCE "firmware/tavrel.asm"
+#endif
+#ifndef TAVREL_GPSIM_MODULES
+#define TAVREL_GPSIM_MODULES "libtavrel_gpsim.so"
 #endif
 
 namespace {
@@ -54,6 +61,10 @@ Options:
                      for an EEPROM load).
   --wait C           The wait character (default ]).
   --clock MHZ        PIC clock, 4 or 20 (default 4).
+  --cs-low           The KS0108's chip selects are active low (the firmware built
+                     with KS_CS_LOW).
+  --write-only       The LCD wired for writing only (the firmware built with
+                     LCD_WRITE_ONLY): fixed waits instead of status reads.
   --display ADDR     After the text, send the EEPROM display command for the
                      picture at ADDR (decimal 0-9999) in the byte matrix.
   --show WHAT        lcd or eeprom: what OUT.pbm shows (default: the EEPROM
@@ -88,6 +99,8 @@ struct Options
     std::optional<double> xmitDelay;
     char wait = ']';
     int clockMhz = 4;
+    bool csLow = false;
+    bool writeOnly = false;
     std::optional<int> display;
     std::string show;
     bool shortestDelay = false;
@@ -132,11 +145,7 @@ Options parseOptions(int argc, char **argv)
             long w = 0, h = 0;
             const bool ok = x != std::string::npos && wholeNumber(v.substr(0, x), 1, 999, w) &&
                             wholeNumber(v.substr(x + 1), 1, 999, h);
-            const bool known = (w == 240 && h == 64) || (w == 128 && h == 64) ||
-                               (w == 128 && h == 32) || (w == 256 && h == 128) ||
-                               (w == 240 && h == 128) || (w == 128 && h == 128) ||
-                               (w == 256 && h == 64);
-            if (!ok || !known)
+            if (!ok || common::lcdSizeIndex(int(w), int(h)) < 0)
                 throw UsageError{"--size: \"" + v + "\" is not one of the LCD sizes"};
             o.width = int(w);
             o.height = int(h);
@@ -170,6 +179,10 @@ Options parseOptions(int argc, char **argv)
             if (v != "4" && v != "20")
                 throw UsageError{"--clock: \"" + v + "\" is not 4 or 20"};
             o.clockMhz = v == "4" ? 4 : 20;
+        } else if (arg == "--cs-low") {
+            o.csLow = true;
+        } else if (arg == "--write-only") {
+            o.writeOnly = true;
         } else if (arg == "--display") {
             const std::string v = value();
             if (!wholeNumber(v, 0, 9999, n))
@@ -219,11 +232,7 @@ Options parseOptions(int argc, char **argv)
 // The mode character the program sends for horizontal bytes on this LCD.
 char horizontalMode(int w, int h)
 {
-    if ((w == 240 && h == 64) || (w == 256 && h == 128) || (w == 256 && h == 64))
-        return '0';
-    if ((w == 128 && h == 64) || (w == 240 && h == 128))
-        return '3';
-    return '4';
+    return piclink::horizontalModeChar(common::lcdSizeIndex(w, h)).toLatin1();
 }
 
 bool ks0108Fits(int w, int h)
@@ -310,6 +319,48 @@ Answer answerOf(const SimResult &r)
     return a;
 }
 
+// Whether the picture commands of this mode carry horizontal bytes.
+bool modeIsHorizontal(const Options &o, char mode)
+{
+    if (mode == '3' || mode == '4')
+        return true;
+    if (mode == '0')
+        return o.horizontal && horizontalMode(o.width, o.height) == '0';
+    return o.horizontal; // an EEPROM load keeps the bytes as they come
+}
+
+// What is wrong with the picture shown, measured against the one the stream carries:
+// the last picture command's, on the LCD (also through a display command of the
+// address it was loaded at) or in the EEPROM. Empty when it is right or when the
+// picture shown is none that the stream wrote.
+std::string pictureFault(const Options &o, const std::vector<std::string> &commands,
+                         bool showEeprom, const Picture &shown)
+{
+    auto picture = std::find_if(commands.rbegin(), commands.rend(),
+                                [](const std::string &c) { return c.size() > 1 && c[1] != '5'; });
+    if (picture == commands.rend())
+        return {};
+    const std::string &sent = *picture;
+    const bool load = sent[1] == '1';
+    if (load && !showEeprom) {
+        // the LCD shows the load only through a display command of its address
+        if (picture == commands.rbegin() || commands.back().size() < 10 ||
+            commands.back().substr(commands.back().size() - 7, 4) != sent.substr(4, 4))
+            return {};
+    } else if (!load && showEeprom) {
+        return {};
+    }
+    const TextPicture carried =
+        pictureOfCommand(sent, o.wait, o.width, o.height, modeIsHorizontal(o, sent[1]));
+    if (!carried.ok)
+        return "the text carries no whole picture: " + carried.error;
+    const int wrong = differingPixels(carried.picture, shown);
+    if (wrong == 0)
+        return {};
+    return std::to_string(wrong) + " pixels of the " + (showEeprom ? "EEPROM" : "LCD") +
+           " differ from the picture the text carries";
+}
+
 struct Outcome
 {
     SimResult sim;
@@ -377,9 +428,11 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     build.wait = o.wait;
     build.mode0Ks0108 =
         !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
+    build.csActiveLow = o.csLow;
+    build.writeOnly = o.writeOnly;
 
     Outcome out;
-    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus});
+    out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_GPSIM_MODULES});
     if (!out.sim.ran) {
         out.status = kExitNoSimulation;
         return out;
@@ -388,8 +441,8 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     out.fifoNote = fifoNote(out.sim);
     const double cps = out.sim.cyclesPerSecond;
 
-    Ks0108Model ks(o.width, o.height, cps, false);
-    T6963cModel t6(o.width, o.height, cps);
+    Ks0108Model ks(o.width, o.height, cps, o.csLow);
+    T6963cModel t6(o.width, o.height, cps, o.writeOnly);
     const bool ksWired = ks0108Fits(o.width, o.height);
     for (const BusEvent &e : out.sim.events) {
         if (ksWired)
@@ -435,6 +488,12 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     } else if (!out.faults.empty()) {
         out.status = kExitFirmwareError;
         out.why = "the LCD would not have taken every write";
+    } else if (const std::string wrong = logBus || showEeprom
+                                             ? pictureFault(o, commands, showEeprom, out.picture)
+                                             : std::string();
+               !wrong.empty()) {
+        out.status = kExitFirmwareError;
+        out.why = wrong;
     }
     return out;
 }
@@ -552,6 +611,19 @@ int main(int argc, char **argv)
         if (!o.xmitDelay)
             o.xmitDelay = load ? 200.0 : 20.0;
         stream = streamFor(o, text, *o.xmitDelay);
+    }
+
+    // Vertical bytes go to a KS0108, and the firmware drives four of its chips at most.
+    if (!o.horizontal && !ks0108Fits(o.width, o.height)) {
+        const std::vector<std::string> commands = streamCommands(stream);
+        if (std::any_of(commands.begin(), commands.end(),
+                        [](const std::string &c) { return c.size() < 2 || c[1] != '1'; })) {
+            std::fprintf(stderr,
+                         "tavrel-picsim: vertical bytes on %dx%d would need %d KS0108 chips; the "
+                         "firmware drives four at most and has no build for it\n",
+                         o.width, o.height, ((o.width + 63) / 64) * ((o.height + 63) / 64));
+            return kExitUsage;
+        }
     }
 
     Outcome out;

@@ -1,0 +1,527 @@
+#include "picture/decodechild.h"
+
+#include "picture/pictureformat.h"
+
+#include <QColorSpace>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace picture {
+
+namespace {
+
+// The start of every request, so that a child of another version is not misread.
+constexpr quint32 kProtocol = 0x54445232;
+
+std::atomic<qint64> g_milliseconds{DecodeLimits().milliseconds};
+std::atomic<qint64> g_megabytes{DecodeLimits().megabytes};
+std::atomic<bool> g_inThisProcess{false};
+std::mutex g_programLock;
+QString g_program; // guarded by g_programLock
+
+// What comes back before the pixels, which follow as `pixelBytes` raw bytes, the rows of
+// a QImage of `size` and `format`.
+struct ResponseHead
+{
+    QString error;
+    QStringList notes;
+    QStringList warnings; // what the decoders said, for the parent to say again
+    qint32 frames = 1;
+    qint32 format = QImage::Format_Invalid;
+    QSize size;
+    qint64 bytesPerLine = 0;
+    QByteArray colorSpace;  // the ICC profile of the picture's colour space, if it has one
+    QList<QRgb> colorTable; // of an indexed picture
+    qint64 pixelBytes = 0;
+};
+
+QDataStream &operator<<(QDataStream &out, const ResponseHead &h)
+{
+    return out << h.error << h.notes << h.warnings << h.frames << h.format << h.size
+               << h.bytesPerLine << h.colorSpace << h.colorTable << h.pixelBytes;
+}
+
+QDataStream &operator>>(QDataStream &in, ResponseHead &h)
+{
+    return in >> h.error >> h.notes >> h.warnings >> h.frames >> h.format >> h.size >>
+           h.bytesPerLine >> h.colorSpace >> h.colorTable >> h.pixelBytes;
+}
+
+// A message on the pipe: its length as 8 bytes, then its bytes.
+QByteArray framed(const QByteArray &payload)
+{
+    const quint64 length = quint64(payload.size());
+    QByteArray frame(sizeof length, Qt::Uninitialized);
+    std::memcpy(frame.data(), &length, sizeof length);
+    return frame + payload;
+}
+
+QByteArray requestBytes(const DecodeRequest &r, qint64 megabytes)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << kProtocol << r.path << r.data << r.name << r.lcd << qint32(r.placement.fit)
+        << qint32(r.placement.orientation.rotation) << qint32(r.placement.orientation.flip)
+        << r.placement.cropAt << megabytes;
+    return framed(bytes);
+}
+
+bool readRequest(const QByteArray &bytes, DecodeRequest &r, qint64 &megabytes)
+{
+    QDataStream in(bytes);
+    quint32 protocol = 0;
+    qint32 fit = 0;
+    qint32 rotation = 0;
+    qint32 flip = 0;
+    in >> protocol >> r.path >> r.data >> r.name >> r.lcd >> fit >> rotation >> flip >>
+        r.placement.cropAt >> megabytes;
+    r.placement.fit = Fit(fit);
+    r.placement.orientation = {Rotation(rotation), Flip(flip)};
+    return protocol == kProtocol && in.status() == QDataStream::Ok;
+}
+
+QString withName(const QString &name, const QString &why)
+{
+    return QStringLiteral("%1: %2").arg(name, why);
+}
+
+DecodedPicture refused(const QString &name, const QString &why)
+{
+    return {{}, common::Status::failure(withName(name, why))};
+}
+
+QString findDecoder()
+{
+    {
+        const std::lock_guard lock(g_programLock);
+        if (!g_program.isEmpty())
+            return g_program;
+    }
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString name = QLatin1String(kDecoderProgramName);
+    const QStringList candidates = {
+        dir + u'/' + name,
+        dir + QStringLiteral("/" TAVREL_LIBEXEC_FROM_BIN "/") + name,
+#ifdef TAVREL_DECODER_IN_BUILD_TREE
+        QStringLiteral(TAVREL_DECODER_IN_BUILD_TREE),
+#endif
+    };
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return {};
+}
+
+// A child that decodes the pictures of one thread, started with the first and kept.
+class DecoderChild
+{
+public:
+    DecoderChild() = default;
+    DecoderChild(const DecoderChild &) = delete;
+    DecoderChild &operator=(const DecoderChild &) = delete;
+    ~DecoderChild() { stop(); }
+
+    DecodedPicture decode(const DecodeRequest &request)
+    {
+        const QDeadlineTimer deadline(g_milliseconds.load());
+        if (!m_process || m_process->state() != QProcess::Running) {
+            stop();
+            if (const QString why = start(); !why.isEmpty())
+                return refused(request.name, why);
+        }
+        QProcess &p = *m_process;
+        p.write(requestBytes(request, g_megabytes.load()));
+        while (p.bytesToWrite() > 0) {
+            if (!p.waitForBytesWritten(waitTime(deadline)))
+                return failed(request.name, deadline);
+        }
+        quint64 length = 0;
+        if (!receive(reinterpret_cast<char *>(&length), sizeof length, deadline) ||
+            length > quint64(1) << 30)
+            return failed(request.name, deadline);
+        QByteArray headBytes(qsizetype(length), Qt::Uninitialized);
+        if (!receive(headBytes.data(), qint64(length), deadline))
+            return failed(request.name, deadline);
+        ResponseHead head;
+        QDataStream in(headBytes);
+        in >> head;
+        if (in.status() != QDataStream::Ok) {
+            stop();
+            return refused(request.name, QStringLiteral("the picture decoder answered nonsense"));
+        }
+        for (const QString &warning : std::as_const(head.warnings))
+            qWarning().noquote() << warning;
+        if (!head.error.isEmpty()) {
+            DecodedPicture out{{}, common::Status::failure(head.error)};
+            out.notes = head.notes;
+            return out;
+        }
+        QImage image;
+        try {
+            image = QImage(head.size, QImage::Format(head.format));
+        } catch (const std::bad_alloc &) {
+            image = QImage();
+        }
+        if (image.isNull() || image.bytesPerLine() != head.bytesPerLine ||
+            image.sizeInBytes() != head.pixelBytes) {
+            // The pixels are still on their way: this child is of no more use.
+            stop();
+            return refused(request.name, QStringLiteral("it needs more memory than allowed"));
+        }
+        if (!receive(reinterpret_cast<char *>(image.bits()), head.pixelBytes, deadline))
+            return failed(request.name, deadline);
+        image.setColorTable(head.colorTable);
+        if (!head.colorSpace.isEmpty())
+            image.setColorSpace(QColorSpace::fromIccProfile(head.colorSpace));
+        return {image, {}, head.frames, head.notes};
+    }
+
+private:
+    QString start()
+    {
+        const QString program = findDecoder();
+        if (program.isEmpty())
+            return QStringLiteral("cannot find the picture decoder %1")
+                .arg(QLatin1String(kDecoderProgramName));
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(program, {});
+        if (!m_process->waitForStarted(-1)) {
+            const QString why = m_process->errorString();
+            m_process.reset();
+            return QStringLiteral("cannot start the picture decoder %1: %2").arg(program, why);
+        }
+        return {};
+    }
+
+    void stop()
+    {
+        if (!m_process)
+            return;
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->closeWriteChannel();
+            if (!m_process->waitForFinished(100)) {
+                m_process->kill();
+                m_process->waitForFinished(-1);
+            }
+        }
+        m_process.reset();
+    }
+
+    static int waitTime(const QDeadlineTimer &deadline)
+    {
+        return int(std::max<qint64>(deadline.remainingTime(), 0));
+    }
+
+    bool receive(char *to, qint64 count, const QDeadlineTimer &deadline)
+    {
+        QProcess &p = *m_process;
+        while (count > 0) {
+            if (p.bytesAvailable() == 0 && !p.waitForReadyRead(waitTime(deadline)))
+                return false;
+            const qint64 got = p.read(to, count);
+            if (got < 0)
+                return false;
+            to += got;
+            count -= got;
+        }
+        return true;
+    }
+
+    // Why the child gave no whole answer: its time ran out, or it died. Either way it is
+    // stopped; the next picture starts another.
+    DecodedPicture failed(const QString &name, const QDeadlineTimer &deadline)
+    {
+        QProcess &p = *m_process;
+        const bool late = deadline.hasExpired() && p.state() == QProcess::Running;
+        if (late) {
+            p.kill();
+            p.waitForFinished(-1);
+        } else if (p.state() != QProcess::NotRunning) {
+            p.waitForFinished(waitTime(deadline));
+        }
+        QString why;
+        if (late)
+            why = QStringLiteral("drawing it takes too long");
+        else if (p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::CrashExit)
+            why = QStringLiteral("cannot decode the picture: the decoder stopped (signal %1)")
+                      .arg(p.exitCode());
+        else
+            why = QStringLiteral("cannot decode the picture: the decoder ended");
+        stop();
+        return refused(name, why);
+    }
+
+    std::unique_ptr<QProcess> m_process;
+};
+
+// The child's side.
+
+// What the decoders say while a picture is decoded, and whether any of it tells of memory
+// that could not be had or of a part of the picture that could not be made.
+struct DecoderMessages
+{
+    std::mutex lock;
+    QStringList said;
+    bool outOfMemory = false;
+    bool partMissing = false;
+};
+
+DecoderMessages g_messages;
+std::atomic<bool> g_failedAllocation{false};
+
+void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    const std::lock_guard lock(g_messages.lock);
+    g_messages.said << message;
+    if (message.contains(QLatin1String("out of memory"), Qt::CaseInsensitive) ||
+        message.contains(QLatin1String("insufficient memory"), Qt::CaseInsensitive))
+        g_messages.outOfMemory = true;
+    // The SVG renderer leaves out an inline picture it cannot make, and says so.
+    if (message.contains(QLatin1String("Could not create image"), Qt::CaseInsensitive))
+        g_messages.partMissing = true;
+}
+
+#ifdef __GLIBC__
+// What the image libraries write on standard error themselves (libpng, libtiff) goes with
+// the answer too, a line a message.
+ssize_t collectLibraryText(void *, const char *text, size_t size)
+{
+    static thread_local QByteArray line;
+    line.append(text, qsizetype(size));
+    qsizetype end = 0;
+    while ((end = line.indexOf('\n')) >= 0) {
+        const QString said = QString::fromLocal8Bit(line.left(end));
+        line.remove(0, end + 1);
+        const std::lock_guard lock(g_messages.lock);
+        g_messages.said << said;
+    }
+    return ssize_t(size);
+}
+#endif
+
+bool readAll(int fd, char *to, qint64 count)
+{
+    while (count > 0) {
+        const ssize_t n = ::read(fd, to, std::size_t(count));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        to += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char *from, qint64 count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, from, std::size_t(count));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        from += n;
+        count -= n;
+    }
+    return true;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space this process holds now, in bytes.
+qint64 addressSpace()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readLine().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+#endif
+
+// Lets the next picture take `megabytes` more address space than the process holds now,
+// or any (0). Under AddressSanitizer, which reserves terabytes of address space for its
+// own bookkeeping, there is no such limit.
+void limitAddressSpace(qint64 megabytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    Q_UNUSED(megabytes);
+#else
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    const rlim_t wanted =
+        megabytes > 0 ? rlim_t(addressSpace() + megabytes * 1024 * 1024) : limit.rlim_max;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+// The toolkit, for an SVG's text and painting, without a display. It takes longer to start
+// than most pictures take to decode, so it is started for the first picture that may need
+// it: an SVG, or one whose first bytes tell no format.
+void startToolkitFor(const DecodeRequest &request, std::unique_ptr<QGuiApplication> &toolkit)
+{
+    if (QCoreApplication::instance())
+        return;
+    QByteArray start = request.data.left(64);
+    if (!request.path.isEmpty()) {
+        QFile file(request.path);
+        if (file.open(QIODevice::ReadOnly))
+            start = file.read(64);
+    }
+    const QByteArray format = formatByContent(start);
+    if (!format.isEmpty() && !isVectorFormat(format))
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_NO_GLIB", "1");
+    static char name[] = "tavrel-decode";
+    static char *toolkitArgv[] = {name, nullptr};
+    static int toolkitArgc = 1;
+    toolkit = std::make_unique<QGuiApplication>(toolkitArgc, toolkitArgv);
+}
+
+} // namespace
+
+void noteFailedAllocation()
+{
+    g_failedAllocation = true;
+}
+
+int serveDecodeRequests()
+{
+    decodeInThisProcess();
+    // The answers go out on a descriptor of their own; anything a library prints on
+    // standard output goes to standard error instead of into an answer.
+    const int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return 1;
+    qInstallMessageHandler(collectMessage);
+#ifdef __GLIBC__
+    cookie_io_functions_t functions{};
+    functions.write = collectLibraryText;
+    if (std::FILE *const collector = fopencookie(nullptr, "w", functions)) {
+        std::setvbuf(collector, nullptr, _IOLBF, 0);
+        stderr = collector;
+    }
+#endif
+    std::unique_ptr<QGuiApplication> toolkit;
+    while (true) {
+        quint64 length = 0;
+        if (!readAll(STDIN_FILENO, reinterpret_cast<char *>(&length), sizeof length))
+            return 0;
+        if (length > quint64(kMaxPictureFileBytes) + (quint64(1) << 20))
+            return 1;
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        if (!readAll(STDIN_FILENO, bytes.data(), qint64(length)))
+            return 1;
+        DecodeRequest request;
+        qint64 megabytes = 0;
+        if (!readRequest(bytes, request, megabytes))
+            return 1;
+        bytes = QByteArray();
+        {
+            const std::lock_guard lock(g_messages.lock);
+            g_messages.said.clear();
+            g_messages.outOfMemory = false;
+            g_messages.partMissing = false;
+        }
+        g_failedAllocation = false;
+        startToolkitFor(request, toolkit);
+        limitAddressSpace(megabytes);
+        DecodedPicture decoded;
+        bool outOfMemory = false;
+        try {
+            decoded = decodeHere(request);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+        ResponseHead head;
+        {
+            const std::lock_guard lock(g_messages.lock);
+            head.warnings = g_messages.said;
+            outOfMemory = outOfMemory || g_messages.outOfMemory || g_failedAllocation;
+            if (g_messages.partMissing && decoded.status.ok())
+                decoded =
+                    refused(request.name, QStringLiteral("a picture inside it cannot be made"));
+        }
+        if (outOfMemory)
+            decoded = refused(request.name, QStringLiteral("it needs more memory than allowed"));
+        head.notes = decoded.notes;
+        if (!decoded.status.ok()) {
+            head.error = decoded.status.error();
+        } else {
+            const QImage &image = decoded.image;
+            head.frames = decoded.frameCount;
+            head.format = image.format();
+            head.size = image.size();
+            head.bytesPerLine = image.bytesPerLine();
+            head.pixelBytes = image.sizeInBytes();
+            head.colorTable = image.colorTable();
+            if (image.colorSpace().isValid())
+                head.colorSpace = image.colorSpace().iccProfile();
+        }
+        QByteArray headBytes;
+        QDataStream out(&headBytes, QIODevice::WriteOnly);
+        out << head;
+        const QByteArray frame = framed(headBytes);
+        if (!writeAll(answers, frame.constData(), frame.size()) ||
+            !writeAll(answers, reinterpret_cast<const char *>(decoded.image.constBits()),
+                      head.pixelBytes))
+            return 1;
+        limitAddressSpace(0);
+        // After a failed allocation the libraries may be in any state: a new child takes
+        // the next picture.
+        if (outOfMemory)
+            return 0;
+    }
+}
+
+void setDecodeLimits(const DecodeLimits &limits)
+{
+    g_milliseconds = limits.milliseconds;
+    g_megabytes = limits.megabytes;
+}
+
+DecodeLimits decodeLimits()
+{
+    return {g_milliseconds.load(), g_megabytes.load()};
+}
+
+void setDecoderProgram(const QString &path)
+{
+    const std::lock_guard lock(g_programLock);
+    g_program = path;
+}
+
+void decodeInThisProcess()
+{
+    g_inThisProcess = true;
+}
+
+DecodedPicture decodeInChild(const DecodeRequest &request)
+{
+    if (g_inThisProcess)
+        return decodeHere(request);
+    thread_local DecoderChild child;
+    return child.decode(request);
+}
+
+} // namespace picture

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "picture/picturedecode.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+namespace picture {
+
+// One picture to decode: the file at `path`, or the bytes `data` when there is no path.
+// `name` is the picture as the error texts name it.
+struct DecodeRequest
+{
+    QString path;
+    QByteArray data;
+    QString name;
+    QSize lcd;
+    Placement placement;
+};
+
+// What one picture may take to decode and draw: past either, its decoder is stopped and
+// the picture refused.
+struct DecodeLimits
+{
+    qint64 milliseconds = 2000; // wall-clock time, from the request to the last pixel back
+    qint64 megabytes = 512;     // memory the decoder may take on top of its own
+};
+
+// The limits of every later picture; set once, before the first picture.
+void setDecodeLimits(const DecodeLimits &limits);
+DecodeLimits decodeLimits();
+
+// The name of the decoder's program, which the window and tavrel-convert find beside
+// themselves (the build tree) or in the libexec folder of their installation.
+inline constexpr const char *kDecoderProgramName = "tavrel-decode";
+
+// Where the decoder's program is, for a program that is neither beside it nor installed
+// with it (the tests, the benchmarks). Call it before the first picture.
+void setDecoderProgram(const QString &path);
+
+// Decodes every later picture in this process, without a child or limits: for the
+// decoder itself and the fuzzers, which look for faults in the decoding code.
+void decodeInThisProcess();
+
+// Decodes a picture in a child process (the decoder's program), under the limits of
+// decodeLimits(), and brings its pixels back. Each thread has a child of its own, started
+// with its first picture and kept for the next ones. A child past its time is killed
+// ("drawing it takes too long"); one that runs out of its memory says so ("it needs more
+// memory than allowed"); one that dies is reported, and the next picture starts another.
+DecodedPicture decodeInChild(const DecodeRequest &request);
+
+// The decoding itself, in this process: what the child runs for each request.
+DecodedPicture decodeHere(const DecodeRequest &request);
+
+// Tells the child's side that an allocation failed (safe to call from within malloc).
+void noteFailedAllocation();
+
+// The child's side: answers the requests on standard input on standard output until
+// standard input ends. Returns the program's exit status.
+int serveDecodeRequests();
+
+} // namespace picture

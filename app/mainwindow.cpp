@@ -85,6 +85,7 @@ void MainWindow::buildMenus()
     m_startWithLast = tools->addAction(QStringLiteral("Start With My Last Settings"));
     m_startWithLast->setObjectName(QStringLiteral("mnuRemember"));
     m_startWithLast->setCheckable(true);
+    tools->addAction(m_transmit->handshakeAction());
     QAction *fontTable = tools->addAction(QStringLiteral("Font Table..."));
     fontTable->setObjectName(QStringLiteral("mnuFontTable"));
     fontTable->setStatusTip(QStringLiteral(

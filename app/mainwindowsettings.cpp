@@ -1,7 +1,7 @@
 // What the main window remembers of the user between runs: always its size and place,
-// the preset with the four format texts and the bytes per line; with "Start With My Last Settings"
-// ticked also the workspace settings of the last run. Without that tick the start is the program's
-// own.
+// the preset with the four format texts, the bytes per line and the handshake with the
+// PIC; with "Start With My Last Settings" ticked also the workspace settings of the last
+// run. Without that tick the start is the program's own.
 #include "app/host/host.h"
 #include "app/mainwindow.h"
 #include "app/panels/bytematrixpanel.h"
@@ -9,6 +9,7 @@
 #include "app/panels/formatfields.h"
 #include "app/panels/picsettingspanel.h"
 #include "app/panels/portpanel.h"
+#include "app/panels/transmitpanel.h"
 #include "app/preview/previewwindow.h"
 #include "app/settings/lastsettings.h"
 #include "app/settings/settingskeys.h"
@@ -60,6 +61,9 @@ void MainWindow::restoreSettings()
     m_format->setPerLine(
         stored::number(s, keys::kPerLine, 0, FormatFields::kMaxPerLine).value_or(0));
 
+    QAction *handshake = m_transmit->handshakeAction();
+    handshake->setChecked(stored::flag(s, keys::kHandshake).value_or(false));
+
     const std::optional<QByteArray> geometry = stored::bytes(s, keys::kWindowGeometry);
     if (!geometry || !restoreGeometry(*geometry))
         resize(startSize());
@@ -67,6 +71,9 @@ void MainWindow::restoreSettings()
     // From here on every change is kept.
     connect(m_startWithLast, &QAction::toggled, this, &MainWindow::startWithLastToggled);
     connect(m_format, &FormatFields::changed, this, &MainWindow::keepOutputChoices);
+    connect(handshake, &QAction::toggled, this, [this](bool ticked) {
+        m_host.settings().setValue(QLatin1String(keys::kHandshake), ticked);
+    });
 }
 
 void MainWindow::startWithLast(const LastSettings &last)

@@ -2,6 +2,9 @@
 // settings (240 x 64, buffer 32, wait character "]") and a transmit delay of 20 ms (the
 // default) or 5 ms, against the least time the pauses allow: wait characters x delay.
 //
+// The same send with "Handshake with the PIC" ticked, to a virtual PIC that answers XON
+// its PIC delay (5 or 10 ms) after each chunk, against the timed send of the same run.
+//
 // And how long the sender holds the window's thread in one step, at 1200 baud. A
 // pseudo-terminal has no baud rate: it takes every write at once, and tcdrain() on it
 // returns at once. So the hold is measured where it happens, as the longest time one
@@ -19,6 +22,7 @@
 #include "virtualpic.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -85,6 +89,7 @@ struct Setting
     int speedRow = 0;  // 19200,n,8,1
     int hardwareBuffer = 0;
     int delayMs = 20;
+    int picDelayRow = 1; // 10 ms
 };
 
 // The window with a loaded picture of the size, converted and reformatted with the
@@ -110,6 +115,7 @@ struct PreparedSend
         f.write(canvas::encodeOneBitBitmap(image));
         f.close();
         host.openAnswers.enqueue({path, 0});
+        window->findChild<QListWidget *>(QStringLiteral("List3"))->setCurrentRow(s.picDelayRow);
         clickButton(*window, "Command10");
         clickButton(*window, "Command9");
         clickButton(*window, "Command15");
@@ -121,10 +127,14 @@ struct PreparedSend
         sendText = window->workspace().sendText;
     }
 
-    // One Send to LCD, timed from the click until the line is free again.
-    double sendOnce(benchmark::State &state)
+    // One Send to LCD, timed from the click until the line is free again; with an
+    // answer, the PIC sends XON that long after each chunk.
+    double sendOnce(benchmark::State &state,
+                    std::optional<std::chrono::milliseconds> xonAfter = std::nullopt)
     {
         VirtualPic pic(pty.masterFd());
+        if (xonAfter)
+            pic.answerXon(*xonAfter, sendText.toLatin1(), ']');
         pic.start();
         host.portLog->events.clear();
         // The window repaints after the last send before a person would click again.
@@ -227,6 +237,41 @@ void BM_SendToLcd240x64(benchmark::State &state)
 
 BENCHMARK(BM_SendToLcd240x64)
     ->Arg(20)
+    ->Arg(5)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The argument is the PIC delay of the header and of the virtual PIC's answer.
+void BM_HandshakeSend240x64(benchmark::State &state)
+{
+    Setting setting;
+    const int picDelayMs = int(state.range(0));
+    setting.picDelayRow = picDelayMs == 5 ? 0 : 1;
+    PreparedSend send(setting);
+    QAction *handshake = send.window->findChild<QAction *>(QStringLiteral("mnuHandshake"));
+    double timedMs = 0, handshakeMs = 0;
+    for (auto _ : state) {
+        handshake->setChecked(false);
+        timedMs += send.sendOnce(state);
+        handshake->setChecked(true);
+        const double ms = send.sendOnce(state, std::chrono::milliseconds(picDelayMs));
+        handshakeMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const double n = double(state.iterations());
+    const double waits = double(send.sendText.count(u']'));
+    state.counters["handshake_ms"] = handshakeMs / n;
+    state.counters["timed_ms"] = timedMs / n;
+    state.counters["timed_over_handshake"] = timedMs / handshakeMs;
+    // The least the PIC's answers allow: each of the pauses, the closing space's
+    // included, waits its PIC delay.
+    state.counters["answers_least_ms"] = (waits + 1) * picDelayMs;
+    state.counters["ratio_to_answers"] = handshakeMs / n / ((waits + 1) * picDelayMs);
+}
+
+BENCHMARK(BM_HandshakeSend240x64)
+    ->Arg(10)
     ->Arg(5)
     ->UseManualTime()
     ->Iterations(3)

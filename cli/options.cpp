@@ -286,6 +286,9 @@ struct Parser
                                      .arg(piclink::kTransmitDelays.direct.count())
                                      .arg(piclink::kTransmitDelays.eepromLoad.count()),
                                  QStringLiteral("MS")};
+    QCommandLineOption handshake{"handshake",
+                                 "End each pause as soon as the PIC sends XON, at the latest "
+                                 "after --xmit-delay."};
     QCommandLineOption displayEeprom{"display-eeprom",
                                      "Send only the EEPROM display command for the picture at "
                                      "ADDR (decimal 0-9999) to --send DEVICE.",
@@ -356,10 +359,11 @@ struct Parser
                            "graphic LCD driven by a PIC, as source text or as the paced PIC "
                            "text, and sends that to the PIC over a serial port."));
         p.addOptions({help, version});
-        p.addOptions({size,   matrix,  fit,       rotate,        flip,      cropAt, threshold,
-                      dither, tone,    invert,    format,        delimiter, header, footer,
-                      preset, perLine, pic,       buffer,        picDelay,  wait,   eeprom,
-                      send,   baud,    xmitDelay, displayEeprom, verbose,   output, jobs});
+        p.addOptions({size,      matrix,        fit,     rotate,  flip,   cropAt,
+                      threshold, dither,        tone,    invert,  format, delimiter,
+                      header,    footer,        preset,  perLine, pic,    buffer,
+                      picDelay,  wait,          eeprom,  send,    baud,   xmitDelay,
+                      handshake, displayEeprom, verbose, output,  jobs});
         p.addOptions({timeLimit, memoryLimit});
         fixedWidth.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOptions(
@@ -524,6 +528,7 @@ void readPicOptions(const Parser &in, Options &o)
                        .arg(p.value(in.xmitDelay)));
         o.line.transmitDelayMs = *delay;
     }
+    o.line.handshake = p.isSet(in.handshake);
     o.displayEeprom = p.isSet(in.displayEeprom);
     if (o.displayEeprom) {
         o.displayAddress = addressFrom(QStringLiteral("display-eeprom"), p.value(in.displayEeprom));
@@ -567,19 +572,21 @@ void refuseIdleOptions(const Parser &in, const Options &o)
         return givenOptions(p, options);
     };
     if (o.displayEeprom) {
-        refuseIdle(given({&in.fit,    &in.rotate,    &in.flip,       &in.cropAt,    &in.threshold,
-                          &in.dither, &in.tone,      &in.invert,     &in.format,    &in.delimiter,
-                          &in.header, &in.footer,    &in.preset,     &in.perLine,   &in.pic,
-                          &in.buffer, &in.picDelay,  &in.wait,       &in.xmitDelay, &in.output,
-                          &in.jobs,   &in.timeLimit, &in.memoryLimit}),
+        refuseIdle(given({&in.fit,    &in.rotate,   &in.flip,      &in.cropAt,     &in.threshold,
+                          &in.dither, &in.tone,     &in.invert,    &in.format,     &in.delimiter,
+                          &in.header, &in.footer,   &in.preset,    &in.perLine,    &in.pic,
+                          &in.buffer, &in.picDelay, &in.wait,      &in.xmitDelay,  &in.handshake,
+                          &in.output, &in.jobs,     &in.timeLimit, &in.memoryLimit}),
                    QStringLiteral("with --display-eeprom"));
         return;
     }
     if (!o.convert.pic)
-        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay}),
+        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay,
+                          &in.handshake}),
                    QStringLiteral("without --pic or --send"));
     if (!o.send)
-        refuseIdle(given({&in.baud, &in.xmitDelay}), QStringLiteral("without --send"));
+        refuseIdle(given({&in.baud, &in.xmitDelay, &in.handshake}),
+                   QStringLiteral("without --send"));
 }
 
 void readRunOptions(const Parser &in, Options &o)
@@ -681,12 +688,12 @@ void readFontOptions(const Parser &in, Options &o)
         return;
     }
     refuseIdle(
-        givenOptions(p, {&in.size,       &in.fit,           &in.rotate,  &in.flip,   &in.cropAt,
-                         &in.threshold,  &in.dither,        &in.tone,    &in.invert, &in.format,
-                         &in.delimiter,  &in.header,        &in.footer,  &in.pic,    &in.buffer,
-                         &in.picDelay,   &in.wait,          &in.eeprom,  &in.send,   &in.baud,
-                         &in.xmitDelay,  &in.displayEeprom, &in.verbose, &in.jobs,   &in.timeLimit,
-                         &in.memoryLimit}),
+        givenOptions(p, {&in.size,      &in.fit,        &in.rotate,        &in.flip,    &in.cropAt,
+                         &in.threshold, &in.dither,     &in.tone,          &in.invert,  &in.format,
+                         &in.delimiter, &in.header,     &in.footer,        &in.pic,     &in.buffer,
+                         &in.picDelay,  &in.wait,       &in.eeprom,        &in.send,    &in.baud,
+                         &in.xmitDelay, &in.handshake,  &in.displayEeprom, &in.verbose, &in.jobs,
+                         &in.timeLimit, &in.memoryLimit}),
         QStringLiteral("with --font"));
     if (!p.positionalArguments().isEmpty())
         refuse(QStringLiteral("font"), QStringLiteral("makes a font table and takes no picture"));

@@ -28,6 +28,8 @@ struct LineOptions
     int baud = 19200;
     // The pause before every wait text.
     int transmitDelayMs = int(piclink::kTransmitDelays.direct.count());
+    // Each pause ends at the PIC's XON, at the latest after the transmit delay.
+    bool handshake = false;
 };
 
 struct Options

@@ -1,5 +1,6 @@
 #include "serialsend.h"
 
+#include "link/handshake.h"
 #include "link/picpace.h"
 #include "link/qtserialport.h"
 #include "link/transmitter.h"
@@ -211,6 +212,10 @@ private:
         int status = kExitDone;
         switch (report.end) {
         case piclink::SendEnd::Completed:
+            // A send that waited for XONs in vain was slower, not wrong: a word, exit 0.
+            if (const QString fellBack = piclink::fallbackText(report.pauses);
+                report.handshake && !fellBack.isEmpty())
+                printLine(QStringLiteral("tavrel-convert: %1: %2").arg(m_line.device, fellBack));
             break;
         case piclink::SendEnd::Cancelled:
             printLine(QStringLiteral("tavrel-convert: %1: send stopped after %2 of %3 characters")
@@ -241,6 +246,7 @@ private:
             return;
         QString received;
         (void)m_port.readInput(received);
+        received.removeIf(piclink::isFlowControl); // the handshake's, not words of the PIC
         if (received.isEmpty())
             return;
         m_answer += received;
@@ -297,7 +303,8 @@ int sendPicText(const LineOptions &line, const QString &text, const QString &wai
     if (const std::optional<QString> warning = piclink::paceWarning(text, waitText, delay))
         std::fprintf(stderr, "tavrel-convert: warning: %s\n", qPrintable(*warning));
     SendSession session(line, verbose);
-    return session.run({text, waitText, QStringLiteral(" "), [delay] { return delay; }, {}});
+    return session.run(
+        {text, waitText, QStringLiteral(" "), [delay] { return delay; }, {}, line.handshake});
 }
 
 int sendDisplayCommand(const LineOptions &line, const QString &command, bool verbose)

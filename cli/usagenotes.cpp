@@ -64,10 +64,13 @@ PIC text (--pic, --send):
   presets only hex). --send sends it to the serial device (8 data bits, no
   parity, 1 stop bit) as the window's Send to LCD does: every character, a pause
   of --xmit-delay before every wait text, then a closing space; with -o the text
-  is written to the file too. Ctrl+C or SIGTERM stops once the chunk on its way
-  is out (a second one stops at once). A DEVICE without a / is in /dev; a path
-  with one is taken as given. --display-eeprom ADDR with --send DEVICE sends
-  only the EEPROM display command for --size and --matrix.
+  is written to the file too. With --handshake each pause (and one before the
+  closing space) ends as soon as the PIC sends XON (0x11) once the chunk before
+  it has left, at the latest after --xmit-delay; the program says when pauses
+  took the whole delay because no XON came. Ctrl+C or SIGTERM stops once the
+  chunk on its way is out (a second one stops at once). A DEVICE without a / is
+  in /dev; a path with one is taken as given. --display-eeprom ADDR with --send
+  DEVICE sends only the EEPROM display command for --size and --matrix.
 
 Font tables (--font):
   The window's Font Table: the glyphs of --chars (or of the text of --chars-of)

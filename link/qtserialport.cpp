@@ -80,7 +80,10 @@ bool heldByAnother(const QString &device)
 }
 } // namespace
 
-QtSerialPort::QtSerialPort(DeviceResolver deviceFor) : m_deviceFor(std::move(deviceFor)) {}
+QtSerialPort::QtSerialPort(DeviceResolver deviceFor) : m_deviceFor(std::move(deviceFor))
+{
+    QObject::connect(&m_port, &QSerialPort::readyRead, &m_port, [this] { tellListener(); });
+}
 
 QtSerialPort::~QtSerialPort()
 {
@@ -163,6 +166,7 @@ common::Status QtSerialPort::open()
     m_port.setReadBufferSize(kReadBufferSize);
     // Whatever waited on the line before the open is not for this session.
     m_port.clear(QSerialPort::AllDirections);
+    m_inputTold = 0;
     m_pseudoTerminal = isPseudoTerminal(m_port.handle());
     return common::Status::success();
 }
@@ -285,9 +289,32 @@ common::Status QtSerialPort::readInput(QString &received)
         return notOpen();
     // What arrived before the device went is shown before the loss is reported.
     received = QString::fromLatin1(m_port.readAll());
+    m_inputTold = 0;
     if (received.isEmpty())
         return deviceStatus();
     return common::Status::success();
+}
+
+void QtSerialPort::setInputListener(InputListener listener)
+{
+    m_inputListener = std::move(listener);
+    m_inputTold = m_port.isOpen() ? m_port.bytesAvailable() : 0; // that came before
+}
+
+// The new characters sit behind those the listener has had, until readInput() takes
+// them all; a look at them leaves them there. The poll of the receive window keeps what
+// waits small.
+void QtSerialPort::tellListener()
+{
+    if (!m_inputListener)
+        return;
+    const qint64 waiting = m_port.bytesAvailable();
+    if (waiting <= m_inputTold)
+        return;
+    const QByteArray arrived = m_port.peek(waiting).mid(m_inputTold);
+    m_inputTold = waiting;
+    const InputListener listener = m_inputListener; // it may end listening
+    listener(QString::fromLatin1(arrived));
 }
 
 } // namespace piclink

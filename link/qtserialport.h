@@ -29,6 +29,7 @@ public:
     Drain lineDrain() override;
     void discardOutput() override;
     common::Status readInput(QString &received) override;
+    void setInputListener(InputListener listener) override;
     common::Status deviceStatus() const override;
     int baudRate() const override { return m_parsed.baudRate; }
 
@@ -43,6 +44,7 @@ private:
     // The port's own error text, cleared for the next call.
     common::Status takeError();
     void pushOutput();
+    void tellListener();
 
     QSerialPort m_port;
     DeviceResolver m_deviceFor;
@@ -50,6 +52,8 @@ private:
     QString m_settings;
     PortSettings m_parsed;
     bool m_pseudoTerminal = false;
+    InputListener m_inputListener;
+    qint64 m_inputTold = 0; // of what waits to be read, the characters the listener has had
 };
 
 } // namespace piclink

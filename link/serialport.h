@@ -64,6 +64,12 @@ public:
     virtual void discardOutput() = 0;
     // Everything received since the last read; a failure when the device has gone.
     virtual common::Status readInput(QString &received) = 0;
+    // Told from the event loop of each run of characters as it arrives, before
+    // readInput() takes it, for a sender that must answer the PIC at once; readInput()
+    // still gives everything. One listener at a time; an empty one ends listening. A port
+    // that cannot tell (the default) never calls it.
+    using InputListener = std::function<void(const QString &arrived)>;
+    virtual void setInputListener(InputListener listener) { (void)listener; }
     // A failure once the device has gone away (an adapter unplugged).
     virtual common::Status deviceStatus() const = 0;
     // The line speed in bits per second, for estimating how long output takes.

@@ -50,10 +50,22 @@ int preciseWakeups()
 }
 void restoreWakeups(int) {}
 #endif
+
+LinkTime linkTime(std::chrono::steady_clock::time_point at)
+{
+    return std::chrono::duration_cast<LinkTime>(at.time_since_epoch());
+}
+std::chrono::steady_clock::time_point clockTime(LinkTime at)
+{
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(at));
+}
 } // namespace
 
 // The text cut before every character the send pauses before (the first run may be
-// empty, when the text begins with one), then the tail, which comes without a pause.
+// empty, when the text begins with one), then the tail, which comes without a pause,
+// but for a send with the handshake that pauses at all: the PIC says when it has dealt
+// with the last chunk too.
 std::vector<Transmitter::Run> Transmitter::cutIntoRuns(const SendJob &job)
 {
     std::vector<Run> runs;
@@ -64,7 +76,7 @@ std::vector<Transmitter::Run> Transmitter::cutIntoRuns(const SendJob &job)
     }
     runs.push_back({job.text.mid(begin), !runs.empty()});
     if (!job.tail.isEmpty())
-        runs.push_back({job.tail, false});
+        runs.push_back({job.tail, job.handshake && runs.size() > 1});
     return runs;
 }
 
@@ -79,8 +91,11 @@ Transmitter::Transmitter(SerialPort &port, QObject *parent) : QObject(parent), m
 
 Transmitter::~Transmitter()
 {
-    if (m_send)
+    if (m_send) {
         restoreWakeups(m_savedTimerSlack);
+        if (m_send->job.handshake)
+            m_port.setInputListener({});
+    }
 }
 
 common::Status Transmitter::start(SendJob job)
@@ -102,6 +117,8 @@ common::Status Transmitter::start(SendJob job)
     m_send = std::move(send);
     ++m_sendNumber;
     m_savedTimerSlack = preciseWakeups();
+    if (m_send->job.handshake)
+        m_port.setInputListener([this](const QString &arrived) { inputArrived(arrived); });
     emit busyChanged(true);
     writeNextRun();
     return common::Status::success();
@@ -197,6 +214,7 @@ void Transmitter::writeNextRun()
         }
         m_send->written += run.text.size();
     }
+    m_send->xons.clear(); // they answered what went before this run
     m_lastPending = -1;
     m_wait = Wait::Queue;
     lookAtQueue();
@@ -266,9 +284,40 @@ void Transmitter::lineDrained(quint64 send, const common::Status &result, Clock:
         finish(SendEnd::Failed, QStringLiteral("the transmit delay is not a number"));
         return;
     }
-    m_pauseEnd = quietAt + std::chrono::milliseconds(*delay);
+    m_chunkLeft = quietAt;
+    m_delay = std::chrono::milliseconds(*delay);
+    m_pauseEnd = quietAt + m_delay;
+    m_pauseByXon = false;
     m_wait = Wait::Pause;
+    if (m_send->job.handshake) {
+        const PauseEnd end = handshakePauseEnd(linkTime(m_chunkLeft), m_delay, m_send->xons);
+        m_pauseEnd = clockTime(end.at);
+        m_pauseByXon = end.byXon;
+    }
     waitForPauseEnd();
+}
+
+// With the handshake: an XON ends the pause under way, or the one to come once the queue
+// is found empty. Received while the run before the pause is still on its way, it
+// answers something earlier; so the queue is looked at first, and only then is the XON
+// given its time.
+void Transmitter::inputArrived(const QString &arrived)
+{
+    if (!isBusy() || !arrived.contains(QChar(kXon)))
+        return;
+    if (m_wait == Wait::Queue)
+        lookAtQueue();
+    if (!isBusy())
+        return;
+    m_send->xons.push_back(linkTime(Clock::now()));
+    if (m_wait != Wait::Pause || m_pauseByXon)
+        return;
+    const PauseEnd end = handshakePauseEnd(linkTime(m_chunkLeft), m_delay, m_send->xons);
+    if (!end.byXon)
+        return;
+    m_pauseEnd = clockTime(end.at);
+    m_pauseByXon = true;
+    m_timer.start(0); // the pause's own step writes the next run
 }
 
 // Only a step of its own sleeps the end of a pause and writes: so a step writes one run
@@ -290,7 +339,14 @@ void Transmitter::pauseStep()
     }
     if (left > left.zero())
         std::this_thread::sleep_until(m_pauseEnd);
-    writeNextRun();
+    if (!m_send->job.handshake) {
+        writeNextRun();
+        return;
+    }
+    m_send->pauses.add({linkTime(m_pauseEnd), m_pauseByXon});
+    const HandshakeCount pauses = m_send->pauses;
+    writeNextRun(); // first: the PIC waits for it
+    emit pausesCounted(pauses);
 }
 
 void Transmitter::failFromPort(const QString &why)
@@ -308,8 +364,10 @@ void Transmitter::failFromPort(const QString &why)
 void Transmitter::finish(SendEnd end, const QString &error)
 {
     m_timer.stop();
-    const SendReport report{end, m_send->written, error};
+    const SendReport report{end, m_send->written, error, m_send->job.handshake, m_send->pauses};
     auto done = std::move(m_send->job.done);
+    if (m_send->job.handshake)
+        m_port.setInputListener({});
     m_send.reset();
     restoreWakeups(m_savedTimerSlack);
     emit busyChanged(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/drainworker.h"
+#include "link/handshake.h"
 #include "link/serialport.h"
 
 #include <QObject>
@@ -34,6 +35,8 @@ struct SendReport
     SendEnd end = SendEnd::Completed;
     qsizetype written = 0; // characters handed to the port
     QString error;
+    bool handshake = false;
+    HandshakeCount pauses; // with the handshake: how its pauses ended
 };
 
 // One send: the text under the pause rule (link/waittext.h), then the tail without it.
@@ -48,6 +51,9 @@ struct SendJob
     // Called once with how the send ended, always from the event loop (never inside
     // start() or cancel()), while the transmitter lives.
     std::function<void(const SendReport &)> done;
+    // Each pause ends at the PIC's XON or after the delay, whichever comes first
+    // (link/handshake.h); a send with pauses then also pauses before its tail.
+    bool handshake = false;
 };
 
 // Sends to the serial port without ever blocking the event loop for the line: writes a
@@ -96,6 +102,8 @@ signals:
     void busyChanged(bool busy);
     // Characters that have reached the line, of all there are to send.
     void progress(qsizetype onLine, qsizetype total);
+    // With the handshake, after each pause: how the pauses so far have ended.
+    void pausesCounted(const piclink::HandshakeCount &pauses);
     // A send ended because the device went away: for the port's owner, just before the
     // job's completion.
     void deviceLost(const QString &why);
@@ -117,6 +125,8 @@ private:
         qsizetype written = 0;
         qsizetype total = 0;
         bool stopAtPause = false;
+        HandshakeCount pauses;
+        std::vector<LinkTime> xons; // received since the last run was written
     };
     // What the running send waits for.
     enum class Wait
@@ -132,6 +142,7 @@ private:
     void lineDrained(quint64 send, const common::Status &result, Clock::time_point quietAt);
     void waitForPauseEnd();
     void pauseStep();
+    void inputArrived(const QString &arrived);
     void timerFired();
     void finish(SendEnd end, const QString &error = {});
     void failFromPort(const QString &why);
@@ -150,6 +161,10 @@ private:
     quint64 m_sendNumber = 0; // drains of an ended send are not its successor's
     Wait m_wait = Wait::Queue;
     Clock::time_point m_pauseEnd;
+    // With the handshake, the pause under way: since when, for how long at the most.
+    Clock::time_point m_chunkLeft;
+    std::chrono::milliseconds m_delay{0};
+    bool m_pauseByXon = false;
     qint64 m_lastPending = -1;
     Clock::time_point m_lastMovedAt;
     int m_savedTimerSlack = -1;

@@ -3,6 +3,7 @@
 // These measure pauses on the line, so they run alone.
 #include "bmpbuilder.h"
 #include "clirun.h"
+#include "link/handshake.h"
 #include "link/picpace.h"
 #include "link/picprotocol.h"
 #include "ptypair.h"
@@ -173,6 +174,41 @@ TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
     const QStringList lines = r.errLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ready"))) << r.err.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: busy"))) << r.err.toStdString();
+}
+
+TEST_F(CliSendTest, HandshakeEndsEachPauseAtThePicsXonAndSaysWhenItFellBack)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    const QStringList options{"-s", "128x32", "--xmit-delay", "200"};
+    const QString expected = picText(options);
+    const int pauses = int(expected.count(u']')) + 1; // and the closing space
+
+    VirtualPic pic(pty.masterFd());
+    pic.answerXon(3ms, expected.toLatin1(), ']');
+    pic.start();
+    const CliRun quick = runCli(
+        options + QStringList{"--handshake", "--verbose", "--send", pty.slavePath(), picture});
+    pic.stopWhenQuiet();
+    ASSERT_EQ(quick.exitCode, 0) << quick.describe();
+    EXPECT_EQ(pic.received(), (expected + u' ').toLatin1());
+    EXPECT_EQ(pic.xonTimes().size(), std::size_t(pauses));
+    // Far from the 200 ms a pause the timed send takes; the XONs are not the PIC's words.
+    EXPECT_LT(quick.tookMs, 20.0 * pauses) << quick.describe();
+    EXPECT_FALSE(quick.err.contains(QLatin1String("XON"))) << quick.err.toStdString();
+    EXPECT_FALSE(quick.err.contains(QLatin1String("PIC:"))) << quick.err.toStdString();
+
+    VirtualPic silent(pty.masterFd());
+    silent.start();
+    const CliRun slow = runCli(QStringList{"-s", "128x32", "--xmit-delay", "10", "--handshake",
+                                           "--send", pty.slavePath(), picture});
+    silent.stopWhenQuiet();
+    ASSERT_EQ(slow.exitCode, 0) << slow.describe(); // slower, not wrong
+    EXPECT_EQ(silent.received(), (expected + u' ').toLatin1());
+    EXPECT_GE(slow.tookMs, 10.0 * pauses);
+    EXPECT_TRUE(
+        slow.errLines().contains(QStringLiteral("tavrel-convert: %1: ").arg(pty.slavePath()) +
+                                 piclink::fallbackText({0, pauses})))
+        << slow.err.toStdString();
 }
 
 TEST_F(CliSendTest, ATerminalSeesTheProgress)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,30 @@ TEST_F(SerialPortTest, ReadInputGivesWhatArrivedOnce)
     pty.writeMaster("OK\rready");
     EXPECT_EQ(readFor(*port, 300), QStringLiteral("OK\rready"));
     EXPECT_EQ(readFor(*port, 100), QString()); // nothing twice
+}
+
+TEST_F(SerialPortTest, AListenerHearsEachArrivalOnceAndTheReadStillGetsAll)
+{
+    port->setPort(1);
+    ASSERT_TRUE(port->setSettings(QStringLiteral("19200,n,8,1")).ok());
+    ASSERT_TRUE(port->open().ok());
+    pty.closeSlave();
+    pty.writeMaster("before");
+    QTest::qWait(200); // it arrives, and waits to be read
+    QString heard;
+    port->setInputListener([&](const QString &arrived) { heard += arrived; });
+    pty.writeMaster("\x11one");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 4; }, 2000));
+    QString got;
+    ASSERT_TRUE(port->readInput(got).ok());
+    EXPECT_EQ(got, QStringLiteral("before\x11one")); // the listener took nothing away
+    pty.writeMaster("two");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 7; }, 2000));
+    EXPECT_EQ(heard, QStringLiteral("\x11onetwo")); // what came before it was set is not its
+    port->setInputListener({});
+    pty.writeMaster("three");
+    EXPECT_EQ(readFor(*port, 200), QStringLiteral("twothree"));
+    EXPECT_EQ(heard, QStringLiteral("\x11onetwo"));
 }
 
 TEST_F(SerialPortTest, SettingsApplyToAnOpenPortAndBadOnesAreRefused)

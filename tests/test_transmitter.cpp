@@ -56,6 +56,8 @@ public:
             return Status::failure(QStringLiteral("write failed"));
         queued += text;
         events.push_back({false, text, line, Clock::now()});
+        if (xonAfterWrite)
+            xonIn(*xonAfterWrite);
         return {};
     }
     Result<qint64> pendingOutput() override
@@ -73,6 +75,8 @@ public:
     {
         if (!ownBuffer) { // nothing to wait for: quiet now
             events.push_back({true, {}, line, Clock::now()});
+            if (xonAfterQuiet)
+                xonIn(*xonAfterQuiet);
             return {};
         }
         ++drainsMade;
@@ -94,6 +98,15 @@ public:
         ++discards;
     }
     Status readInput(QString &) override { return {}; }
+    void setInputListener(InputListener l) override { listener = std::move(l); }
+    // The PIC's XON, `after` from now, from the event loop.
+    void xonIn(std::chrono::milliseconds after)
+    {
+        QTimer::singleShot(after, [this] {
+            if (listener)
+                listener(QStringLiteral("OK\x11"));
+        });
+    }
     Status deviceStatus() const override
     {
         return gone ? Status::failure(QStringLiteral("unplugged")) : Status();
@@ -131,6 +144,9 @@ public:
     QString queued;
     QString line;
     std::vector<Event> events;
+    InputListener listener;
+    // A PIC that answers each write, or each time the line is found empty, with an XON.
+    std::optional<std::chrono::milliseconds> xonAfterWrite, xonAfterQuiet;
 };
 
 // A job's completion, noted.
@@ -553,6 +569,91 @@ TEST(Transmitter, TheThreadsTimerSlackIsPreciseOnlyDuringASend)
     EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), before);
 }
 #endif
+
+TEST(Transmitter, WithTheHandshakeAnXonCountsOnlyOnceTheRunHasLeft)
+{
+    struct Case
+    {
+        const char *name;
+        int rate;       // characters the line takes at each look (-1: all)
+        bool ownBuffer; // the device's buffer empties on the worker
+        std::chrono::milliseconds drainTime;
+        std::optional<std::chrono::milliseconds> afterWrite, afterQuiet;
+        bool byXon; // the pauses end at the XONs, not at the delay
+    };
+    const Case cases[] = {
+        {"an XON once the line is empty ends the pause", -1, false, 0ms, {}, 3ms, true},
+        {"an XON while the run is still queued answers something earlier",
+         1,
+         false,
+         0ms,
+         0ms,
+         {},
+         false},
+        {"an XON before the device has emptied its buffer too", -1, true, 40ms, 5ms, {}, false},
+        {"an XON after it ends the pause", -1, true, 5ms, 25ms, {}, true},
+    };
+    for (const Case &c : cases) {
+        FakeLine line;
+        line.rate = c.rate;
+        line.ownBuffer = c.ownBuffer;
+        line.drainTime = c.drainTime;
+        line.xonAfterWrite = c.afterWrite;
+        line.xonAfterQuiet = c.afterQuiet;
+        Transmitter t(line);
+        QList<int> countedByXon;
+        QObject::connect(&t, &Transmitter::pausesCounted,
+                         [&](const HandshakeCount &n) { countedByXon << n.byXon; });
+        const QString text = QStringLiteral("*02000000A]0011]2233");
+        SendJob j = job(text, QStringLiteral("]"), 100);
+        j.tail = QStringLiteral(" ");
+        j.handshake = true;
+        const auto start = Clock::now();
+        const SendReport r = sendToEnd(t, j);
+        const double tookMs =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        EXPECT_EQ(r.end, SendEnd::Completed) << c.name;
+        EXPECT_EQ(line.line, text + u' ') << c.name;
+        EXPECT_TRUE(r.handshake) << c.name;
+        // Before both wait characters and the closing space.
+        EXPECT_EQ(r.pauses.byXon, c.byXon ? 3 : 0) << c.name;
+        EXPECT_EQ(r.pauses.byDelay, c.byXon ? 0 : 3) << c.name;
+        EXPECT_EQ(countedByXon, c.byXon ? QList<int>({1, 2, 3}) : QList<int>({0, 0, 0})) << c.name;
+        if (c.byXon)
+            EXPECT_LT(tookMs, 250.0) << c.name;
+        else
+            EXPECT_GE(tookMs, 300.0) << c.name;
+        EXPECT_FALSE(line.listener) << c.name << ": still listening after the send";
+    }
+}
+
+TEST(Transmitter, WithoutTheHandshakeNothingListensAndTheTailFollowsAtOnce)
+{
+    FakeLine line;
+    line.xonAfterQuiet = 1ms;
+    Transmitter t(line);
+    SendJob j = job(QStringLiteral("*02000000A]0011"), QStringLiteral("]"), 30);
+    j.tail = QStringLiteral(" ");
+    bool listened = false;
+    QObject::connect(&t, &Transmitter::busyChanged, [&](bool busy) {
+        if (busy)
+            listened = bool(line.listener);
+    });
+    const SendReport r = sendToEnd(t, j);
+    EXPECT_FALSE(listened);
+    EXPECT_FALSE(r.handshake);
+    EXPECT_EQ(r.pauses.byXon + r.pauses.byDelay, 0);
+    const std::vector<double> pauses = line.pausesBefore(u']');
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_GE(pauses[0], 30.0);
+    // The space went out without a pause of its own: written as the line was found empty.
+    const auto space = std::find_if(line.events.begin(), line.events.end(),
+                                    [](const FakeLine::Event &e) { return e.text == u' '; });
+    ASSERT_NE(space, line.events.end());
+    ASSERT_NE(space, line.events.begin());
+    EXPECT_TRUE(std::prev(space)->quiet);
+    EXPECT_LT(space->at - std::prev(space)->at, 10ms);
+}
 
 TEST(WaitText, OnlyAWaitTextOfOneCharacterPauses)
 {

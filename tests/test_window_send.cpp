@@ -4,7 +4,9 @@
 #include "linkfixture.h"
 #include "qtprint.h"
 
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -56,6 +58,54 @@ TEST(SendMessages, TheRealStallLimitIsToldAsItIs)
                              "and what was still waiting to go has been discarded."));
     EXPECT_TRUE(lineStoppedText(std::chrono::seconds(1)).contains(QLatin1String(" 1 second,")));
     EXPECT_TRUE(lineStoppedText(kTestStall).contains(QLatin1String(" 0.3 seconds,")));
+}
+
+TEST_F(SendWindowTest, HandshakeWithThePicEndsEachPauseAtTheXon)
+{
+    auto *handshake = window->findChild<QAction *>(QStringLiteral("mnuHandshake"));
+    ASSERT_NE(handshake, nullptr);
+    EXPECT_TRUE(
+        window->findChild<QMenu *>(QStringLiteral("mnuTools"))->actions().contains(handshake));
+    EXPECT_EQ(handshake->text(), QStringLiteral("Handshake with the PIC"));
+    EXPECT_FALSE(handshake->statusTip().isEmpty());
+    EXPECT_FALSE(handshake->isChecked());
+    handshake->trigger();
+    chooseSize(2); // 128x32: 32 chunks
+    prepareBlankSend(QStringLiteral("200"));
+    const QString text = ws().sendText;
+    const qsizetype pauses = text.count(u']') + 1; // and the closing space
+
+    // A PIC that answers every chunk 3 ms after it: nothing like 200 ms a pause.
+    VirtualPic pic(pty.masterFd());
+    pic.answerXon(3ms, text.toLatin1(), ']');
+    pic.start();
+    const auto start = Clock::now();
+    click("Command16");
+    EXPECT_FALSE(handshake->isEnabled()); // the choice of the next send
+    ASSERT_TRUE(waitUntilIdle());
+    const double tookMs = msSince(start);
+    pic.stopWhenQuiet();
+    EXPECT_EQ(pic.received(), (text + u' ').toLatin1());
+    EXPECT_EQ(pic.xonTimes().size(), std::size_t(pauses));
+    EXPECT_LT(tookMs, 20.0 * double(pauses)) << tookMs << " ms";
+    EXPECT_TRUE(handshake->isEnabled());
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(caption("lblHandshake"), QString()); // no pause fell back
+
+    // A PIC that never answers: the timed pauses, and the progress says so.
+    setText("xmitdelay", QStringLiteral("20"));
+    VirtualPic silent(pty.masterFd());
+    silent.start();
+    click("Command16");
+    EXPECT_TRUE(waitFor([&] { return find("lblHandshake")->isVisible(); }, 5000));
+    EXPECT_TRUE(caption("lblHandshake").startsWith(QLatin1String("no XON from the PIC for ")))
+        << caption("lblHandshake").toStdString();
+    ASSERT_TRUE(waitUntilIdle());
+    silent.stopWhenQuiet();
+    EXPECT_EQ(silent.received(), (text + u' ').toLatin1());
+    EXPECT_EQ(caption("lblHandshake"),
+              piclink::fallbackText({0, int(pauses)})); // every pause took the delay
+    EXPECT_TRUE(host.messages.isEmpty());               // a slower send, not a failure
 }
 
 TEST_F(SendWindowTest, TheWindowSendsWithTheRealStallLimit)

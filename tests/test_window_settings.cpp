@@ -186,6 +186,22 @@ TEST_F(SettingsWindowTest, WithoutTheTickTheStartIsTheProgramsOwn)
     EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("Plain hex"));
 }
 
+TEST_F(SettingsWindowTest, TheHandshakeWithThePicIsKeptWithoutTheLastSettings)
+{
+    start();
+    EXPECT_FALSE(action("mnuHandshake")->isChecked()); // off at the first start
+    action("mnuHandshake")->trigger();
+    restart();
+    EXPECT_FALSE(action("mnuRemember")->isChecked());
+    EXPECT_TRUE(action("mnuHandshake")->isChecked());
+    action("mnuHandshake")->trigger();
+    restart();
+    EXPECT_FALSE(action("mnuHandshake")->isChecked());
+    writeSettingsFile("[link]\nhandshake=perhaps\n"); // not a flag: the start-up value
+    restart();
+    EXPECT_FALSE(action("mnuHandshake")->isChecked());
+}
+
 TEST_F(SettingsWindowTest, EveryFileDialogOpensInTheFolderOfItsLastFile)
 {
     start();

@@ -22,6 +22,10 @@ SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
     setObjectName(QStringLiteral("sendPanel"));
     m_bar = named(new QProgressBar, "sendProgress", QStringLiteral("Send progress"));
     m_time = label("lblSendTime", "");
+    m_handshake = label("lblHandshake", "");
+    m_handshake->hide();
+    explain(m_handshake, QStringLiteral("Pauses that waited the whole transmit delay because the "
+                                        "PIC sent no XON in time"));
     m_cancel = button("cmdCancelSend", "Cancel");
     explain(m_bar, QStringLiteral("How much of the send has reached the line, and the time left"));
     explain(m_cancel, QStringLiteral("Stop the send at once (Esc); nothing more of it goes out"));
@@ -29,6 +33,7 @@ SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar, 1);
     layout->addWidget(m_time);
+    layout->addWidget(m_handshake);
     layout->addWidget(m_cancel);
     hide();
 
@@ -48,6 +53,13 @@ SendProgress::SendProgress(piclink::Transmitter &transmitter, QWidget *parent)
                 m_onLine = onLine;
                 m_total = total;
             });
+    connect(&m_transmitter, &piclink::Transmitter::pausesCounted, this,
+            [this](const piclink::HandshakeCount &pauses) {
+                if (!pauses.fellBack())
+                    return;
+                m_handshake->setText(piclink::fallbackText(pauses));
+                m_handshake->show();
+            });
 }
 
 void SendProgress::setVisible(bool visible)
@@ -65,6 +77,8 @@ void SendProgress::started()
     m_bar->setRange(0, 1);
     m_bar->setValue(0);
     m_time->clear();
+    m_handshake->clear();
+    m_handshake->hide();
     show();
     m_cancel->setFocus(); // Esc and Space reach Cancel at once
     m_repaint.start();

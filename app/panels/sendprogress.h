@@ -11,7 +11,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// Shown while a send runs: how much has reached the line, the time left, and Cancel.
+// Shown while a send runs: how much has reached the line, the time left, whether pauses
+// of a send with the handshake fell back to the transmit delay, and Cancel.
 // It repaints on a slow timer of its own, so the send never waits for painting.
 class SendProgress : public QWidget
 {
@@ -38,5 +39,6 @@ private:
 
     QProgressBar *m_bar = nullptr;
     QLabel *m_time = nullptr;
+    QLabel *m_handshake = nullptr;
     QPushButton *m_cancel = nullptr;
 };

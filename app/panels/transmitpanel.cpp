@@ -15,6 +15,7 @@
 #include "link/transmitdelay.h"
 #include "link/transmitter.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -39,6 +40,14 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
     explainDisabled(m_send, kReformatFirst);
     explain(m_pasteAndSend, QStringLiteral("Send the clipboard's text to the PIC"));
     explainDisabled(m_pasteAndSend, QStringLiteral("Open the port first."));
+    m_handshake = new QAction(QStringLiteral("Handshake with the PIC"), this);
+    m_handshake->setObjectName(QStringLiteral("mnuHandshake"));
+    m_handshake->setCheckable(true);
+    m_handshake->setStatusTip(
+        QStringLiteral("Each pause of a send ends as soon as the PIC sends XON, at the latest "
+                       "after the transmit delay"));
+    connect(&m_transmitter, &piclink::Transmitter::busyChanged, m_handshake,
+            [this](bool busy) { m_handshake->setEnabled(!busy); });
     connect(m_transmitWindow, &TypingBox::typed, this, &TransmitPanel::characterTyped);
     connect(m_send, &QPushButton::clicked, this, &TransmitPanel::sendToLcdRequested);
     connect(m_pasteAndSend, &QPushButton::clicked, this, &TransmitPanel::pasteAndSendRequested);
@@ -115,9 +124,10 @@ void TransmitPanel::sendToLcd(const QString &sendText, const Pacing &pacing)
             warning && !m_host.confirm(m_transmitWindow->window(), *warning))
             return;
     }
-    const common::Status started = m_transmitter.start(
-        {sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs,
-         [this](const piclink::SendReport &report) { sendToLcdEnded(report); }});
+    const common::Status started =
+        m_transmitter.start({sendText, pacing.waitString, QStringLiteral(" "), pacing.delayMs,
+                             [this](const piclink::SendReport &report) { sendToLcdEnded(report); },
+                             m_handshake->isChecked()});
     if (!started.ok()) {
         refused(started);
         return;
@@ -147,7 +157,8 @@ void TransmitPanel::pasteAndSend(const std::function<QString()> &waitText,
     m_transmitWindow->setText(pasted);
     const common::Status started = m_transmitter.start(
         {common::trimBlanks(pasted), wait, QString(), [delay] { return delay; },
-         [this](const piclink::SendReport &report) { pasteAndSendEnded(report); }});
+         [this](const piclink::SendReport &report) { pasteAndSendEnded(report); },
+         m_handshake->isChecked()});
     if (!started.ok())
         refused(started);
 }

@@ -16,6 +16,7 @@ struct SendReport;
 } // namespace piclink
 class CommonDialog;
 class Host;
+class QAction;
 class QPushButton;
 class TypingBox;
 
@@ -33,6 +34,9 @@ public:
     TypingBox *transmitWindow() const { return m_transmitWindow; }
     QPushButton *sendButton() const { return m_send; }
     QPushButton *pasteButton() const { return m_pasteAndSend; }
+    // "Handshake with the PIC": ticked, each send's pauses end at the PIC's XON (or at
+    // the transmit delay); the choice of the next send, locked while one runs.
+    QAction *handshakeAction() const { return m_handshake; }
 
     // Whether "Send to LCD" may be pressed (while no send runs): Reformat allows it,
     // the EEPROM display mode forbids it, the end of every send allows it again.
@@ -77,4 +81,5 @@ private:
 
     TypingBox *m_transmitWindow = nullptr;
     QPushButton *m_send = nullptr, *m_pasteAndSend = nullptr;
+    QAction *m_handshake = nullptr;
 };

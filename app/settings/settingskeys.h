@@ -22,6 +22,8 @@ inline constexpr const char *kImportThreshold = "import/threshold";
 inline constexpr const char *kImportAuto = "import/autoThreshold";
 inline constexpr const char *kImportDither = "import/dither";
 inline constexpr const char *kImportInvert = "import/invert";
+// "Handshake with the PIC": a choice for the firmware the user has, not for one run.
+inline constexpr const char *kHandshake = "link/handshake";
 // The folder each file dialog's caller chose its last file in.
 inline constexpr const char *kLoadFolder = "folders/load";
 inline constexpr const char *kSaveFolder = "folders/save";

@@ -1,5 +1,7 @@
 #include "virtualpic.h"
 
+#include <algorithm>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,6 +14,37 @@ VirtualPic::~VirtualPic()
         m_thread.join();
 }
 
+void VirtualPic::answerXon(std::chrono::milliseconds after, const QByteArray &expected,
+                           char waitChar, std::function<bool(int point)> answers)
+{
+    m_xon.after = after;
+    m_xon.answers = std::move(answers);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        if (expected[i] == waitChar && i > 0)
+            m_xon.points.push_back(std::size_t(i));
+    m_xon.points.push_back(std::size_t(expected.size()));
+}
+
+std::vector<PtyPair::Clock::time_point> VirtualPic::xonTimes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_xonTimes;
+}
+
+void VirtualPic::sendDueXons(PtyPair::Clock::time_point now)
+{
+    while (!m_xon.due.empty() && m_xon.due.front() <= now) {
+        m_xon.due.erase(m_xon.due.begin());
+        const char xon = 0x11;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_xonTimes.push_back(PtyPair::Clock::now());
+        }
+        if (::write(m_fd, &xon, 1) != 1)
+            return;
+    }
+}
+
 void VirtualPic::start()
 {
     m_thread = std::thread([this] { run(); });
@@ -19,18 +52,34 @@ void VirtualPic::start()
 
 void VirtualPic::run()
 {
+    std::size_t count = 0;
     while (!m_stop) {
+        sendDueXons(PtyPair::Clock::now());
+        int waitMs = 5;
+        if (!m_xon.due.empty()) {
+            const auto left = m_xon.due.front() - PtyPair::Clock::now();
+            waitMs = int(std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0, 5));
+        }
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN))
+        if (::poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLIN))
             continue;
         char buffer[4096];
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n <= 0)
             continue;
         const auto now = PtyPair::Clock::now();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (ssize_t i = 0; i < n; ++i)
-            m_bytes.push_back({buffer[i], now});
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (ssize_t i = 0; i < n; ++i)
+                m_bytes.push_back({buffer[i], now});
+        }
+        count += std::size_t(n);
+        for (; m_xon.nextPoint < m_xon.points.size() && count >= m_xon.points[m_xon.nextPoint];
+             ++m_xon.nextPoint) {
+            if (!m_xon.answers || m_xon.answers(int(m_xon.nextPoint)))
+                m_xon.due.push_back(now + m_xon.after);
+        }
     }
 }
 

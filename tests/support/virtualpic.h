@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,15 @@ class VirtualPic
 public:
     explicit VirtualPic(int masterFd);
     ~VirtualPic();
+
+    // Makes it answer as the firmware with the handshake does: an XON `after` the text it
+    // is told to expect has come in up to each of its wait characters, and up to its end
+    // (before the closing space). `answers(k)` says whether the k-th such point (from 0)
+    // gets one. Before start().
+    void answerXon(std::chrono::milliseconds after, const QByteArray &expected, char waitChar,
+                   std::function<bool(int point)> answers = {});
+    // When each XON went out, in order.
+    std::vector<PtyPair::Clock::time_point> xonTimes() const;
 
     void start();
     // Stops once nothing has arrived for `quiet`.
@@ -48,6 +58,18 @@ public:
 
 private:
     void run();
+    void sendDueXons(PtyPair::Clock::time_point now);
+
+    struct XonAnswers
+    {
+        std::chrono::milliseconds after{0};
+        std::vector<std::size_t> points; // received counts that earn an XON
+        std::function<bool(int)> answers;
+        std::size_t nextPoint = 0;
+        std::vector<PtyPair::Clock::time_point> due;
+    };
+    XonAnswers m_xon; // the reader thread's own
+    std::vector<PtyPair::Clock::time_point> m_xonTimes;
 
     int m_fd;
     std::thread m_thread;

@@ -39,19 +39,21 @@ QList<QByteArray> chunksOf(const uint8_t *data, size_t size)
     return chunks;
 }
 
-// One read: LFs gone, each CR followed by one LF, nothing else changed.
+// One read: LFs and the PIC's XON (0x11) and XOFF (0x13) gone, each CR followed by one
+// LF, nothing else changed.
 void checkRead(const QString &raw, const QString &shown)
 {
     QString expected;
     for (const QChar c : raw) {
-        if (c == u'\n')
+        if (c == u'\n' || c == QChar(0x11) || c == QChar(0x13))
             continue;
         expected += c;
         if (c == u'\r')
             expected += u'\n';
     }
     expectPromise(shown == expected, kTarget,
-                  "a read shows its text with every LF dropped and every CR followed by an LF");
+                  "a read shows its text with every LF, XON and XOFF dropped and every CR "
+                  "followed by an LF");
 }
 
 // `received` is everything the rules produced so far; `window` what the window shows.
@@ -137,5 +139,7 @@ QList<QByteArray> seedsReceiveText()
         char(60) + chunk(line) + chunk(line.left(99)) + chunk("\n"),
         char(120) + chunk(line.left(37)) + chunk("\r") + chunk("\n" + line.left(40)),
         char(255) + chunk(QByteArray(200, '\r')) + chunk(QByteArray(3, 'x')),
+        // The handshake's XON after every chunk, between and inside the answers.
+        char(40) + chunk("\x11\x11OK\r\x11") + chunk("\n\x13READY\x11\r\n"),
     };
 }

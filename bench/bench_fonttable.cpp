@@ -9,12 +9,12 @@
 namespace {
 
 // Terminus 16 (a bitmap font, from fonts-terminus-otb) and DejaVu Sans 16 (outlines).
-convert::TableFont fontOf(const benchmark::State &state)
+fonts::TableFont fontOf(const benchmark::State &state)
 {
     const QString name =
         state.range(0) ? QStringLiteral("DejaVu Sans")
                        : QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
-    return convert::fontNamed(name, 16).value();
+    return fonts::fontNamed(name, 16).value();
 }
 
 convert::FontTableOptions optionsOf(const benchmark::State &state)
@@ -39,7 +39,7 @@ void args(benchmark::internal::Benchmark *b)
 
 void BM_FontTable95Glyphs(benchmark::State &state)
 {
-    const convert::TableFont font = fontOf(state);
+    const fonts::TableFont font = fontOf(state);
     const convert::FontTableOptions options = optionsOf(state);
     for (auto _ : state) {
         convert::FontTable table = convert::makeFontTable(font, options);
@@ -50,7 +50,7 @@ BENCHMARK(BM_FontTable95Glyphs)->Apply(args);
 
 void BM_DrawGlyphs95(benchmark::State &state)
 {
-    const convert::TableFont font = fontOf(state);
+    const fonts::TableFont font = fontOf(state);
     const convert::FontTableOptions options = optionsOf(state);
     for (auto _ : state) {
         convert::GlyphSet glyphs = convert::drawGlyphs(font, options);

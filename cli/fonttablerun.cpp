@@ -1,7 +1,7 @@
 #include "fonttablerun.h"
 
 #include "batch.h"
-#include "convert/fontload.h"
+#include "fonts/fontload.h"
 #include "options.h"
 #include "outputs.h"
 
@@ -32,8 +32,7 @@ int usageError(const QString &reason)
 
 // Why the table must not be written to `target`: it is the font file (the same device
 // and inode, also through a link) or, for an installed font, the file holding its face.
-QString outputOverFont(const QString &target, const FontTableRun &run,
-                       const convert::TableFont &font)
+QString outputOverFont(const QString &target, const FontTableRun &run, const fonts::TableFont &font)
 {
     if (!font.file.isEmpty()) {
         if (pictureAt(target, {font.file}).isEmpty())
@@ -42,7 +41,7 @@ QString outputOverFont(const QString &target, const FontTableRun &run,
                    ? QStringLiteral("%1 is the font file").arg(target)
                    : QStringLiteral("%1 is the same file as the font %2").arg(target, run.font);
     }
-    if (!convert::fileHoldsFont(target, font))
+    if (!fonts::fileHoldsFont(target, font))
         return QString();
     return QStringLiteral("%1 holds the font %2").arg(target, run.font);
 }
@@ -51,7 +50,7 @@ QString outputOverFont(const QString &target, const FontTableRun &run,
 
 int writeFontTable(const FontTableRun &run, const QString &output)
 {
-    const common::Result<convert::TableFont> font = convert::fontNamed(run.font, run.pixelSize);
+    const common::Result<fonts::TableFont> font = fonts::fontNamed(run.font, run.pixelSize);
     if (!font.ok()) {
         printLine(stderr,
                   QStringLiteral("tavrel-convert: --font %1: %2").arg(run.font, font.error()));

@@ -4,7 +4,7 @@
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
 #include "convert/fontcharacters.h"
-#include "convert/fontload.h"
+#include "fonts/fontload.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
@@ -101,6 +101,39 @@ std::optional<int> wholeNumber(const QString &text, int low, int high)
     return v;
 }
 
+// A whole number within [low, high] with an optional sign in front: -100, +5, 0.
+std::optional<int> signedWholeNumber(const QString &text, int low, int high)
+{
+    const bool negative = text.startsWith(u'-');
+    const bool signedText = negative || text.startsWith(u'+');
+    const std::optional<int> size = wholeNumber(signedText ? text.mid(1) : text, 0, 1'000'000);
+    if (!size)
+        return std::nullopt;
+    const int v = negative ? -*size : *size;
+    if (v < low || v > high)
+        return std::nullopt;
+    return v;
+}
+
+// A number in plain decimal digits with at most one point: 0.25, .25, 1, 10.
+std::optional<double> plainDecimal(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 12)
+        return std::nullopt;
+    int points = 0;
+    for (const QChar c : text) {
+        if (c == u'.')
+            ++points;
+        else if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || points > 1)
+        return std::nullopt;
+    return v;
+}
+
 [[noreturn]] void refuse(const QString &option, const QString &why)
 {
     throw UsageError(QStringLiteral("--%1: %2").arg(option, why));
@@ -130,18 +163,8 @@ QPointF cropPosition(const QString &value)
 {
     const QStringList parts = value.split(u',');
     const auto fraction = [](const QString &text) -> std::optional<double> {
-        if (text.isEmpty() || text.size() > 12)
-            return std::nullopt;
-        int points = 0;
-        for (const QChar c : text) {
-            if (c == u'.')
-                ++points;
-            else if (c < u'0' || c > u'9')
-                return std::nullopt;
-        }
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok || points > 1 || v > 1)
+        const std::optional<double> v = plainDecimal(text);
+        if (!v || *v > 1)
             return std::nullopt;
         return v;
     };
@@ -223,6 +246,29 @@ struct Parser
                          QLatin1String(picture::choiceOf(picture::OneBitOptions().dither).name))),
         "kind"};
     QCommandLineOption invert{"invert", "Swap black and white."};
+    QCommandLineOption brightness{
+        "brightness",
+        QStringLiteral("Make the picture's light brighter, up to %1 (all white), or darker, "
+                       "down to %2 (all black), before the threshold or the dither (default 0).")
+            .arg(picture::kMaxBrightness)
+            .arg(picture::kMinBrightness),
+        "N"};
+    QCommandLineOption contrast{
+        "contrast",
+        QStringLiteral("Spread the picture's light from its middle, up to %1 (black or "
+                       "white), or draw it together, down to %2 (all the middle grey), before "
+                       "the threshold or the dither (default 0).")
+            .arg(picture::kMaxContrast)
+            .arg(picture::kMinContrast),
+        "N"};
+    QCommandLineOption gamma{
+        "gamma",
+        QStringLiteral("Raise the picture's light to the power 1/G, %1-%2: above 1 the middle "
+                       "tones lighter, below 1 darker, before the threshold or the dither "
+                       "(default 1).")
+            .arg(picture::kMinGamma)
+            .arg(picture::kMaxGamma),
+        "G"};
     QCommandLineOption tone{
         "tone",
         QStringLiteral("The black a dither gives a grey: light (as much as its light, true "
@@ -326,7 +372,7 @@ struct Parser
         "font-size",
         QStringLiteral("With --font: its size in pixels, 1-%1; a bitmap font without it is "
                        "drawn at its nearest size, which names the table.")
-            .arg(convert::kMaxFontPixels),
+            .arg(fonts::kMaxFontPixels),
         "PX"};
     QCommandLineOption chars{"chars",
                              "With --font: the characters, codes and ranges of codes, "
@@ -359,11 +405,11 @@ struct Parser
                            "graphic LCD driven by a PIC, as source text or as the paced PIC "
                            "text, and sends that to the PIC over a serial port."));
         p.addOptions({help, version});
-        p.addOptions({size,      matrix,        fit,     rotate,  flip,   cropAt,
-                      threshold, dither,        tone,    invert,  format, delimiter,
-                      header,    footer,        preset,  perLine, pic,    buffer,
-                      picDelay,  wait,          eeprom,  send,    baud,   xmitDelay,
-                      handshake, displayEeprom, verbose, output,  jobs});
+        p.addOptions({size,          matrix,  fit,    rotate,     flip,     cropAt,    threshold,
+                      dither,        tone,    invert, brightness, contrast, gamma,     format,
+                      delimiter,     header,  footer, preset,     perLine,  pic,       buffer,
+                      picDelay,      wait,    eeprom, send,       baud,     xmitDelay, handshake,
+                      displayEeprom, verbose, output, jobs});
         p.addOptions({timeLimit, memoryLimit});
         fixedWidth.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOptions(
@@ -373,6 +419,37 @@ struct Parser
                                 QStringLiteral("PICTURE..."));
     }
 };
+
+// --brightness, --contrast and --gamma, each within its range.
+void readLightOptions(const Parser &in, picture::LightAdjustment &light)
+{
+    const QCommandLineParser &p = in.p;
+    const auto level = [&](const QCommandLineOption &option, int low, int high) {
+        const QString v = p.value(option);
+        const std::optional<int> n = signedWholeNumber(v, low, high);
+        if (!n)
+            refuse(option.names().constFirst(),
+                   QStringLiteral("\"%1\" is not a whole number from %2 to %3")
+                       .arg(v)
+                       .arg(low)
+                       .arg(high));
+        return *n;
+    };
+    if (p.isSet(in.brightness))
+        light.brightness = level(in.brightness, picture::kMinBrightness, picture::kMaxBrightness);
+    if (p.isSet(in.contrast))
+        light.contrast = level(in.contrast, picture::kMinContrast, picture::kMaxContrast);
+    if (p.isSet(in.gamma)) {
+        const QString v = p.value(in.gamma);
+        const std::optional<double> g = plainDecimal(v);
+        if (!g || *g < picture::kMinGamma || *g > picture::kMaxGamma)
+            refuse(QStringLiteral("gamma"), QStringLiteral("\"%1\" is not a number from %2 to %3")
+                                                .arg(v)
+                                                .arg(picture::kMinGamma)
+                                                .arg(picture::kMaxGamma));
+        light.gamma = *g;
+    }
+}
 
 void readPictureOptions(const Parser &in, ConvertSettings &c)
 {
@@ -394,8 +471,9 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
             chosen(QStringLiteral("matrix"), p.value(in.matrix), kMatrixChoices).horizontal;
 
     c.importAlways = false;
-    for (const QCommandLineOption *o : {&in.fit, &in.rotate, &in.flip, &in.cropAt, &in.threshold,
-                                        &in.dither, &in.tone, &in.invert})
+    for (const QCommandLineOption *o :
+         {&in.fit, &in.rotate, &in.flip, &in.cropAt, &in.threshold, &in.dither, &in.tone,
+          &in.invert, &in.brightness, &in.contrast, &in.gamma})
         c.importAlways = c.importAlways || p.isSet(*o);
     c.import.fit = picture::ImportOptions().fit;
     if (p.isSet(in.fit))
@@ -442,6 +520,7 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
         }
     }
     c.import.oneBit.invert = p.isSet(in.invert);
+    readLightOptions(in, c.import.oneBit.light);
 }
 
 void readTextOptions(const Parser &in, ConvertSettings &c)
@@ -572,12 +651,14 @@ void refuseIdleOptions(const Parser &in, const Options &o)
         return givenOptions(p, options);
     };
     if (o.displayEeprom) {
-        refuseIdle(given({&in.fit,    &in.rotate,   &in.flip,      &in.cropAt,     &in.threshold,
-                          &in.dither, &in.tone,     &in.invert,    &in.format,     &in.delimiter,
-                          &in.header, &in.footer,   &in.preset,    &in.perLine,    &in.pic,
-                          &in.buffer, &in.picDelay, &in.wait,      &in.xmitDelay,  &in.handshake,
-                          &in.output, &in.jobs,     &in.timeLimit, &in.memoryLimit}),
-                   QStringLiteral("with --display-eeprom"));
+        refuseIdle(
+            given({&in.fit,       &in.rotate,     &in.flip,      &in.cropAt,     &in.threshold,
+                   &in.dither,    &in.tone,       &in.invert,    &in.brightness, &in.contrast,
+                   &in.gamma,     &in.format,     &in.delimiter, &in.header,     &in.footer,
+                   &in.preset,    &in.perLine,    &in.pic,       &in.buffer,     &in.picDelay,
+                   &in.wait,      &in.xmitDelay,  &in.handshake, &in.output,     &in.jobs,
+                   &in.timeLimit, &in.memoryLimit}),
+            QStringLiteral("with --display-eeprom"));
         return;
     }
     if (!o.convert.pic)
@@ -687,14 +768,14 @@ void readFontOptions(const Parser &in, Options &o)
                    QStringLiteral("without --font"));
         return;
     }
-    refuseIdle(
-        givenOptions(p, {&in.size,      &in.fit,        &in.rotate,        &in.flip,    &in.cropAt,
-                         &in.threshold, &in.dither,     &in.tone,          &in.invert,  &in.format,
-                         &in.delimiter, &in.header,     &in.footer,        &in.pic,     &in.buffer,
-                         &in.picDelay,  &in.wait,       &in.eeprom,        &in.send,    &in.baud,
-                         &in.xmitDelay, &in.handshake,  &in.displayEeprom, &in.verbose, &in.jobs,
-                         &in.timeLimit, &in.memoryLimit}),
-        QStringLiteral("with --font"));
+    refuseIdle(givenOptions(
+                   p, {&in.size,          &in.fit,     &in.rotate, &in.flip,      &in.cropAt,
+                       &in.threshold,     &in.dither,  &in.tone,   &in.invert,    &in.brightness,
+                       &in.contrast,      &in.gamma,   &in.format, &in.delimiter, &in.header,
+                       &in.footer,        &in.pic,     &in.buffer, &in.picDelay,  &in.wait,
+                       &in.eeprom,        &in.send,    &in.baud,   &in.xmitDelay, &in.handshake,
+                       &in.displayEeprom, &in.verbose, &in.jobs,   &in.timeLimit, &in.memoryLimit}),
+               QStringLiteral("with --font"));
     if (!p.positionalArguments().isEmpty())
         refuse(QStringLiteral("font"), QStringLiteral("makes a font table and takes no picture"));
     run.font = p.value(in.font);
@@ -702,7 +783,7 @@ void readFontOptions(const Parser &in, Options &o)
         refuse(QStringLiteral("font"), QStringLiteral("the font's name is empty"));
     if (!p.isSet(in.fontSize))
         refuse(QStringLiteral("font"), QStringLiteral("needs --font-size PX"));
-    run.pixelSize = numberOption(in, in.fontSize, 1, convert::kMaxFontPixels, "a size in pixels");
+    run.pixelSize = numberOption(in, in.fontSize, 1, fonts::kMaxFontPixels, "a size in pixels");
 
     convert::FontTableOptions &t = run.table;
     if (p.isSet(in.chars) && p.isSet(in.charsOf))

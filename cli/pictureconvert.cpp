@@ -73,6 +73,12 @@ QString importRoad(const picture::ImportOptions &options, const picture::ImportR
                     .arg(QLatin1String(picture::choiceOf(options.oneBit.tone).name));
     if (options.oneBit.invert)
         road += QStringLiteral(", inverted");
+    const picture::LightAdjustment &light = options.oneBit.light;
+    if (!light.isNeutral())
+        road += QStringLiteral(", brightness %1, contrast %2, gamma %3")
+                    .arg(light.brightness)
+                    .arg(light.contrast)
+                    .arg(light.gamma);
     if (imported.frameCount > 1)
         road += QStringLiteral("; the first of %1 frames").arg(imported.frameCount);
     return road;

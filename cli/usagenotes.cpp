@@ -12,7 +12,8 @@ Pictures:
   BMP, GIF, PBM/PGM/PPM, SVG, WebP, TIFF) is imported as the window's Import
   Picture imports it: turned by its orientation tag, then by --rotate (clockwise)
   and --flip, laid onto the LCD by --fit (and --crop-at for fill), scaled in
-  linear light, and made one-bit by --threshold, --dither, --tone and --invert.
+  linear light, its light set by --brightness, --contrast and --gamma, and made
+  one-bit by --threshold, --dither, --tone and --invert.
   Of an animated GIF the first frame is taken. Giving any of these options
   imports such a BMP too.
   --threshold auto (the default) is the best split of the picture's greys without

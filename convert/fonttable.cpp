@@ -342,12 +342,12 @@ int glyphBytes(int width, int height, bool horizontal)
     return horizontal ? (width + 7) / 8 * height : width * ((height + 7) / 8);
 }
 
-QString defaultTableName(const TableFont &font)
+QString defaultTableName(const fonts::TableFont &font)
 {
     return cIdentifier(QStringLiteral("%1_%2").arg(font.family).arg(font.pixelSize).toLower());
 }
 
-common::Status checkGlyphBox(const TableFont &font, const FontTableOptions &options)
+common::Status checkGlyphBox(const fonts::TableFont &font, const FontTableOptions &options)
 {
     if (!font.raw.isValid())
         return common::Status::failure(QStringLiteral("no font"));
@@ -369,7 +369,7 @@ common::Status checkGlyphBox(const TableFont &font, const FontTableOptions &opti
     return common::Status::success();
 }
 
-GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options)
+GlyphSet drawGlyphs(const fonts::TableFont &font, const FontTableOptions &options)
 {
     GlyphSet set;
     set.fontName = font.description();
@@ -520,7 +520,7 @@ FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options)
     return table;
 }
 
-FontTable makeFontTable(const TableFont &font, const FontTableOptions &options)
+FontTable makeFontTable(const fonts::TableFont &font, const FontTableOptions &options)
 {
     return fontTableOf(drawGlyphs(font, options), options);
 }

@@ -3,8 +3,8 @@
 #include "common/status.h"
 
 #include "convert/fontcharacters.h"
-#include "convert/fontload.h"
 #include "convert/sourcetext.h"
+#include "fonts/fontload.h"
 
 #include <QImage>
 #include <QList>
@@ -59,12 +59,12 @@ struct GlyphSet
 
 // Why the options' glyph height and baseline do not fit the font (the baseline below the
 // glyph), or success.
-common::Status checkGlyphBox(const TableFont &font, const FontTableOptions &options);
+common::Status checkGlyphBox(const fonts::TableFont &font, const FontTableOptions &options);
 
 // Draws every character of the options with the font's own glyphs (never another
 // font's), each at its origin on the baseline, without anti-aliasing; a pixel is black
 // when its grey is below the middle.
-GlyphSet drawGlyphs(const TableFont &font, const FontTableOptions &options);
+GlyphSet drawGlyphs(const fonts::TableFont &font, const FontTableOptions &options);
 
 // Bytes one glyph takes: vertical, its columns times its pages of 8 rows; horizontal,
 // its rows times its bytes of 8 columns.
@@ -91,10 +91,10 @@ struct FontTable
 FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options);
 
 // drawGlyphs() and fontTableOf() in one: what the window and tavrel-convert write.
-FontTable makeFontTable(const TableFont &font, const FontTableOptions &options);
+FontTable makeFontTable(const fonts::TableFont &font, const FontTableOptions &options);
 
 // "terminus_16": the family and size as a C identifier in lower case.
-QString defaultTableName(const TableFont &font);
+QString defaultTableName(const fonts::TableFont &font);
 
 // A line of text as the LCD shows it set in the table's glyphs, side by side from the
 // left; characters the table lacks are left out and listed.

@@ -45,6 +45,7 @@ GreyPicture placeOnLcd(const LightPicture &fitted, QSize lcd, const Placement &p
     if (lcd.isEmpty())
         return grey;
     grey.size = lcd;
+    grey.shrink = fitted.shrink;
     grey.levels.assign(std::size_t(lcd.width()) * lcd.height(), 255);
     if (fitted.size.isEmpty())
         return grey;

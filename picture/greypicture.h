@@ -19,6 +19,7 @@ struct GreyPicture
     QSize size;
     QRect covered;                    // the LCD pixels the picture covers; the rest is white
     std::vector<std::uint8_t> levels; // size.width() * size.height() entries
+    double shrink = 1;                // see LightPicture::shrink
 
     std::uint8_t level(int x, int y) const { return levels[std::size_t(y) * size.width() + x]; }
 };

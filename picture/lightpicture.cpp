@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace picture {
 
@@ -170,6 +172,38 @@ private:
     int m_bandTop = 0;
 };
 
+// Runs work(first, end) over the rows [0, rows) in bands: on the calling thread alone for
+// a small picture, else on up to kMaxBandThreads threads of which the calling thread is
+// one. A thread the system refuses (under a memory limit) leaves its band to the
+// calling thread, so the work is always done.
+template <class Work> void inBands(int rows, qint64 pixels, const Work &work)
+{
+    constexpr qint64 kPixelsPerThread = 1'000'000;
+    constexpr int kMaxBandThreads = 4;
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = int(std::clamp<qint64>(pixels / kPixelsPerThread, 1,
+                                               std::min({kMaxBandThreads, hardware, rows})));
+    if (threads == 1) {
+        work(0, rows);
+        return;
+    }
+    const auto bandStart = [&](int band) { return int(qint64(rows) * band / threads); };
+    std::vector<std::thread> helpers;
+    std::vector<int> leftOver;
+    for (int band = 1; band < threads; ++band) {
+        try {
+            helpers.emplace_back(work, bandStart(band), bandStart(band + 1));
+        } catch (const std::system_error &) {
+            leftOver.push_back(band);
+        }
+    }
+    work(0, bandStart(1));
+    for (const int band : leftOver)
+        work(bandStart(band), bandStart(band + 1));
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
 } // namespace
 
 LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
@@ -179,6 +213,8 @@ LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
     if (part.isEmpty() || size.isEmpty())
         return out;
     out.size = size;
+    out.shrink =
+        std::max({1.0, double(part.width()) / size.width(), double(part.height()) / size.height()});
     const int fromW = part.width();
     const int fromH = part.height();
     const int toW = size.width();
@@ -188,30 +224,35 @@ LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
     // Across first, row by row: the rows at the new width, still of the source's height.
     // The source pixels a new pixel covers whole are summed as whole numbers: the sum
     // then waits on one addition per pixel, not on a multiplication and an addition.
+    // Each band of rows is independent of the others: a large picture's bands are shared
+    // out to a few threads.
     std::vector<float> narrowed(std::size_t(toW) * std::size_t(fromH));
-    std::vector<std::uint32_t> luma(static_cast<std::size_t>(fromW));
-    SrgbRows rows(picture, part);
-    for (int y = 0; y < fromH; ++y) {
-        lumaOfRow(rows.row(y), fromW, luma.data());
-        float *target = &narrowed[std::size_t(y) * toW];
-        if (fromW == toW) {
-            std::copy(luma.begin(), luma.end(), target);
-            continue;
-        }
-        for (int i = 0; i < toW; ++i) {
-            const std::uint32_t *in = &luma[std::size_t(across.first[std::size_t(i)])];
-            const float *w = &across.weights[std::size_t(across.offset[std::size_t(i)])];
-            const int count = across.count[std::size_t(i)];
-            float sum = w[0] * float(in[0]);
-            if (count > 1) {
-                std::uint64_t whole = 0;
-                for (int k = 1; k < count - 1; ++k)
-                    whole += in[k];
-                sum += w[count - 1] * float(in[count - 1]) + across.inner * float(whole);
+    const auto narrowRows = [&](int firstRow, int endRow) {
+        std::vector<std::uint32_t> luma(static_cast<std::size_t>(fromW));
+        SrgbRows rows(picture, part.adjusted(0, firstRow, 0, 0));
+        for (int y = firstRow; y < endRow; ++y) {
+            lumaOfRow(rows.row(y - firstRow), fromW, luma.data());
+            float *target = &narrowed[std::size_t(y) * toW];
+            if (fromW == toW) {
+                std::copy(luma.begin(), luma.end(), target);
+                continue;
             }
-            target[i] = sum;
+            for (int i = 0; i < toW; ++i) {
+                const std::uint32_t *in = &luma[std::size_t(across.first[std::size_t(i)])];
+                const float *w = &across.weights[std::size_t(across.offset[std::size_t(i)])];
+                const int count = across.count[std::size_t(i)];
+                float sum = w[0] * float(in[0]);
+                if (count > 1) {
+                    std::uint64_t whole = 0;
+                    for (int k = 1; k < count - 1; ++k)
+                        whole += in[k];
+                    sum += w[count - 1] * float(in[count - 1]) + across.inner * float(whole);
+                }
+                target[i] = sum;
+            }
         }
-    }
+    };
+    inBands(fromH, qint64(fromW) * fromH, narrowRows);
 
     // Then down, a whole new row at a time.
     out.light.resize(std::size_t(toW) * std::size_t(size.height()));
@@ -240,6 +281,7 @@ LightPicture oriented(const LightPicture &picture, Orientation orientation)
         return picture;
     LightPicture out;
     out.size = orientedSize(picture.size, orientation);
+    out.shrink = picture.shrink;
     out.light.resize(picture.light.size());
     for (int y = 0; y < out.size.height(); ++y) {
         std::uint16_t *target = &out.light[std::size_t(y) * out.size.width()];

@@ -17,6 +17,8 @@ struct LightPicture
 {
     QSize size;
     std::vector<std::uint16_t> light; // size.width() * size.height() entries
+    // Picture pixels per pixel along the side shrunk the most; 1 for a picture not shrunk.
+    double shrink = 1;
 
     std::uint16_t at(int x, int y) const { return light[std::size_t(y) * size.width() + x]; }
 };

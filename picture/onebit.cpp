@@ -222,7 +222,75 @@ void ordered(const GreyPicture &grey, const std::array<float, 256> &tone, Ink in
     }
 }
 
+// How many of the pixels the picture covers (all when it says none) have each level.
+using Histogram = std::array<std::int64_t, 256>;
+Histogram histogramOf(const GreyPicture &grey)
+{
+    Histogram histogram{};
+    const QRect whole(QPoint(0, 0), grey.size);
+    const QRect area = grey.covered.isEmpty() ? whole : grey.covered & whole;
+    if (grey.levels.size() == std::size_t(grey.size.width()) * grey.size.height()) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const std::uint8_t *row = &grey.levels[std::size_t(y) * grey.size.width()];
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++histogram[row[x]];
+        }
+    }
+    return histogram;
+}
+
+// The first level from the dark end (or the light end) by which more than `share` of the
+// pixels have been counted.
+int levelPast(const Histogram &histogram, std::int64_t total, double share, bool fromDark)
+{
+    std::int64_t counted = 0;
+    for (int i = 0; i < 256; ++i) {
+        const int level = fromDark ? i : 255 - i;
+        counted += histogram[std::size_t(level)];
+        if (double(counted) > share * double(total))
+            return level;
+    }
+    return fromDark ? 255 : 0;
+}
+
 } // namespace
+
+int autoThreshold(const GreyPicture &grey)
+{
+    const int otsu = otsuThreshold(grey);
+    if (grey.shrink <= kLineArtShrink)
+        return otsu;
+    const Histogram histogram = histogramOf(grey);
+    std::int64_t total = 0;
+    for (std::int64_t n : histogram)
+        total += n;
+    // The ground: the level that, with the two on either side, most pixels have.
+    int ground = 0;
+    std::int64_t groundCount = -1;
+    for (int level = 0; level < 256; ++level) {
+        std::int64_t near = 0;
+        for (int k = std::max(0, level - 2); k <= std::min(255, level + 2); ++k)
+            near += histogram[std::size_t(k)];
+        if (near > groundCount) {
+            ground = level;
+            groundCount = near;
+        }
+    }
+    if (total == 0 || 2 * groundCount < total)
+        return otsu;
+    const bool lightGround = ground >= otsu;
+    constexpr double kNoise = 0.005;
+    const int ink = levelPast(histogram, total, kNoise, lightGround);
+    const float groundLight = srgb::linearFloat()[std::size_t(ground)];
+    const float inkLight = srgb::linearFloat()[std::size_t(ink)];
+    if (std::abs(groundLight - inkLight) < 0.1f)
+        return otsu; // no ink to speak of
+    const double light = groundLight + kInkShare * (inkLight - groundLight);
+    // Black below the threshold: on a light ground every level up to that of the ink's
+    // share, on a dark ground every level below it.
+    const int level = srgb::levelOfLinear16()[std::size_t(std::lround(light * 65535.0))];
+    return lightGround ? level + 1 : level;
+}
 
 Tone toneScaleOf(Dither dither, Tone chosen)
 {
@@ -236,16 +304,7 @@ bool followsTone(Dither dither)
 
 int otsuThreshold(const GreyPicture &grey)
 {
-    std::array<std::int64_t, 256> histogram{};
-    const QRect whole(QPoint(0, 0), grey.size);
-    const QRect area = grey.covered.isEmpty() ? whole : grey.covered & whole;
-    if (grey.levels.size() == std::size_t(grey.size.width()) * grey.size.height()) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const std::uint8_t *row = &grey.levels[std::size_t(y) * grey.size.width()];
-            for (int x = area.left(); x <= area.right(); ++x)
-                ++histogram[row[x]];
-        }
-    }
+    const Histogram histogram = histogramOf(grey);
     std::int64_t count = 0;
     for (std::int64_t n : histogram)
         count += n;
@@ -285,6 +344,11 @@ QImage toOneBit(const GreyPicture &grey, const OneBitOptions &options)
     if (grey.size.isEmpty() ||
         grey.levels.size() != std::size_t(grey.size.width()) * grey.size.height())
         return {};
+    if (!options.light.isNeutral()) {
+        OneBitOptions rest = options;
+        rest.light = {};
+        return toOneBit(adjusted(grey, options.light), rest);
+    }
     QImage image(grey.size, QImage::Format_RGB32);
     // Format_RGB32 rows are width * 4 bytes with no padding.
     auto *out = reinterpret_cast<QRgb *>(image.bits());

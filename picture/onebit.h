@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/greypicture.h"
+#include "picture/lightadjust.h"
 
 #include <QImage>
 
@@ -33,6 +34,19 @@ enum class Tone
 // gives 128.
 int otsuThreshold(const GreyPicture &grey);
 
+// The Auto threshold of a hard threshold: otsuThreshold(), except for line art shrunk,
+// a drawing or text of one ink on a plain ground (the most common level, give or take
+// two, holds at least half the pixels the picture covers) that was shrunk by more than
+// kLineArtShrink. Shrinking in light turns its thin lines into greys as light as the
+// share of ink they cover (a 1-pixel line at 2:1 covers a quarter to a half of a pixel),
+// and a split of the histogram drops the lightest of them. So there a pixel takes the
+// ink once it covers kInkShare of it: the threshold lies at that share of the way from
+// the ground's light to the ink's (the darkest or, on a dark ground, the lightest
+// level of the picture, leaving aside the last half per cent as noise).
+inline constexpr double kLineArtShrink = 1.25;
+inline constexpr double kInkShare = 0.2;
+int autoThreshold(const GreyPicture &grey);
+
 struct OneBitOptions
 {
     // Dither::None: a pixel is black when its grey level is below the threshold, so 0
@@ -47,6 +61,8 @@ struct OneBitOptions
     Dither dither = Dither::None;
     bool invert = false; // swaps black and white in the result
     Tone tone = Tone::Light;
+    // Applied to the grey levels before anything else (see adjusted()).
+    LightAdjustment light{};
 };
 
 // The tone scale a dither works in for the chosen tone. Floyd-Steinberg and the ordered

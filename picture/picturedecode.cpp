@@ -45,11 +45,12 @@ QString tooLargeText(const QString &what, QSize size)
 
 // Asks the reader to decode smaller where that saves work and costs no quality. The rest
 // of the shrink is done in linear light (fitLight()), which the decoders do not do: they
-// average gamma-encoded values, which darkens fine detail. A JPEG is decoded at half its
-// size when that is still at least the size the placement needs: within 2 x 2 pixels a
-// photo holds little contrast, and the half-size decode takes about half the time (an
-// eighth, as far as the decoder could go, would average 8 x 8 blocks). An SVG is drawn
-// at the size it is shown. Every other picture is decoded whole.
+// average gamma-encoded values, which darkens fine detail. Only a JPEG larger than
+// kMaxWholeJpegPixels is decoded at half its size, when that is still at least the size
+// the placement needs: it saves a third of a time that has grown long, and within 2 x 2
+// pixels of so large a photo there is little contrast (an eighth, as far as the decoder
+// could go, would average 8 x 8 blocks). An SVG is drawn at the size it is shown. Every
+// other picture is decoded whole.
 void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
 {
     if (placement.fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
@@ -70,8 +71,9 @@ void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Pl
         return;
     }
     const QSize half((declared.width() + 1) / 2, (declared.height() + 1) / 2);
-    if (reader.format() == "jpeg" && half.width() >= needed.width() &&
-        half.height() >= needed.height())
+    if (reader.format() == "jpeg" &&
+        qint64(declared.width()) * declared.height() > kMaxWholeJpegPixels &&
+        half.width() >= needed.width() && half.height() >= needed.height())
         reader.setScaledSize(half);
 }
 

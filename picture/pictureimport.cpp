@@ -47,7 +47,9 @@ int thresholdFor(const GreyPicture &grey, const ImportOptions &options)
 {
     if (!options.autoThreshold)
         return options.oneBit.threshold;
-    return options.oneBit.dither == Dither::None ? otsuThreshold(grey) : 128;
+    if (options.oneBit.dither != Dither::None)
+        return 128;
+    return autoThreshold(adjusted(grey, options.oneBit.light));
 }
 
 ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &options)

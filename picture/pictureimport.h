@@ -17,7 +17,8 @@ namespace picture {
 struct ImportOptions
 {
     Fit fit = Fit::Inside;
-    // The automatic threshold: otsuThreshold() of the grey picture for a hard threshold
+    // The automatic threshold: autoThreshold() of the grey picture, its light adjusted by
+    // oneBit.light, for a hard threshold
     // (Dither::None), the neutral 128 for a dither, which keeps the tones as they are.
     bool autoThreshold = false;
     OneBitOptions oneBit; // its threshold is used when autoThreshold is false

@@ -499,6 +499,14 @@ TEST_F(ImportTest, DitherKeepsTheToneAndVerboseTellsTheSteps)
     const auto [screen, screenSaid] = share({"--dither", "floyd-steinberg", "--tone", "screen"});
     EXPECT_NEAR(screen, 0.5, 0.03);
     EXPECT_TRUE(screenSaid.endsWith(QLatin1String("tone screen"))) << screenSaid.toStdString();
+    // Brightness, contrast and gamma lighten the grey before the dither, and are told.
+    const auto [brighter, brighterSaid] = share({"--dither", "floyd-steinberg", "--brightness",
+                                                 "50", "--contrast", "-10", "--gamma", "1.2"});
+    EXPECT_LT(brighter, 0.5);
+    EXPECT_TRUE(brighterSaid.endsWith(QLatin1String("brightness 50, contrast -10, gamma 1.2")))
+        << brighterSaid.toStdString();
+    const auto [darker, darkerSaid] = share({"--dither", "floyd-steinberg", "--brightness", "-50"});
+    EXPECT_GT(darker, 0.85);
     // A plain threshold: Otsu's, between the two greys.
     const auto [plain, plainSaid] = share({});
     EXPECT_EQ(plain, 0.0);
@@ -789,6 +797,14 @@ const BadOption kBadOptions[] = {
     {{"--buffer", "3"}, "--buffer"},
     {{"--threshold", "300"}, "--threshold"},
     {{"--threshold", "-1"}, "--threshold"},
+    {{"--brightness", "101"}, "from -100 to 100"},
+    {{"--brightness", "-101"}, "from -100 to 100"},
+    {{"--brightness", "1.5"}, "--brightness"},
+    {{"--contrast", "-200"}, "from -100 to 100"},
+    {{"--contrast", "x"}, "--contrast"},
+    {{"--gamma", "0.05"}, "from 0.1 to 10"},
+    {{"--gamma", "10.5"}, "from 0.1 to 10"},
+    {{"--gamma", "-1"}, "--gamma"},
     {{"--eeprom", "10000"}, "--eeprom"},
     {{"--eeprom", "12ab"}, "--eeprom"},
     {{"--matrix", "diagonal"}, "--matrix"},

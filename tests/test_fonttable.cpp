@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace convert;
+using namespace fonts;
 
 namespace {
 

@@ -452,3 +452,61 @@ TEST(PictureInvert, SwapsEveryPixelInEveryMode)
         EXPECT_EQ(swapped, 240 * 64) << nameOf(d);
     }
 }
+
+// Brightness, contrast and gamma on a grey ramp, level by level: each moves the light
+// as its range says, the neutral settings leave every level, and the import applies them
+// before the threshold and the dither.
+TEST(PictureLight, BrightnessContrastAndGammaOnAGreyRamp)
+{
+    GreyPicture ramp{QSize(256, 4), {}, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 256; ++x)
+            ramp.levels.push_back(std::uint8_t(x));
+    const struct
+    {
+        LightAdjustment adjustment;
+        int in;
+        int out; // give or take one level
+    } cases[] = {
+        {{100, 0, 1}, 0, 255},    {{100, 0, 1}, 128, 255}, {{-100, 0, 1}, 255, 0},
+        {{50, 0, 1}, 0, 188},     {{-50, 0, 1}, 255, 188}, {{50, 0, 1}, 255, 255},
+        {{0, 100, 1}, 186, 0},    {{0, 100, 1}, 190, 255}, {{0, -100, 1}, 0, 188},
+        {{0, -100, 1}, 255, 188}, {{0, 50, 1}, 137, 0},    {{0, 50, 1}, 225, 255},
+        {{0, 50, 1}, 188, 188},   {{0, 0, 2.2}, 128, 187}, {{0, 0, 0.5}, 188, 137},
+        {{0, 0, 10}, 0, 0},       {{0, 0, 10}, 255, 255},  {{0, 0, 0.1}, 254, 245},
+        {{300, 0, 1}, 0, 255},    {{0, 0, 10}, 1, 178},    {{0, 0, 100}, 1, 178},
+    };
+    for (const auto &c : cases) {
+        const GreyPicture out = adjusted(ramp, c.adjustment);
+        ASSERT_EQ(out.levels.size(), ramp.levels.size());
+        EXPECT_NEAR(out.level(c.in, 2), c.out, 1)
+            << c.adjustment.brightness << " " << c.adjustment.contrast << " " << c.adjustment.gamma
+            << " at " << c.in;
+    }
+    EXPECT_EQ(adjusted(ramp, {}).levels, ramp.levels);
+    // Every adjustment keeps the order of the levels.
+    const GreyPicture curve = adjusted(ramp, {20, 30, 1.8});
+    EXPECT_TRUE(std::is_sorted(curve.levels.begin(), curve.levels.begin() + 256));
+
+    // Through the import: lighter with brightness, both at a fixed threshold and dithered.
+    QImage picture(256, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            picture.setPixel(x, y, qRgb(x, x, x));
+    for (const Dither dither : {Dither::None, Dither::FloydSteinberg}) {
+        ImportOptions plain{Fit::Original, false, {128, dither}};
+        ImportOptions lighter = plain;
+        lighter.oneBit.light = {40, 0, 1};
+        const int before = blackArea(importImage(picture, {256, 64}, plain).image).count;
+        const int after = blackArea(importImage(picture, {256, 64}, lighter).image).count;
+        EXPECT_LT(after, before * 3 / 4) << nameOf(dither);
+        // The Auto threshold is found on the adjusted light.
+        ImportOptions automatic = lighter;
+        automatic.autoThreshold = true;
+        const int otsu = otsuThreshold(
+            adjusted(prepareGrey(picture, {256, 64}, Fit::Original), lighter.oneBit.light));
+        if (dither == Dither::None) {
+            EXPECT_EQ(importImage(picture, {256, 64}, automatic).threshold, otsu);
+        }
+    }
+}

@@ -346,3 +346,102 @@ TEST(PictureQuality, HalfTransparentBlackIsTheGreyViewersShow)
     EXPECT_NEAR(patch, 102, 2);
     EXPECT_EQ(grey.level(10, 10), 255);
 }
+
+// A one-pixel checker keeps its half of white's light (50 % white dithered in light)
+// whether it comes as a PNG or as a JPEG that could be decoded smaller: a decoder's
+// shrink averages gamma-encoded values and would make it a fifth white.
+TEST(PictureQuality, CheckerJpegKeepsItsTone)
+{
+    QImage checker(kPictureSize, QImage::Format_RGB32);
+    for (int y = 0; y < checker.height(); ++y)
+        for (int x = 0; x < checker.width(); ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFFu : kBlack);
+    ImportOptions options;
+    options.autoThreshold = true;
+    options.oneBit.dither = Dither::FloydSteinberg;
+    const ImportResult png =
+        importPictureData(encoded(checker, "PNG"), QStringLiteral("checker.png"), kLcd, options);
+    const ImportResult jpeg =
+        importPictureData(encoded(checker, "JPEG"), QStringLiteral("checker.jpg"), kLcd, options);
+    ASSERT_TRUE(png.status.ok());
+    ASSERT_TRUE(jpeg.status.ok());
+    const double pngWhite = 1 - blackShare(png.image);
+    const double jpegWhite = 1 - blackShare(jpeg.image);
+    std::printf("checker white: PNG %.1f %%, JPEG %.1f %%\n", 100 * pngWhite, 100 * jpegWhite);
+    EXPECT_NEAR(pngWhite, 0.5, 0.02);
+    EXPECT_NEAR(jpegWhite, pngWhite, 0.02);
+}
+
+// A drawing of 1-pixel lines shrunk 2:1 with the Auto threshold keeps its lines: at
+// least 97 % of the drawn pixels land on black LCD pixels, in no more pieces than were
+// drawn (two more at most, where a line's ends are lighter). A hard split of the greys
+// drops the lightest of them.
+TEST(PictureQuality, ThinLinesShrunkTwiceKeepTheirPixelsAndPieces)
+{
+    const QSize size(2 * kLcd.width(), 2 * kLcd.height());
+    QImage drawing(size, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    {
+        QPainter painter(&drawing);
+        painter.setPen(QPen(Qt::black, 1));
+        // Lines at every slope, three open boxes and circles of three sizes.
+        for (int i = 0; i < 8; ++i) {
+            painter.drawLine(10 + 30 * i, 10, 30 + 30 * i + 5 * i, 120 - 9 * i);
+            painter.drawLine(10, 140 + 12 * i, 200, 150 + 20 * i - 3 * i * i / 2);
+        }
+        painter.drawRect(270, 20, 60, 40);
+        painter.drawRect(350, 21, 41, 63);
+        painter.drawRect(270, 90, 121, 31);
+        painter.drawEllipse(QPoint(300, 190), 30, 30);
+        painter.drawEllipse(QPoint(390, 190), 15, 45);
+        painter.drawEllipse(QPoint(460, 120), 30, 80);
+    }
+    const auto pieces = [](const QImage &image) {
+        const int w = image.width();
+        const int h = image.height();
+        std::vector<bool> seen(std::size_t(w) * h, false);
+        int count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (seen[std::size_t(y) * w + x] || !isBlack(image, x, y))
+                    continue;
+                ++count;
+                std::vector<QPoint> todo{{x, y}};
+                seen[std::size_t(y) * w + x] = true;
+                while (!todo.empty()) {
+                    const QPoint p = todo.back();
+                    todo.pop_back();
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int qx = p.x() + dx;
+                            const int qy = p.y() + dy;
+                            if (qx < 0 || qy < 0 || qx >= w || qy >= h ||
+                                seen[std::size_t(qy) * w + qx] || !isBlack(image, qx, qy))
+                                continue;
+                            seen[std::size_t(qy) * w + qx] = true;
+                            todo.push_back({qx, qy});
+                        }
+                }
+            }
+        return count;
+    };
+    const ImportResult r = importFile(drawing, Dither::None);
+    ASSERT_TRUE(r.status.ok()) << r.status.error().toStdString();
+    int drawn = 0;
+    int kept = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            if (!isBlack(drawing, x, y))
+                continue;
+            ++drawn;
+            kept += isBlack(r.image, x / 2, y / 2);
+        }
+    const int drawnPieces = pieces(drawing);
+    const int keptPieces = pieces(r.image);
+    std::printf("quality: thin lines at 2:1, threshold %d: %.1f %% of the pixels kept, %d "
+                "pieces of %d drawn\n",
+                r.threshold, 100.0 * kept / drawn, keptPieces, drawnPieces);
+    EXPECT_GE(double(kept) / drawn, 0.97);
+    EXPECT_LE(keptPieces, drawnPieces + 2);
+    EXPECT_GT(blackShare(r.image), 0.0);
+}

@@ -10,11 +10,13 @@
 
 #include "picture/greypicture.h"
 #include "picture/onebit.h"
+#include "picture/pictureimport.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -827,4 +829,74 @@ TEST_F(ImportWindowTest, ADisabledCanvasTakesNoDropOrPaste)
     EXPECT_TRUE(host.dialogTitles.isEmpty());
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(blackIn(window->lcdCanvas().image(), 0, 240), 0);
+}
+
+// Brightness, Contrast and Gamma: captions and tips, the preview at once, the picture the
+// library (and so tavrel-convert) makes of the same settings pixel for pixel, and the
+// choices kept for the next import.
+TEST_F(ImportWindowTest, BrightnessContrastAndGammaReachThePreview)
+{
+    const QSize lcdSize = lcd();
+    QImage ramp(lcdSize, QImage::Format_RGB32);
+    for (int y = 0; y < lcdSize.height(); ++y)
+        for (int x = 0; x < lcdSize.width(); ++x) {
+            const int level = x * 255 / (lcdSize.width() - 1);
+            ramp.setPixel(x, y, qRgb(level, level, level));
+        }
+    const QString path = saved(QStringLiteral("ramp.png"), png(ramp));
+    picture::ImportOptions options;
+    options.fit = picture::Fit::Original;
+    options.autoThreshold = true;
+    options.oneBit.dither = picture::Dither::FloydSteinberg;
+    options.oneBit.light = {30, -20, 1.6};
+    const QImage expected = picture::importPicture(path, lcdSize, options).image;
+    ASSERT_FALSE(expected.isNull());
+    importFile(path, [&](QDialog &d) {
+        const struct
+        {
+            const char *control;
+            const char *accessible;
+            const char *caption;
+            const char *captionText;
+        } names[] = {{"spnBrightness", "Brightness", "lblBrightness", "&Brightness"},
+                     {"spnContrast", "Contrast", "lblContrast", "Co&ntrast"},
+                     {"spnGamma", "Gamma", "lblGamma", "&Gamma"}};
+        for (const auto &n : names) {
+            QWidget *control = in<QWidget>(d, n.control);
+            EXPECT_EQ(control->accessibleName(), QString::fromLatin1(n.accessible));
+            EXPECT_EQ(in<QLabel>(d, n.caption)->buddy(), control);
+            EXPECT_EQ(in<QLabel>(d, n.caption)->text(), QString::fromLatin1(n.captionText));
+            EXPECT_FALSE(control->toolTip().isEmpty()) << n.control;
+            EXPECT_EQ(control->accessibleDescription(), control->toolTip()) << n.control;
+        }
+        auto *brightness = in<QSpinBox>(d, "spnBrightness");
+        auto *contrast = in<QSpinBox>(d, "spnContrast");
+        auto *gamma = in<QDoubleSpinBox>(d, "spnGamma");
+        EXPECT_EQ(brightness->minimum(), -100);
+        EXPECT_EQ(brightness->maximum(), 100);
+        EXPECT_EQ(contrast->minimum(), -100);
+        EXPECT_EQ(contrast->maximum(), 100);
+        EXPECT_DOUBLE_EQ(gamma->minimum(), 0.1);
+        EXPECT_DOUBLE_EQ(gamma->maximum(), 10.0);
+        EXPECT_EQ(brightness->value(), 0);
+        EXPECT_DOUBLE_EQ(gamma->value(), 1.0);
+        in<QComboBox>(d, "cboFit")->setCurrentIndex(3);
+        in<QComboBox>(d, "cboDither")->setCurrentIndex(1);
+        const int neutral = blackIn(shownOnLcd(d, lcdSize), 0, lcdSize.width());
+        brightness->setValue(30);
+        const int brighter = blackIn(shownOnLcd(d, lcdSize), 0, lcdSize.width());
+        EXPECT_LT(brighter, neutral * 3 / 4);
+        contrast->setValue(-20);
+        gamma->setValue(1.6);
+        EXPECT_EQ(shownOnLcd(d, lcdSize), expected);
+        pressOk(d);
+    });
+    EXPECT_EQ(window->lcdCanvas().image().convertToFormat(QImage::Format_RGB32), expected);
+    importFile(path, [&](QDialog &d) {
+        EXPECT_EQ(in<QSpinBox>(d, "spnBrightness")->value(), 30);
+        EXPECT_EQ(in<QSpinBox>(d, "spnContrast")->value(), -20);
+        EXPECT_DOUBLE_EQ(in<QDoubleSpinBox>(d, "spnGamma")->value(), 1.6);
+        EXPECT_EQ(shownOnLcd(d, lcdSize), expected);
+        pressOk(d);
+    });
 }

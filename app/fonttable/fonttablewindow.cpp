@@ -101,7 +101,7 @@ void FontTableWindow::buildControls()
     m_fontFileButton =
         tipped(button("cmdFontFile", "Font File..."),
                QStringLiteral("Take the font from a file: TrueType, OpenType, PCF or BDF"));
-    m_size = tipped(spinBox("spnFontSize", "Size in pixels", 1, convert::kMaxFontPixels, 16),
+    m_size = tipped(spinBox("spnFontSize", "Size in pixels", 1, fonts::kMaxFontPixels, 16),
                     QStringLiteral("The font's size in pixels; a bitmap font takes its nearest "
                                    "size"));
 
@@ -319,8 +319,8 @@ void FontTableWindow::fontFileClicked()
 void FontTableWindow::fontChanged()
 {
     const QString file = QFileInfo(m_fontFile).fileName();
-    m_font = file.isEmpty() ? convert::fontOfFamily(m_family, m_style, m_size->value())
-                            : convert::fontOfFile(m_fontFile, m_size->value());
+    m_font = file.isEmpty() ? fonts::fontOfFamily(m_family, m_style, m_size->value())
+                            : fonts::fontOfFile(m_fontFile, m_size->value());
     if (!m_font->ok() && !file.isEmpty()) // the library's message names no file
         m_font = common::Status::failure(QStringLiteral("%1: %2").arg(file, m_font->error()));
     const QString name = m_font->ok() ? m_font->value().description() : QString();

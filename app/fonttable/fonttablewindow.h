@@ -60,7 +60,7 @@ private:
     QString m_fontFile;
     QString m_family;
     QString m_style;
-    std::optional<common::Result<convert::TableFont>> m_font;
+    std::optional<common::Result<fonts::TableFont>> m_font;
     convert::FontTable m_table;
     CommonDialog m_fontFiles; // the font file dialog and the font dialog
     CommonDialog m_saveFiles;

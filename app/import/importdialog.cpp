@@ -1,6 +1,7 @@
 #include "app/import/importdialog.h"
 
 #include "app/import/lcdpreview.h"
+#include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "common/choicelist.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,6 +142,23 @@ void ImportDialog::buildControls()
     m_tone->setEnabled(picture::followsTone(dither()));
     m_invert = named(new QCheckBox(QStringLiteral("&Invert")), "chkImportInvert",
                      QStringLiteral("Invert"));
+    m_brightness = named(new QSpinBox, "spnBrightness", QStringLiteral("Brightness"));
+    m_brightness->setRange(picture::kMinBrightness, picture::kMaxBrightness);
+    explain(m_brightness, QStringLiteral("Makes the picture's light brighter (up to 100: all "
+                                         "white) or darker (down to -100: all black), before "
+                                         "the threshold or the dither"));
+    m_contrast = named(new QSpinBox, "spnContrast", QStringLiteral("Contrast"));
+    m_contrast->setRange(picture::kMinContrast, picture::kMaxContrast);
+    explain(m_contrast, QStringLiteral("Spreads the picture's light from its middle (up to 100: "
+                                       "black or white) or draws it together (down to -100: all "
+                                       "the middle grey)"));
+    m_gamma = named(new QDoubleSpinBox, "spnGamma", QStringLiteral("Gamma"));
+    m_gamma->setRange(picture::kMinGamma, picture::kMaxGamma);
+    m_gamma->setDecimals(2);
+    m_gamma->setSingleStep(0.1);
+    m_gamma->setValue(1.0);
+    explain(m_gamma, QStringLiteral("Raises the picture's light to the power 1 / gamma: above 1 "
+                                    "the middle tones lighter, below 1 darker"));
     m_buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel),
                       "importButtons");
 
@@ -152,6 +171,9 @@ void ImportDialog::buildControls()
     form->addRow(buddyLabel("lblFit", "&Fit", m_fit), m_fit);
     form->addRow(buddyLabel("lblRotate", "&Rotate", m_rotation), m_rotation);
     form->addRow(buddyLabel("lblFlip", "F&lip", m_flip), m_flip);
+    form->addRow(buddyLabel("lblBrightness", "&Brightness", m_brightness), m_brightness);
+    form->addRow(buddyLabel("lblContrast", "Co&ntrast", m_contrast), m_contrast);
+    form->addRow(buddyLabel("lblGamma", "&Gamma", m_gamma), m_gamma);
     form->addRow(buddyLabel("lblThreshold", "&Threshold", m_threshold), thresholdRow);
     form->addRow(QString(), m_slider);
     form->addRow(buddyLabel("lblDither", "&Dither", m_dither), m_dither);
@@ -193,6 +215,10 @@ void ImportDialog::buildControls()
             &ImportDialog::ditherChosen);
     connect(m_tone, qOverload<int>(&QComboBox::currentIndexChanged), this, &ImportDialog::render);
     connect(m_invert, &QCheckBox::toggled, this, &ImportDialog::render);
+    for (QSpinBox *box : {m_brightness, m_contrast})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &ImportDialog::lightChanged);
+    connect(m_gamma, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &ImportDialog::lightChanged);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -208,6 +234,9 @@ ImportDialog::Choices ImportDialog::choices() const
     c.dither = m_dither->currentIndex();
     c.tone = m_tone->currentIndex();
     c.invert = m_invert->isChecked();
+    c.brightness = m_brightness->value();
+    c.contrast = m_contrast->value();
+    c.gamma = m_gamma->value();
     return c;
 }
 
@@ -215,13 +244,17 @@ void ImportDialog::startWith(const Choices &c)
 {
     {
         const QSignalBlocker quietFit(m_fit), quietRotation(m_rotation), quietFlip(m_flip),
-            quietDither(m_dither), quietTone(m_tone), quietInvert(m_invert);
+            quietDither(m_dither), quietTone(m_tone), quietInvert(m_invert),
+            quietBrightness(m_brightness), quietContrast(m_contrast), quietGamma(m_gamma);
         m_fit->setCurrentIndex(c.fit);
         m_rotation->setCurrentIndex(c.rotation);
         m_flip->setCurrentIndex(c.flip);
         m_dither->setCurrentIndex(c.dither);
         m_tone->setCurrentIndex(c.tone);
         m_invert->setChecked(c.invert);
+        m_brightness->setValue(c.brightness);
+        m_contrast->setValue(c.contrast);
+        m_gamma->setValue(c.gamma);
     }
     m_tone->setEnabled(picture::followsTone(dither()));
     setTickQuietly(m_auto, c.autoThreshold);
@@ -241,6 +274,17 @@ picture::Placement ImportDialog::placement() const
 picture::Dither ImportDialog::dither() const
 {
     return chosenIn(picture::kDitherChoices, m_dither).dither;
+}
+
+picture::LightAdjustment ImportDialog::light() const
+{
+    return {m_brightness->value(), m_contrast->value(), m_gamma->value()};
+}
+
+void ImportDialog::lightChanged()
+{
+    showAutoThreshold();
+    render();
 }
 
 void ImportDialog::placementChosen()
@@ -308,6 +352,7 @@ void ImportDialog::showAutoThreshold()
     picture::ImportOptions automatic;
     automatic.autoThreshold = true;
     automatic.oneBit.dither = dither();
+    automatic.oneBit.light = light();
     showThreshold(picture::thresholdFor(*m_prepared.grey, automatic));
 }
 
@@ -356,6 +401,7 @@ void ImportDialog::render()
         options.dither = dither();
         options.tone = chosenIn(picture::kToneChoices, m_tone).tone;
         options.invert = m_invert->isChecked();
+        options.light = light();
         m_result = picture::toOneBit(*m_prepared.grey, options);
     }
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_result.isNull());

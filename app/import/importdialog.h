@@ -11,13 +11,15 @@ class LcdPreview;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QDoubleSpinBox;
 class QLabel;
 class QSlider;
 class QSpinBox;
 
 // "Import Picture": the picture at the LCD's size as the LCD will show it, zoomed to
 // whole pixels, beside the original picture small, with its fit, rotation and flip,
-// threshold (fixed or automatic), dither, tone and inversion. The preview follows every
+// brightness, contrast and gamma, threshold (fixed or automatic), dither, tone and
+// inversion. The preview follows every
 // change at once; with "Fill and crop" a drag on the preview or the arrow keys move the
 // crop.
 class ImportDialog : public QDialog
@@ -36,6 +38,9 @@ public:
         int dither = 0;
         int tone = 0;
         bool invert = false;
+        int brightness = 0;
+        int contrast = 0;
+        double gamma = 1.0;
     };
 
     explicit ImportDialog(ImportPicture source, QWidget *parent = nullptr);
@@ -52,6 +57,8 @@ private:
     void buildControls();
     picture::Placement placement() const;
     picture::Dither dither() const;
+    picture::LightAdjustment light() const;
+    void lightChanged();
     void placementChosen();
     void cropMoved(QPoint lcdPixels);
     void ditherChosen();
@@ -82,5 +89,8 @@ private:
     QComboBox *m_dither = nullptr;
     QComboBox *m_tone = nullptr;
     QCheckBox *m_invert = nullptr;
+    QSpinBox *m_brightness = nullptr;
+    QSpinBox *m_contrast = nullptr;
+    QDoubleSpinBox *m_gamma = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
 };

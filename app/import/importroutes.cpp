@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 // A copy, never a move: the dragged file stays where it is.
 bool takesDrop(const QDropEvent &drop)
@@ -142,6 +145,16 @@ void restoreImportChoices(const QSettings &s, ImportDialog &dialog)
     c.threshold = stored::number(s, keys::kImportThreshold, 0, 255).value_or(start.threshold);
     c.autoThreshold = stored::flag(s, keys::kImportAuto).value_or(start.autoThreshold);
     c.invert = stored::flag(s, keys::kImportInvert).value_or(start.invert);
+    c.brightness =
+        stored::number(s, keys::kImportBrightness, picture::kMinBrightness, picture::kMaxBrightness)
+            .value_or(start.brightness);
+    c.contrast =
+        stored::number(s, keys::kImportContrast, picture::kMinContrast, picture::kMaxContrast)
+            .value_or(start.contrast);
+    const std::optional<int> gamma =
+        stored::number(s, keys::kImportGamma, int(std::lround(picture::kMinGamma * 100)),
+                       int(std::lround(picture::kMaxGamma * 100)));
+    c.gamma = gamma ? *gamma / 100.0 : start.gamma;
     dialog.startWith(c);
 }
 
@@ -156,4 +169,7 @@ void keepImportChoices(QSettings &s, const ImportDialog &dialog)
     s.setValue(QLatin1String(keys::kImportThreshold), c.threshold);
     s.setValue(QLatin1String(keys::kImportAuto), c.autoThreshold);
     s.setValue(QLatin1String(keys::kImportInvert), c.invert);
+    s.setValue(QLatin1String(keys::kImportBrightness), c.brightness);
+    s.setValue(QLatin1String(keys::kImportContrast), c.contrast);
+    s.setValue(QLatin1String(keys::kImportGamma), int(std::lround(c.gamma * 100)));
 }

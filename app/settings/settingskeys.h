@@ -22,6 +22,10 @@ inline constexpr const char *kImportThreshold = "import/threshold";
 inline constexpr const char *kImportAuto = "import/autoThreshold";
 inline constexpr const char *kImportDither = "import/dither";
 inline constexpr const char *kImportInvert = "import/invert";
+inline constexpr const char *kImportBrightness = "import/brightness";
+inline constexpr const char *kImportContrast = "import/contrast";
+// The gamma in hundredths: 100 is 1.00.
+inline constexpr const char *kImportGamma = "import/gamma";
 // "Handshake with the PIC": a choice for the firmware the user has, not for one run.
 inline constexpr const char *kHandshake = "link/handshake";
 // The folder each file dialog's caller chose its last file in.

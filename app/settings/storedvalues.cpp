@@ -40,11 +40,16 @@ std::optional<int> number(const QSettings &settings, const char *key, int least,
     const std::optional<QString> t = plainText(settings, key);
     if (!t || t->isEmpty() || t->size() > 10)
         return std::nullopt;
-    for (const QChar c : *t) {
+    // A minus sign only where the range goes below zero.
+    const bool negative = least < 0 && t->startsWith(u'-');
+    const QStringView digits = QStringView(*t).mid(negative ? 1 : 0);
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const qlonglong n = t->toLongLong();
+    const qlonglong n = negative ? -digits.toLongLong() : digits.toLongLong();
     if (n < least || n > most)
         return std::nullopt;
     return int(n);

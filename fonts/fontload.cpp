@@ -1,4 +1,4 @@
-#include "convert/fontload.h"
+#include "fonts/fontload.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace convert {
+namespace fonts {
 
 namespace {
 
@@ -29,16 +29,21 @@ constexpr QFont::HintingPreference kHinting = QFont::PreferVerticalHinting;
 // A font file larger than this is refused before it is read.
 constexpr qint64 kMaxFontFileBytes = 64 * 1024 * 1024;
 
-// The size the glyphs come out at. A font without outlines is a bitmap font: the toolkit
+// A font without outlines is a bitmap font. An OpenType bitmap font may carry a stub glyph
+// index ("loca") but no outlines.
+bool hasOutlines(const QRawFont &raw)
+{
+    return !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty() ||
+           !raw.fontTable("CFF2").isEmpty();
+}
+
+// The size the glyphs come out at. For a bitmap font the toolkit
 // draws its strike nearest to the size asked for and gives that strike's size in pixels
 // as its em square.
 int drawnSize(const QRawFont &raw, int asked)
 {
-    // An OpenType bitmap font may carry a stub glyph index ("loca") but no outlines.
-    const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty() ||
-                          !raw.fontTable("CFF2").isEmpty();
     const qreal em = raw.unitsPerEm();
-    if (outlines || em < 1 || em > kMaxFontPixels)
+    if (hasOutlines(raw) || em < 1 || em > kMaxFontPixels)
         return asked;
     return int(std::lround(em));
 }
@@ -64,6 +69,49 @@ common::Result<QByteArray> fontFileData(const QString &path)
         return common::Status::failure(
             QStringLiteral("cannot read the font file: %1").arg(file.errorString()));
     return file.readAll();
+}
+
+// Whether two raw fonts are one face: the same names, em square and font tables. The
+// header holds the font's revision, checksum of the whole file and dates; the names and
+// the character map complete what tells one font file from another.
+bool sameFace(const QRawFont &a, const QRawFont &b)
+{
+    if (a.familyName() != b.familyName() || a.styleName() != b.styleName() ||
+        a.unitsPerEm() != b.unitsPerEm())
+        return false;
+    for (const char *tag : {"head", "name", "cmap"}) {
+        if (a.fontTable(tag) != b.fontTable(tag))
+            return false;
+    }
+    return true;
+}
+
+// A face made of a file's bytes draws anti-aliased, and the threshold of its greys loses
+// the thin stems of small sizes (a 1-pixel stem between two pixels is two light greys).
+// An installed font is drawn by the toolkit's one-bit rasteriser instead, which keeps
+// every stem. So the file's face is drawn that way too: its bytes are lent to the font
+// database for as long as it takes to make the face, and the face made is taken only
+// when it is the file's own (an installed font of the same family and style could come
+// out instead: then the file's bytes are drawn as they are). A bitmap font has one-bit
+// strikes already and is kept as it is.
+QRawFont drawnWithoutAntialiasing(const QRawFont &raw, const QByteArray &data, int pixelSize)
+{
+    if (!hasOutlines(raw))
+        return raw;
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0)
+        return raw;
+    QFont font(raw.familyName());
+    font.setStyleName(raw.styleName());
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    font.setHintingPreference(kHinting);
+    QRawFont oneBit = QRawFont::fromFont(font);
+    QFontDatabase::removeApplicationFont(id);
+    if (!oneBit.isValid() || !sameFace(oneBit, raw))
+        return raw;
+    oneBit.setPixelSize(pixelSize);
+    return oneBit.isValid() ? oneBit : raw;
 }
 
 } // namespace
@@ -125,7 +173,8 @@ common::Result<TableFont> fontOfFile(const QString &path, int pixelSize)
     const QRawFont raw(data.value(), pixelSize, kHinting);
     if (!raw.isValid())
         return common::Status::failure(QStringLiteral("not a font the toolkit reads"));
-    return tableFontOf(raw, pixelSize, QFileInfo(path).absoluteFilePath());
+    return tableFontOf(drawnWithoutAntialiasing(raw, data.value(), pixelSize), pixelSize,
+                       QFileInfo(path).absoluteFilePath());
 }
 
 bool fileHoldsFont(const QString &path, const TableFont &font)
@@ -134,16 +183,7 @@ bool fileHoldsFont(const QString &path, const TableFont &font)
     if (!data.ok() || !font.raw.isValid())
         return false;
     const QRawFont other(data.value(), font.askedPixelSize, kHinting);
-    if (!other.isValid() || other.familyName() != font.raw.familyName() ||
-        other.styleName() != font.raw.styleName() || other.unitsPerEm() != font.raw.unitsPerEm())
-        return false;
-    // The header holds the font's revision, checksum and dates; the names and the
-    // character map complete what tells one font file from another.
-    for (const char *tag : {"head", "name", "cmap"}) {
-        if (other.fontTable(tag) != font.raw.fontTable(tag))
-            return false;
-    }
-    return true;
+    return other.isValid() && sameFace(other, font.raw);
 }
 
 common::Result<TableFont> fontNamed(const QString &familyOrFile, int pixelSize)
@@ -165,4 +205,4 @@ common::Result<TableFont> fontNamed(const QString &familyOrFile, int pixelSize)
     return fontOfFamily(familyOrFile.trimmed(), QString(), pixelSize);
 }
 
-} // namespace convert
+} // namespace fonts

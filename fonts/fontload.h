@@ -5,7 +5,7 @@
 #include <QRawFont>
 #include <QString>
 
-namespace convert {
+namespace fonts {
 
 // The largest font size a table takes, in pixels.
 inline constexpr int kMaxFontPixels = 255;
@@ -45,4 +45,4 @@ bool fileHoldsFont(const QString &path, const TableFont &font);
 // else a family, with its style after a colon ("Terminus:Bold").
 common::Result<TableFont> fontNamed(const QString &familyOrFile, int pixelSize);
 
-} // namespace convert
+} // namespace fonts

@@ -160,6 +160,8 @@ private:
     {
         m_pauseAt = piclink::pausePositions(job.text, job.waitString);
         m_delayMs = job.delayMs ? job.delayMs().value_or(0) : 0;
+        m_handshake = job.handshake;
+        m_sending.start();
         m_total = job.text.size() + job.tail.size();
     }
 
@@ -187,7 +189,10 @@ private:
         const qsizetype pausesLeft =
             m_pauseAt.end() - std::lower_bound(m_pauseAt.begin(), m_pauseAt.end(), onLine);
         const double lineSeconds = double(total - onLine) * 10.0 / std::max(1, m_line.baud);
-        const double left = lineSeconds + double(pausesLeft) * m_delayMs / 1000.0;
+        double left = lineSeconds + double(pausesLeft) * m_delayMs / 1000.0;
+        // The PIC's XONs end the pauses early: the pace so far tells the rest better.
+        if (m_handshake && onLine > 0)
+            left = double(m_sending.elapsed()) / 1000.0 * double(total - onLine) / double(onLine);
         const QString text = QStringLiteral("\rsent %1 of %2 characters, %3 s left ")
                                  .arg(onLine)
                                  .arg(total)
@@ -289,6 +294,8 @@ private:
     int m_stopSignal = SIGINT;
     QList<qsizetype> m_pauseAt;
     int m_delayMs = 0;
+    bool m_handshake = false;
+    QElapsedTimer m_sending;
     qsizetype m_total = 0;
     QElapsedTimer m_lastDrawn;
     QString m_answer;

@@ -10,9 +10,10 @@
 ;
 ; The stream: "*", mode, buffer (2 hex digits), start address (4), "0", PIC delay
 ; (1 or 2 hex digits), then for every chunk the wait character and `buffer` hex
-; digits, then a space. There is no handshake: after each chunk the PIC writes it out
-; and waits the PIC delay without reading the line, and the program's transmit delay
-; must cover that time.
+; digits, then a space. After each chunk the PIC writes it out and waits the PIC delay
+; without reading the line: the program's transmit delay must cover that time, or the
+; program listens for the XON (0x11) the PIC sends each time it is ready to read the
+; next wait character (after the header, and after each chunk).
 
         LIST    P=18F4620, R=DEC
         #include <p18f4620.inc>
@@ -51,6 +52,8 @@
 ; -DMODE0_KS0108: on a 240x64 or 256x64 LCD, mode 0 means a KS0108 (vertical bytes)
 ; rather than a T6963C (horizontal bytes); the program sends mode 0 for both there.
 ; -DKS_CS_LOW: the KS0108 chip selects are active low.
+; -DSED1330: the horizontal-bytes LCD is an SED1330 (S1D13305 class) on the T6963C's
+; lines rather than a T6963C.
 
   if FOSC == 4000000
         CONFIG  OSC = XT
@@ -100,14 +103,17 @@ KS_OK           equ     0
         error   "WAITCHR must be a visible character other than a hex digit or *"
   endif
 
-; Whether mode 0 means the KS0108.
+; Whether mode 0 means the KS0108. A build for vertical bytes (MODE0_KS0108) of a size
+; that needs more KS0108 chips than the driver takes is refused.
+  ifdef MODE0_KS0108
+    if !KS_OK
+        error   "MODE0_KS0108: this LCD size needs more than four KS0108 chips"
+    endif
+  endif
   if HMODE != '0'
 MODE0_KS        equ     KS_OK
   else
     ifdef MODE0_KS0108
-      if !KS_OK
-        error   "MODE0_KS0108: this LCD size needs more than four KS0108 chips"
-      endif
 MODE0_KS        equ     1
     else
 MODE0_KS        equ     0
@@ -128,6 +134,10 @@ T0_ROUNDS       equ     (T0_TICKS - 1) / 65536
         error   "SILENCE_MS is out of range for this FOSC"
   endif
 T0_PRELOAD      equ     65536 - (T0_TICKS - T0_ROUNDS * 65536)
+
+XON             equ     0x11
+; A character time and a half in rounds of header_xon's wait (7 cycles).
+XON_WAIT        equ     (FOSC / 4 / BAUD) * 15 / 7
 
 EE_BYTES        equ     32768           ; 24LC256
 EE_PAGE         equ     64
@@ -190,6 +200,7 @@ CS_NONE         equ     0
         t0_left                 ; timer 0 rounds left before silence fails
         cut_l, cut_h            ; where the command that a "*" cut short was cut
         save_tl, save_th        ; the text being sent while the cut is told
+        xw_l, xw_h              ; header_xon's wait
         lc_n
         num_l, num_h, numd, p_l, p_h
         i2c_b, i2c_cnt, i2c_ack
@@ -208,6 +219,7 @@ SOFT_TO         equ     3       ; getc returns 0 on silence instead of failing
 PROBING         equ     4       ; start-up: a controller that does not answer is skipped
 ABSENT          equ     5       ; the controller being set up did not answer
 CUT             equ     6       ; a command was cut short by a "*": to be told
+XONSENT         equ     7       ; the XON after the header is sent
 
 BUF             equ     0x100   ; one chunk: up to 64 bytes
 TXRING          equ     0x200   ; 128 bytes
@@ -340,7 +352,11 @@ start:
         call    ks_init
   endif
         bcf     flags, ABSENT
+  ifdef SED1330
+        call    sed_init
+  else
         call    t6_init
+  endif
         bcf     flags, PROBING
         bcf     flags, ABSENT
         call    i2c_stop                ; a bus left mid-transfer by a reset is freed
@@ -404,6 +420,7 @@ idle_told:
 
 command:
         bcf     flags, QUIET
+        bcf     flags, XONSENT
         movlw   1
         movwf   pos_l
         clrf    pos_h
@@ -478,8 +495,13 @@ hd_digit:
         goto    err_header
         movff   tmp, POSTINC0
         incf    ndig, F
+        movlw   6                       ; six digits: the header may be whole
+        cpfslt  ndig
+        call    header_xon
         bra     hd_digit
 hd_end:
+        btfss   flags, XONSENT          ; no pause after the header: told now
+        call    send_xon
         movf    dig + 4, W              ; the "0" between address and delay
         bnz     err_header
         movf    ndig, W
@@ -513,6 +535,32 @@ hd_delay:
 
 err_header:
         goto    err_header_far
+
+; After the sixth and seventh header digits. Seven make a whole header; after six a
+; seventh (a delay of 16 ms or more) comes back to back, and the sender pauses after a
+; whole header: a character time and a half without one means the header is whole.
+header_xon:
+        btfsc   flags, XONSENT
+        return
+        movf    ndig, W
+        xorlw   7
+        bz      send_xon
+        movlw   high(XON_WAIT)
+        movwf   xw_h
+        movlw   low(XON_WAIT)
+        movwf   xw_l
+hx_wait:
+        btfsc   PIR1, RCIF              ; 7 cycles a round
+        return
+        decf    xw_l, F
+        movlw   0
+        subwfb  xw_h, F
+        bc      hx_wait
+; XON: ready for the next wait character.
+send_xon:
+        bsf     flags, XONSENT
+        movlw   XON
+        goto    putc
 
 ; Fails unless TOTAL bytes fit the EEPROM from ee_h:ee_l.
 check_room:
@@ -608,6 +656,10 @@ ck_written:
         addwfc  done_h, F
         movf    pdelay, W
         call    delay_ms
+        movf    target, W               ; a load: ready once the EEPROM has written
+        btfss   STATUS, Z
+        call    ee_idle
+        call    send_xon
 wait_again:                             ; the line is read again from here
         bcf     LATA, LED
         movf    done_l, W
@@ -1287,13 +1339,25 @@ lcd_chunk:
         lfsr    0, BUF
         movff   nbuf, lc_n
         movf    ctrl, W
+  ifdef SED1330
+        bnz     sed_chunk
+  else
         bnz     t6_chunk
+  endif
   if KS_OK
         bra     ks_chunk
   else
         return
   endif
 
+; A controller whose status never said ready: skipped at start-up, an error after.
+lcd_silent:
+        btfss   flags, PROBING
+        goto    err_lcd
+        bsf     flags, ABSENT
+        return
+
+  ifndef SED1330
 ; T6963C: the picture is row by row in graphic RAM from address 0, so a byte's
 ; address is its place in the picture.
 t6_chunk:
@@ -1316,38 +1380,6 @@ t6c_byte:
         bsf     LATE, T6_CE
         return
 
-; C/D stays low (data) between commands; /CE is low only while the T6963C is written.
-; Every byte waits for the status to say ready: STA0 and STA1, or STA3 in auto write
-; (t6_mask). 0xB0 starts auto write, 0xB2 ends it.
-t6_command:
-        movwf   lcd_b
-        rcall   t6_ready
-        movf    lcd_b, W
-        xorlw   0xB0
-        movlw   0x08
-        btfsc   STATUS, Z
-        movwf   t6_mask
-        movf    lcd_b, W
-        xorlw   0xB2
-        movlw   0x03
-        btfsc   STATUS, Z
-        movwf   t6_mask
-        bsf     LATE, T6_CD
-        bra     t6_write
-t6_data:
-        movwf   lcd_b
-        rcall   t6_ready
-t6_write:
-        movf    lcd_b, W
-        movwf   LATD
-        bcf     LATE, T6_WR
-        nop
-        bsf     LATE, T6_WR                     ; taken on the rising edge
-        bcf     LATE, T6_CD
-  ifdef LCD_WRITE_ONLY
-        WAIT_US T6_WAIT_US
-  endif
-        return
 
 ; Reads the status (C/D high, /RD low) until the bits of t6_mask are set.
 t6_ready:
@@ -1374,13 +1406,6 @@ t6r_ready:
         bcf     LATE, T6_CD
         clrf    TRISD
   endif
-        return
-
-; A controller whose status never said ready: skipped at start-up, an error after.
-lcd_silent:
-        btfss   flags, PROBING
-        goto    err_lcd
-        bsf     flags, ABSENT
         return
 
 t6_init:
@@ -1438,6 +1463,169 @@ t6i_clear:
         call    t6_command
         bsf     LATE, T6_CE
         return
+
+; C/D stays low (data) between commands; /CE is low only while the T6963C is written.
+; Every byte waits for the status to say ready: STA0 and STA1, or STA3 in auto write
+; (t6_mask). 0xB0 starts auto write, 0xB2 ends it.
+t6_command:
+        movwf   lcd_b
+        rcall   t6_ready
+        movf    lcd_b, W
+        xorlw   0xB0
+        movlw   0x08
+        btfsc   STATUS, Z
+        movwf   t6_mask
+        movf    lcd_b, W
+        xorlw   0xB2
+        movlw   0x03
+        btfsc   STATUS, Z
+        movwf   t6_mask
+        bsf     LATE, T6_CD
+        bra     strobe_write
+t6_data:
+        movwf   lcd_b
+        rcall   t6_ready
+                                        ; on into strobe_write
+
+  else
+; SED1330 (S1D13305 class) on the T6963C's lines: A0 on RE0 (high: command, low: data
+; and parameters), /WR, /RD, /CS. One graphics layer from address 0, LCD_W / 8 bytes a
+; row, so a byte's address is its place in the picture: every chunk is CSRW with that
+; address, then MWRITE and the bytes. Before every byte the status (A0 low, /RD low)
+; is read until its busy flag (D6) is clear.
+sed_chunk:
+        bcf     LATE, T6_CE
+        movlw   0x46                    ; CSRW: the cursor address
+        call    sed_command
+        movf    done_l, W
+        call    sed_data
+        movf    done_h, W
+        call    sed_data
+        movlw   0x42                    ; MWRITE
+        call    sed_command
+sedc_byte:
+        movf    POSTINC0, W
+        call    sed_data
+        decfsz  lc_n, F
+        bra     sedc_byte
+        bsf     LATE, T6_CE
+        return
+
+
+; Reads the status (A0 low, /RD low) until the busy flag (D6) is clear.
+sed_ready:
+  ifndef LCD_WRITE_ONLY
+        btfsc   flags, ABSENT
+        return
+        setf    TRISD
+        clrf    lcd_try
+sedr_poll:
+        bcf     LATA, T6_RD
+        WAIT_CYCLES (150 * MHZ + 999) / 1000    ; access time
+        movf    PORTD, W
+        bsf     LATA, T6_RD
+        andlw   0x40
+        bz      sedr_ready
+        decfsz  lcd_try, F
+        bra     sedr_poll
+        clrf    TRISD
+        bra     lcd_silent
+sedr_ready:
+        clrf    TRISD
+  endif
+        return
+
+; The SED1330's parameters as one table: a command, its parameter count, the
+; parameters; 0 ends it.
+sed_init:
+        bcf     LATE, T6_CE
+        movlw   upper(sed_setup)
+        movwf   TBLPTRU
+        movlw   high(sed_setup)
+        movwf   TBLPTRH
+        movlw   low(sed_setup)
+        movwf   TBLPTRL
+si_command:
+        tblrd*+
+        movf    TABLAT, W
+        bz      si_clear
+        call    sed_command
+        tblrd*+
+        movff   TABLAT, tmp3
+si_param:
+        movf    tmp3, W
+        bz      si_command
+        tblrd*+
+        movf    TABLAT, W
+        call    sed_data
+        decf    tmp3, F
+        bra     si_param
+si_clear:
+        movlw   0x46                    ; CSRW 0, then the picture cleared
+        call    sed_command
+        movlw   0
+        call    sed_data
+        movlw   0
+        call    sed_data
+        movlw   0x42
+        call    sed_command
+        movlw   high(TOTAL)
+        movwf   tmp2
+        movlw   low(TOTAL)
+        movwf   tmp
+sc_byte:
+        movlw   0
+        call    sed_data
+        decf    tmp, F
+        movlw   0
+        subwfb  tmp2, F
+        movf    tmp, W
+        iorwf   tmp2, W
+        bnz     sc_byte
+        movlw   0x59                    ; DISP ON: layer 1 on, cursor off
+        call    sed_command
+        movlw   0x04
+        call    sed_data
+        bsf     LATE, T6_CE
+        return
+
+SED_CR          equ     LCD_W / 8 - 1
+sed_setup:
+        ; SYSTEM SET: no top-line correction, 8 x 8 cells, C/R, TC/R, L/F, address pitch
+        db      0x40, 8, 0x30, 0x87, 0x07, SED_CR, SED_CR + 4, LCD_H - 1, LCD_W / 8, 0
+        ; SCROLL: layer 1 at 0 with LCD_H lines, the other layers out of the way
+        db      0x44, 10, 0, 0, LCD_H - 1, 0, 0x40, LCD_H - 1, 0, 0x60, 0, 0x70
+        ; (db pads a line of an odd number of bytes: every line here is even)
+        ; HDOT SCR: no horizontal scroll; OVLAY: OR, layer 1 graphics
+        db      0x5A, 1, 0, 0x5B, 1, 0x04
+        ; CSRDIR: to the right; DISP OFF while it is cleared; the end
+        db      0x4C, 0, 0x58, 1, 0, 0
+
+; A0 stays low (data) between commands; /CS is low only while the SED1330 is written.
+sed_command:
+        movwf   lcd_b
+        rcall   sed_ready
+        bsf     LATE, T6_CD
+        bra     strobe_write
+sed_data:
+        movwf   lcd_b
+        rcall   sed_ready
+                                        ; on into strobe_write
+  endif
+; The T6963C's and the SED1330's write: lcd_b on the bus, /WR pulsed, C/D (A0) back to
+; data.
+strobe_write:
+        movf    lcd_b, W
+        movwf   LATD
+        bcf     LATE, T6_WR
+        nop
+        bsf     LATE, T6_WR                     ; taken on the rising edge
+        bcf     LATE, T6_CD
+  ifdef LCD_WRITE_ONLY
+        WAIT_US T6_WAIT_US
+  endif
+        return
+
 
   if KS_OK
 ; KS0108: the picture is page by page (8 rows), each page from the left; bit 0 is the
@@ -1644,13 +1832,24 @@ ec_byte:
 ; Addresses the EEPROM at ee_h:ee_l for writing, waiting while it finishes a write
 ; cycle (it does not acknowledge meanwhile; at most 5 ms).
 ee_select:
+        rcall   ee_poll
+        bra     es_acked
+
+; Waits until the EEPROM has finished its write cycle.
+ee_idle:
+        rcall   ee_poll
+        goto    i2c_stop
+
+; Start and control byte until the EEPROM acknowledges (the bus is then its own).
+ee_poll:
         movlw   250
         movwf   ee_try
 es_try:
         call    i2c_start
         movlw   EE_WRITE
         call    i2c_write
-        bz      es_acked
+        btfsc   STATUS, Z
+        return
         call    i2c_stop
         WAIT_US 40
         decfsz  ee_try, F

@@ -12,14 +12,16 @@ using std::chrono::microseconds;
 
 // By buffer size 2, 4, 8, 16, 32, 64, 128 (kPicBuffers).
 constexpr std::array<microseconds, 7> kLcdChunk{
-    microseconds(210), microseconds(240),  microseconds(310),  microseconds(430),
-    microseconds(690), microseconds(1200), microseconds(2220),
+    microseconds(290), microseconds(330),  microseconds(420),  microseconds(600),
+    microseconds(960), microseconds(1680), microseconds(3120),
 };
 constexpr std::array<microseconds, 7> kEepromChunk{
-    microseconds(900),  microseconds(1090), microseconds(1460),  microseconds(2210),
-    microseconds(3710), microseconds(6700), microseconds(12690),
+    microseconds(1180), microseconds(1370), microseconds(1740),  microseconds(2490),
+    microseconds(3980), microseconds(6980), microseconds(12970),
 };
-constexpr microseconds kEepromPageWrite(5000);
+// A chunk that spans two EEPROM pages waits for the first page's write cycle (5 ms),
+// polling for it, and addresses the second page: 5.5 ms more in the simulation.
+constexpr microseconds kEepromPageWrite(5500);
 } // namespace
 
 microseconds picChunkTime(int buffer, bool eeprom)

@@ -10,8 +10,8 @@ namespace piclink {
 // How long the reference PIC firmware (firmware/, PIC18F4620 at 4 MHz, the slower of its
 // clocks) is busy with a chunk of `buffer` characters beyond its own PIC delay before it
 // reads the line again: writing the bytes to a KS0108 (the slower of its LCDs), or into
-// the I2C EEPROM, where a real 24LC256 adds up to 5 ms when a chunk spans two of its
-// pages. Measured in the simulation by scripts/picsim-figures.sh.
+// the I2C EEPROM, where the 24LC256's write cycle of 5 ms comes in when a chunk spans
+// two of its pages. Measured in the simulation by scripts/picsim-figures.sh.
 std::chrono::microseconds picChunkTime(int buffer, bool eeprom);
 
 inline const QString kTransmitDelayWarning =

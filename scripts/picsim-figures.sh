@@ -4,8 +4,10 @@
 #  - how long the PIC does not read after a chunk, beyond its PIC delay, per buffer and
 #    clock (what a transmit delay must cover on top of the PIC delay);
 #  - the shortest transmit delay at which the firmware takes a whole picture, per LCD,
-#    buffer and line speed.
-# All simulations run in parallel; a few minutes on 15 cores.
+#    buffer and clock;
+#  - a full picture sent with the handshake and with the timed pauses, against the
+#    line's least time.
+# The simulations run in parallel (TAVREL_JOBS at a time, default all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/deps.sh"
@@ -15,13 +17,13 @@ build="$root/build-picsim"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target tavrel-picsim tavrel-convert -j"$(nproc)" >/dev/null
+cmake --build "$build" --target tavrel-picsim tavrel-convert -j"${TAVREL_JOBS:-$(nproc)}" >/dev/null
 picsim="$build/tavrel-picsim"
 convert="$build/tavrel-convert"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-jobs="$(nproc)"
+jobs="${TAVREL_JOBS:-$(nproc)}"
 pic_delay=10
 buffers="2 4 8 16 32 64 128"
 
@@ -48,6 +50,7 @@ lcds=(
     "KS0108 128x64|128x64|vertical|"
     "KS0108 256x64|256x64|vertical|"
     "24LC256 from 0, 240x64|240x64|horizontal|--eeprom 0"
+    "24LC256 from 1000, 240x64|240x64|horizontal|--eeprom 1000"
 )
 for l in "${lcds[@]}"; do
     IFS='|' read -r _ size _ _ <<<"$l"
@@ -60,16 +63,14 @@ tasks="$work/tasks"
 for l in "${lcds[@]}"; do
     IFS='|' read -r label size matrix extra <<<"$l"
     for b in $buffers; do
-        text="$work/${size}_${matrix}_${b}${extra:+_ee}.txt"
+        text="$work/${size}_${matrix}_${b}${extra:+_ee${extra#--eeprom }}.txt"
         # shellcheck disable=SC2086
         "$convert" -s "$size" -m "$matrix" --buffer "$b" --pic-delay "$pic_delay" $extra \
             --pic "$work/p$size.pbm" >"$text"
         xmit=40
-        for baud in 19200 9600; do
-            echo "shortest|$label|$b|$baud|4|$picsim -s $size -m $matrix --baud $baud" \
-                "--xmit-delay $xmit --shortest-delay $text /dev/null" >>"$tasks"
-        done
         for clock in 4 20; do
+            echo "shortest|$label|$b|19200|$clock|$picsim -s $size -m $matrix --clock $clock" \
+                "--xmit-delay $xmit --shortest-delay $text /dev/null" >>"$tasks"
             echo "busy|$label|$b|19200|$clock|$picsim -s $size -m $matrix --clock $clock" \
                 "--xmit-delay $xmit --report $text /dev/null" >>"$tasks"
         done
@@ -80,6 +81,14 @@ for size in 240x64 256x128; do
     for clock in 4 20; do
         echo "full|T6963C $size|32|19200|$clock|$picsim -s $size --clock $clock --report" \
             "$work/full_$size.txt /dev/null" >>"$tasks"
+    done
+    for pd in 5 10; do
+        for b in 32 128; do
+            "$convert" -s "$size" --buffer "$b" --pic-delay "$pd" --pic "$work/p$size.pbm" \
+                >"$work/hs_${size}_${pd}_$b.txt"
+            echo "handshake|T6963C $size|$b|19200|$pd|$picsim -s $size --handshake --report" \
+                "--xmit-delay 20 $work/hs_${size}_${pd}_$b.txt /dev/null" >>"$tasks"
+        done
     done
 done
 
@@ -96,6 +105,11 @@ run_task() {
         ;;
     full)
         v="$(sed -n 's/^simulated: \([0-9.]*\) s .*wall \([0-9.]*\) s .*/\1 \2/p' <<<"$out")"
+        ;;
+    handshake) # least, handshake on the line and / least, timed on the line and / least
+        v="$(sed -n 's/^least time: \([0-9.]*\) s.*/\1/p' <<<"$out")"
+        v="$v $(sed -n 's/^handshake: \([0-9.]*\) s on the line.*/\1/p' <<<"$out")"
+        v="$v $(sed -n 's/^handshake \/ least: \([0-9.]*\); timed [0-9]* ms: \([0-9.]*\) s on the line, \/ least: \([0-9.]*\)$/\1 \2 \3/p' <<<"$out")"
         ;;
     esac
     echo "$kind|$label|$b|$baud|$clock|${v:-?}"
@@ -119,38 +133,44 @@ for size in 240x64 256x128; do
         echo "| T6963C $size | $clock MHz | $sim s | $wall s |"
     done
 done
-echo
-echo "Not reading after a chunk, beyond the PIC delay of $pic_delay ms (ms):"
-echo
-printf "| LCD | clock |"
-for b in $buffers; do printf " %s |" "$b"; done
-printf "\n|---|---|"
-for b in $buffers; do printf "%s" "---|"; done
-echo
-for l in "${lcds[@]}"; do
-    IFS='|' read -r label _ _ _ <<<"$l"
-    for clock in 4 20; do
-        printf "| %s | %s MHz |" "$label" "$clock"
-        for b in $buffers; do
-            v="$(value busy "$label" "$b" 19200 "$clock")"
-            printf " %s |" "$(awk -v v="$v" -v d="$pic_delay" 'BEGIN { printf "%.2f", v - d }')"
-        done
-        echo
-    done
-done
-for baud in 19200 9600; do
-    echo
-    echo "Shortest transmit delay (ms), PIC delay $pic_delay ms, 4 MHz, $baud baud:"
-    echo
-    printf "| LCD |"
+# A table of one kind of value by LCD, clock and buffer; `less` is taken off each value.
+buffer_table() { # kind less
+    printf "| LCD | clock |"
     for b in $buffers; do printf " %s |" "$b"; done
-    printf "\n|---|"
+    printf "\n|---|---|"
     for b in $buffers; do printf "%s" "---|"; done
     echo
     for l in "${lcds[@]}"; do
         IFS='|' read -r label _ _ _ <<<"$l"
-        printf "| %s |" "$label"
-        for b in $buffers; do printf " %s |" "$(value shortest "$label" "$b" "$baud" 4)"; done
-        echo
+        for clock in 4 20; do
+            printf "| %s | %s MHz |" "$label" "$clock"
+            for b in $buffers; do
+                v="$(value "$1" "$label" "$b" 19200 "$clock")"
+                printf " %s |" "$(awk -v v="$v" -v d="$2" 'BEGIN { printf "%.*f", d ? 2 : 1, v - d }')"
+            done
+            echo
+        done
+    done
+}
+echo
+echo "Not reading after a chunk, beyond the PIC delay of $pic_delay ms (ms):"
+echo
+buffer_table busy "$pic_delay"
+echo
+echo "Shortest transmit delay (ms), PIC delay $pic_delay ms, 19200 baud:"
+echo
+buffer_table shortest 0
+echo
+echo "A full picture with the handshake and with timed pauses of 20 ms, 19200 baud, 4 MHz"
+echo "(time on the line; / least: divided by characters x 10 bits / baud):"
+echo
+echo "| LCD | PIC delay | buffer | least | handshake | / least | timed | / least |"
+echo "|---|---|---|---|---|---|---|---|"
+for size in 240x64 256x128; do
+    for pd in 5 10; do
+        for b in 32 128; do
+            read -r least hs hsr timed timedr <<<"$(value handshake "T6963C $size" "$b" 19200 "$pd")"
+            echo "| T6963C $size | $pd ms | $b | $least s | $hs s | $hsr | $timed s | $timedr |"
+        done
     done
 done

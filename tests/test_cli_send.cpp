@@ -10,6 +10,7 @@
 #include "qtprint.h"
 #include "virtualpic.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,33 @@ TEST_F(CliSendTest, ATerminalSeesTheProgress)
     EXPECT_TRUE(shown.contains(QStringLiteral("\rsent %1 of %1 characters, 0.0 s left").arg(total)))
         << shown.toStdString();
     EXPECT_GE(shown.count(QLatin1String("characters, ")), 2) << shown.toStdString();
+}
+
+TEST_F(CliSendTest, WithTheHandshakeTheTimeLeftFollowsThePace)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    const QStringList options{"-s", "128x32", "--xmit-delay", "200"};
+    const QString expected = picText(options);
+    PtyPair terminal;
+    ASSERT_TRUE(terminal.ok());
+    VirtualPic pic(pty.masterFd());
+    pic.answerXon(3ms, expected.toLatin1(), ']');
+    pic.start();
+    QProcess process;
+    process.setStandardErrorFile(terminal.slavePath());
+    QElapsedTimer since;
+    since.start();
+    startCli(process, options + QStringList{"--handshake", "--send", pty.slavePath(), picture});
+    const CliRun r = finishCli(process, since);
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QString shown = QString::fromLatin1(PtyPair::bytesOf(terminal.readMaster(200ms, 5000ms)));
+    // By the transmit delay the 33 pauses would take 6.6 s; the PIC answers in 3 ms.
+    const QRegularExpression left(QStringLiteral("characters, ([0-9.]+) s left"));
+    int estimates = 0;
+    for (auto m = left.globalMatch(shown); m.hasNext(); ++estimates)
+        EXPECT_LT(m.next().captured(1).toDouble(), 3.0) << shown.toStdString();
+    EXPECT_GE(estimates, 1) << shown.toStdString();
 }
 
 struct StopCase

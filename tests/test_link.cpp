@@ -343,12 +343,12 @@ TEST(PaceWarning, WhenTheTransmitDelayLeavesThePicNoTimeForAChunk)
         bool warned;
     };
     const Case cases[] = {
-        {"*02000000A]00ff00ff]00", 20, false}, // the defaults: 20 against 10 + 0.7
+        {"*02000000A]00ff00ff]00", 20, false}, // the defaults: 20 against 10 + 1.0
         {"*02000000A]00ff00ff]00", 10, true},  // the PIC's delay alone is not enough
-        {"*02000000A]00ff00ff]00", 11, false}, // 32 characters: 0.7 ms
-        {"*08000000A]00ff00ff]00", 12, true},  // 128 characters: 2.2 ms
-        {"*08000000A]00ff00ff]00", 13, false},
-        {"*12003E80A]00ff00ff]00", 18, true},    // the EEPROM: 3.7 ms and a page write
+        {"*02000000A]00ff00ff]00", 11, false}, // 32 characters: 1.0 ms
+        {"*08000000A]00ff00ff]00", 13, true},  // 128 characters: 3.1 ms
+        {"*08000000A]00ff00ff]00", 14, false},
+        {"*12003E80A]00ff00ff]00", 19, true},    // the EEPROM: 4.0 ms and a page write
         {"*12003E80A]00ff00ff]00", 200, false},  // its default delay
         {"*02000000064]00ff00ff]00", 100, true}, // a PIC delay of 100 ms
         {"00ff00ff", 1, false},                  // no header: nothing to go by

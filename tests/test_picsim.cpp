@@ -64,6 +64,7 @@ struct SimCase
     int picBaud = 0;        // the firmware's speed, when it is not the line's
     bool csLow = false;     // a KS0108 with active-low chip selects
     bool writeOnly = false; // the LCD wired for writing only: fixed waits, no status reads
+    bool sed1330 = false;   // an SED1330 in the place of the T6963C
 };
 
 void PrintTo(const SimCase &c, std::ostream *os)
@@ -179,6 +180,8 @@ protected:
             args << "--cs-low";
         if (c.writeOnly)
             args << "--write-only";
+        if (c.sed1330)
+            args << "--sed1330";
         return runPicsim(args << pbm, pbm);
     }
 
@@ -372,6 +375,11 @@ const SimCase kCases[] = {
      Expect::Picture, 0, false, true},
     {"write_only_horizontal_240x64_20mhz", 240, 64, false, 32, 10, 15, 20, 19200, -1, Change::None,
      Expect::Picture, 0, false, true},
+    // An SED1330 in the place of the T6963C, on the largest and the smallest LCD.
+    {"sed1330_256x128_20mhz", 256, 128, false, 128, 10, 15, 20, 19200, -1, Change::None,
+     Expect::Picture, 0, false, false, true},
+    {"sed1330_128x32", 128, 32, false, 32, 10, 15, 4, 19200, -1, Change::None, Expect::Picture, 0,
+     false, false, true},
     // Into the EEPROM, then the display command shows it: at 1000 every chunk of 64
     // bytes spans two EEPROM pages.
     {"eeprom_vertical_128x64_at_1000", 128, 64, true, 128, 10, 40, 4, 19200, 1000},
@@ -421,6 +429,7 @@ struct BrokenRule
     int eeprom;          // an EEPROM load at this address, or -1
     const char *failure; // what tavrel-picsim says
     bool writeOnly = false;
+    bool sed1330 = false;
 };
 
 void PrintTo(const BrokenRule &r, std::ostream *os)
@@ -454,6 +463,8 @@ TEST_P(BrokenFirmwareTest, TheSimulationFailsIt)
                         textPath,  pbm};
     if (r.writeOnly)
         args.prepend("--write-only");
+    if (r.sed1330)
+        args.prepend("--sed1330");
     // The same run with the firmware as it is passes...
     const Simulation good = runPicsim(args, pbm);
     EXPECT_EQ(good.exitCode, 0) << good.out.toStdString();
@@ -470,6 +481,8 @@ const BrokenRule kBrokenRules[] = {
      -1, "written while busy", true},
     {"status_read", "t6_ready:\n", "t6_ready:\n        return\n", 128, 32, false, 32, 4, -1,
      "without a status read before it that said ready"},
+    {"sed1330_status_read", "sed_ready:\n", "sed_ready:\n        return\n", 128, 32, false, 32, 20,
+     -1, "without a status read before it that said not busy (D6)", false, true},
     {"eeprom_poll", "        movlw   250\n        movwf   ee_try\n",
      "        movlw   1\n        movwf   ee_try\n", 128, 32, false, 128, 4, 1000,
      "ERR EEPROM does not answer"},
@@ -534,5 +547,143 @@ TEST(PicSim, VerticalBytesWithoutAFirmwareBuildAreAUsageError)
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitCode(), 2) << size;
         EXPECT_TRUE(p.readAllStandardError().contains("8 KS0108 chips")) << size;
+    }
+}
+
+// The sender's handshake against the simulated PIC: the PIC's XON ends each pause, the
+// picture is exact and the send shorter than with the timed pauses. A firmware that
+// never sends XON gets the timed pauses.
+struct HandshakeCase
+{
+    const char *name;
+    int width;
+    int height;
+    bool vertical;
+    int buffer;
+    int eeprom;      // an EEPROM load at this address, or -1
+    int xmitDelay;   // ms: enough for the timed send
+    bool xon = true; // the firmware sends its XONs
+};
+
+void PrintTo(const HandshakeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HandshakeTest : public ::testing::TestWithParam<HandshakeCase>
+{
+};
+
+double secondsAfter(const QString &out, const QString &label)
+{
+    const QRegularExpression re(QRegularExpression::escape(label) +
+                                QStringLiteral("[^\\n]*?([0-9.]+) s on the line"));
+    const QRegularExpressionMatch m = re.match(out);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+TEST_P(HandshakeTest, ThePicturesAreExactAndTheSendShorter)
+{
+    const HandshakeCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text =
+        testPicText(dir.path(), c.width, c.height, c.vertical, c.buffer, 10, c.eeprom);
+    const QString textPath = writeTestFile(dir.path(), QStringLiteral("pic.txt"), text.toLatin1());
+    const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+    QStringList args = {"--handshake",  "--report",
+                        "-s",           QStringLiteral("%1x%2").arg(c.width).arg(c.height),
+                        "-m",           c.vertical ? "vertical" : "horizontal",
+                        "--xmit-delay", QString::number(c.xmitDelay)};
+    if (!c.xon) {
+        QFile source(QStringLiteral(TAVREL_FIRMWARE));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QString firmware = QString::fromLatin1(source.readAll());
+        ASSERT_EQ(firmware.count(QLatin1String("send_xon:\n")), 1);
+        firmware.replace(QLatin1String("send_xon:\n"),
+                         QLatin1String("send_xon:\n        return\n"));
+        args << "--firmware"
+             << writeTestFile(dir.path(), QStringLiteral("silent.asm"), firmware.toLatin1());
+    }
+    const Simulation s = runPicsim(args << textPath << pbm, pbm);
+    const std::string shown = s.out.toStdString();
+    ASSERT_EQ(s.exitCode, 0) << shown;
+    const int total = c.width * c.height / 8;
+    EXPECT_EQ(s.answers.size(), 1) << shown;
+    EXPECT_TRUE(s.answers.value(0).startsWith(QStringLiteral("OK %1 bytes").arg(total))) << shown;
+    // the LCD, or the EEPROM after a load
+    EXPECT_TRUE(differences(s.picture, c.width, c.height, sourceDark).isEmpty()) << shown;
+    const int pauses = int(text.count(u']')) + 1; // and the closing space
+    const double handshake = secondsAfter(s.out, QStringLiteral("handshake:"));
+    const double timed = secondsAfter(s.out, QStringLiteral("timed %1 ms:").arg(c.xmitDelay));
+    ASSERT_GT(handshake, 0) << shown;
+    ASSERT_GT(timed, 0) << shown;
+    if (c.xon) {
+        EXPECT_TRUE(s.out.contains(
+            QStringLiteral("%1 pauses ended by XON, 0 by the transmit delay").arg(pauses)))
+            << shown;
+        EXPECT_LT(handshake, timed) << shown;
+    } else {
+        EXPECT_TRUE(s.out.contains(
+            QStringLiteral("0 pauses ended by XON, %1 by the transmit delay").arg(pauses)))
+            << shown;
+        EXPECT_GE(handshake, timed) << "the pause before the closing space is the one more";
+    }
+}
+
+const HandshakeCase kHandshakeCases[] = {
+    {"t6963c_240x64", 240, 64, false, 32, -1, 20},
+    {"ks0108_128x64", 128, 64, true, 32, -1, 20},
+    {"eeprom_128x32_at_1000", 128, 32, false, 128, 1000, 40},
+    {"no_xon_128x32", 128, 32, false, 32, -1, 20, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Handshake, HandshakeTest, ::testing::ValuesIn(kHandshakeCases),
+                         [](const ::testing::TestParamInfo<HandshakeCase> &testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+// An LCD whose status never comes ready: the greeting still comes (the controller is
+// found silent at start-up and skipped), and a picture for it is answered so.
+TEST(PicSim, AnLcdThatNeverComesReadyIsAnswered)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool vertical : {true, false}) {
+        const QString text = testPicText(dir.path(), 128, 64, vertical, 128, 10);
+        const QString textPath =
+            writeTestFile(dir.path(), QStringLiteral("pic.txt"), text.toLatin1());
+        const QString pbm = dir.filePath(QStringLiteral("out.pbm"));
+        const Simulation s = runPicsim({"--lcd-busy", "-s", "128x64", "-m",
+                                        vertical ? "vertical" : "horizontal", textPath, pbm},
+                                       pbm);
+        EXPECT_EQ(s.exitCode, 1) << s.out.toStdString();
+        EXPECT_EQ(s.answers, QStringList{QStringLiteral("ERR LCD does not answer")})
+            << s.out.toStdString();
+    }
+}
+
+// The firmware's build refuses what it has no driver for: vertical bytes on 240x128 and
+// 256x128 would need eight KS0108 chips.
+TEST(PicSim, TheFirmwareBuildRefusesVerticalBytesItCannotDrive)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *width : {"240", "256"}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("gpasm"),
+                {"-o", "fw.hex", "-D", QStringLiteral("LCD_W=%1").arg(width), "-D", "LCD_H=128",
+                 "-D", "MODE0_KS0108", QStringLiteral(TAVREL_FIRMWARE)});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_NE(p.exitCode(), 0) << width;
+        EXPECT_TRUE(p.readAll().contains("needs more than four KS0108 chips")) << width;
+        // the same size with horizontal bytes builds
+        p.start(QStringLiteral("gpasm"),
+                {"-o", "fw.hex", "-D", QStringLiteral("LCD_W=%1").arg(width), "-D", "LCD_H=128",
+                 QStringLiteral(TAVREL_FIRMWARE)});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << width << p.readAll().toStdString();
     }
 }

@@ -71,7 +71,10 @@ TEST_F(LinkWindowTest, ReceivedTextReplacesWaitingAndFollowsTheLineBreakRules)
     openPort();
     QTest::qWait(120); // polls that read nothing leave "Waiting....." in place
     EXPECT_EQ(text("Text1"), QStringLiteral("Waiting....."));
-    pty.writeMaster("ab\ncd\ref\n\rgh\r");
+    pty.writeMaster("\x11\x13\x11"); // the handshake's, which never show
+    QTest::qWait(120);
+    EXPECT_EQ(text("Text1"), QStringLiteral("Waiting....."));
+    pty.writeMaster("ab\ncd\ref\x11\n\rgh\r");
     ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("gh\r\n")); }));
     pty.writeMaster("\nij");
     ASSERT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("ij")); }));

@@ -7,6 +7,7 @@
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/receivewindow.h"
 #include "app/widgets/textbox.h"
+#include "link/handshake.h"
 #include "link/receivetext.h"
 #include "link/transmitter.h"
 
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -232,7 +234,9 @@ void PortPanel::poll()
 {
     QString received;
     const common::Status fault = m_serialPort->readInput(received);
-    if (!received.isEmpty()) {
+    // The handshake's XON and XOFF are no answer of the PIC's: a read of nothing else
+    // leaves "Waiting....." in place.
+    if (!std::all_of(received.cbegin(), received.cend(), piclink::isFlowControl)) {
         if (m_receiveWindow->textIs(kWaiting))
             m_receiveWindow->setText(QString());
         m_receiveWindow->appendReceived(piclink::newestForWindow(received));

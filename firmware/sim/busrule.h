@@ -12,6 +12,9 @@ namespace picsim {
 // (STA3 in auto write) low for its internal cycle; 2 us is taken as its worst case.
 constexpr double kKsBusyNs = 12000;
 constexpr double kT6BusyNs = 2000;
+// SED1330: its busy flag (D6 of its status) is set while it takes a byte; 1 us is taken
+// as the longest.
+constexpr double kSedBusyNs = 1000;
 
 // The status bits.
 constexpr uint8_t kKsStatusBusy = 0x80;
@@ -19,6 +22,7 @@ constexpr uint8_t kKsStatusOff = 0x20;
 constexpr uint8_t kT6StatusCommandReady = 0x01;   // STA0
 constexpr uint8_t kT6StatusDataReady = 0x02;      // STA1
 constexpr uint8_t kT6StatusAutoWriteReady = 0x08; // STA3
+constexpr uint8_t kSedStatusBusy = 0x40;
 
 // The cycles a busy time spans at `cyclesPerSecond`, rounded up.
 constexpr uint64_t busyCycles(double ns, double cyclesPerSecond)

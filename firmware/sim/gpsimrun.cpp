@@ -157,10 +157,13 @@ void parseLog(const std::string &path, bool bus, std::vector<BusEvent> &events)
 }
 
 // The controllers' status on the LCD's lines: the module answers reads on D0..D7.
-std::string statusModuleLines(bool csActiveLow)
+std::string statusModuleLines(const Build &build)
 {
-    std::string lines = std::string("module load ") +
-                        (csActiveLow ? "tavrel_lcdstatus_cslow" : "tavrel_lcdstatus") + " lcd\n";
+    const char *type = build.lcdBusy       ? "tavrel_lcdstatus_busy"
+                       : build.sed1330     ? "tavrel_lcdstatus_sed1330"
+                       : build.csActiveLow ? "tavrel_lcdstatus_cslow"
+                                           : "tavrel_lcdstatus";
+    std::string lines = std::string("module load ") + type + " lcd\n";
     const std::pair<const char *, const char *> wires[] = {
         {"portd0", "d0"},  {"portd1", "d1"},  {"portd2", "d2"},  {"portd3", "d3"},
         {"portd4", "d4"},  {"portd5", "d5"},  {"portd6", "d6"},  {"portd7", "d7"},
@@ -233,7 +236,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                                       define("WAITCHR", static_cast<unsigned char>(build.wait))};
     for (const auto &[on, name] :
          {std::pair{build.mode0Ks0108, "MODE0_KS0108"}, std::pair{build.csActiveLow, "KS_CS_LOW"},
-          std::pair{build.writeOnly, "LCD_WRITE_ONLY"}}) {
+          std::pair{build.writeOnly, "LCD_WRITE_ONLY"}, std::pair{build.sed1330, "SED1330"}}) {
         if (on) {
             gpasm.push_back("-D");
             gpasm.push_back(name);
@@ -285,7 +288,7 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
                   "node nscl\n"
                   "attach nsda portc4 ee.sda psda.pin\n"
                   "attach nscl portc3 ee.scl pscl.pin\n"
-               << statusModuleLines(build.csActiveLow)
+               << statusModuleLines(build)
                << ""
                   // the line from the PC on RC7
                   "module load FileStimulus rx\n"

@@ -20,6 +20,8 @@ struct Build
     bool mode0Ks0108 = false;
     bool csActiveLow = false; // the KS0108's chip selects
     bool writeOnly = false;   // no status reads: fixed waits after every write
+    bool sed1330 = false;     // an SED1330 in the place of the T6963C
+    bool lcdBusy = false;     // an LCD whose status never comes ready
 };
 
 struct SimOptions

@@ -163,12 +163,17 @@ int Ks0108Model::dataWritesSince(uint64_t cycle) const
 
 // ---------------------------------------------------------------------------------
 
-T6963cModel::T6963cModel(int width, int height, double cyclesPerSecond, bool writeOnly)
-    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond), m_writeOnly(writeOnly)
+StrobeBus::StrobeBus(const char *controller, double cyclesPerSecond, double busyNs, bool statusCd,
+                     bool writeOnly)
+    : m_controller(controller), m_cyclesPerSecond(cyclesPerSecond),
+      m_busyCycles(busyCycles(busyNs, cyclesPerSecond)), m_statusCd(statusCd),
+      m_writeOnly(writeOnly)
 {
 }
 
-void T6963cModel::feed(const BusEvent &e)
+std::optional<StrobeBus::Write> StrobeBus::feed(const BusEvent &e,
+                                                const std::function<bool(bool busy)> &saysReady,
+                                                const std::string &readyText, Faults &faults)
 {
     switch (e.reg) {
     case Reg::LatD:
@@ -180,17 +185,9 @@ void T6963cModel::feed(const BusEvent &e)
         // sees the pin a cycle apart from the log at most: that cycle is given.
         const bool rdFell = (m_lata & kT6Rd) && !(e.value & kT6Rd);
         m_lata = e.value;
-        if (rdFell && !(m_late & kT6Ce) && (m_late & kT6Cd)) {
-            const uint8_t wanted = t6Status(false, m_auto);
-            if ((t6Status(e.cycle + 1 < m_busyUntil, m_auto) & wanted) == wanted)
-                m_statusReady = true;
-        }
-        if (!(e.value & kLcdReset)) {
-            m_auto = false;
-            m_display = 0x90;
-            m_args.clear();
-            m_address = m_graphicHome = m_graphicArea = 0;
-        }
+        if (rdFell && !(m_late & kT6Ce) && bool(m_late & kT6Cd) == m_statusCd &&
+            saysReady(e.cycle + 1 < m_busyUntil))
+            m_statusReady = true;
         break;
     }
     case Reg::LatE: {
@@ -198,33 +195,54 @@ void T6963cModel::feed(const BusEvent &e)
         m_late = e.value;
         if ((old & kT6Wr) && !(e.value & kT6Wr))
             m_wrFellAt = e.cycle;
-        if (!(old & kT6Wr) && (e.value & kT6Wr) && !(e.value & kT6Ce)) {
-            if (ns(e.cycle - m_wrFellAt) < 80)
-                m_faults.add(e.cycle, m_cyclesPerSecond, "T6963C: /WR low shorter than 80 ns");
-            if (ns(e.cycle - m_dataAt) < 80)
-                m_faults.add(e.cycle, m_cyclesPerSecond,
-                             "T6963C: data set up less than 80 ns before /WR rose");
-            checkReady(e.cycle, e.value & kT6Cd, m_latd);
-            write(e.cycle, e.value & kT6Cd, m_latd);
-        }
-        break;
+        if (!(!(old & kT6Wr) && (e.value & kT6Wr) && !(e.value & kT6Ce)))
+            break;
+        if (ns(e.cycle - m_wrFellAt) < 80)
+            faults.add(e.cycle, m_cyclesPerSecond, m_controller + ": /WR low shorter than 80 ns");
+        if (ns(e.cycle - m_dataAt) < 80)
+            faults.add(e.cycle, m_cyclesPerSecond,
+                       m_controller + ": data set up less than 80 ns before /WR rose");
+        const Write w{e.cycle, bool(e.value & kT6Cd), m_latd};
+        const std::string what =
+            m_controller + ": " + (w.command ? "command " : "data byte ") + hex2(w.value);
+        if (m_writeOnly && e.cycle < m_busyUntil)
+            faults.add(e.cycle, m_cyclesPerSecond, what + " while busy");
+        if (!m_writeOnly && !m_statusReady)
+            faults.add(e.cycle, m_cyclesPerSecond,
+                       what + " without a status read before it that said " + readyText);
+        m_statusReady = false;
+        m_busyUntil = e.cycle + m_busyCycles;
+        return w;
     }
     default:
         break;
     }
+    return std::nullopt;
 }
 
-void T6963cModel::checkReady(uint64_t cycle, bool command, uint8_t value)
+// ---------------------------------------------------------------------------------
+
+T6963cModel::T6963cModel(int width, int height, double cyclesPerSecond, bool writeOnly)
+    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond),
+      m_bus("T6963C", cyclesPerSecond, kT6BusyNs, true, writeOnly)
 {
-    const std::string what = std::string(command ? "command " : "data byte ") + hex2(value);
-    if (m_writeOnly && cycle < m_busyUntil)
-        m_faults.add(cycle, m_cyclesPerSecond, "T6963C: " + what + " while busy");
-    if (!m_writeOnly && !m_statusReady)
-        m_faults.add(cycle, m_cyclesPerSecond,
-                     "T6963C: " + what + " without a status read before it that said ready (" +
-                         (m_auto ? "STA3" : "STA0 and STA1") + ")");
-    m_statusReady = false;
-    m_busyUntil = cycle + busyCycles(kT6BusyNs, m_cyclesPerSecond);
+}
+
+void T6963cModel::feed(const BusEvent &e)
+{
+    if (StrobeBus::resets(e)) {
+        m_auto = false;
+        m_display = 0x90;
+        m_args.clear();
+        m_address = m_graphicHome = m_graphicArea = 0;
+    }
+    const auto ready = [this](bool busy) {
+        const uint8_t wanted = t6Status(false, m_auto);
+        return (t6Status(busy, m_auto) & wanted) == wanted;
+    };
+    if (const auto w =
+            m_bus.feed(e, ready, m_auto ? "ready (STA3)" : "ready (STA0 and STA1)", m_faults))
+        write(w->cycle, w->command, w->value);
 }
 
 void T6963cModel::write(uint64_t cycle, bool command, uint8_t value)
@@ -303,6 +321,101 @@ Picture T6963cModel::picture() const
 int T6963cModel::dataWritesSince(uint64_t cycle) const
 {
     return countSince(m_dataWrites, cycle);
+}
+
+// ---------------------------------------------------------------------------------
+
+Sed1330Model::Sed1330Model(int width, int height, double cyclesPerSecond, bool writeOnly)
+    : m_width(width), m_height(height), m_cyclesPerSecond(cyclesPerSecond),
+      m_bus("SED1330", cyclesPerSecond, kSedBusyNs, false, writeOnly)
+{
+}
+
+void Sed1330Model::feed(const BusEvent &e)
+{
+    if (StrobeBus::resets(e)) {
+        m_on = m_layer1On = m_systemSet = false;
+        m_command = 0;
+        m_params.clear();
+    }
+    const auto ready = [](bool busy) { return !busy; }; // D6 clear
+    if (const auto w = m_bus.feed(e, ready, "not busy (D6)", m_faults))
+        write(w->cycle, w->command, w->value);
+}
+
+void Sed1330Model::write(uint64_t cycle, bool command, uint8_t value)
+{
+    if (command) {
+        m_command = value;
+        m_params.clear();
+        if (value == 0x4C)
+            return; // CSRDIR to the right: what the model does
+        if (value != 0x40 && value != 0x44 && value != 0x5A && value != 0x5B && value != 0x58 &&
+            value != 0x59 && value != 0x46 && value != 0x42)
+            m_faults.add(cycle, m_cyclesPerSecond,
+                         "SED1330: command " + hex2(value) + " not modelled");
+        else if (value != 0x40 && !m_systemSet)
+            m_faults.add(cycle, m_cyclesPerSecond,
+                         "SED1330: command " + hex2(value) + " before SYSTEM SET");
+        return;
+    }
+    if (m_command == 0x42) { // MWRITE: the cursor moves on
+        m_ram[m_cursor++ & 0xFFFFu] = value;
+        return;
+    }
+    m_params.push_back(value);
+    const std::size_t n = m_params.size();
+    switch (m_command) {
+    case 0x40: // SYSTEM SET: C/R (bytes a line - 1), APL/APH the address pitch
+        if (n == 8) {
+            m_systemSet = true;
+            m_pitch = m_params[6] | unsigned(m_params[7]) << 8;
+            if (m_params[3] + 1 != m_width / 8 || m_params[5] + 1 != m_height)
+                m_faults.add(cycle, m_cyclesPerSecond,
+                             "SED1330: SYSTEM SET for another size than the LCD's");
+        }
+        break;
+    case 0x44: // SCROLL: layer 1 from SAD1
+        if (n == 2)
+            m_layer1 = m_params[0] | unsigned(m_params[1]) << 8;
+        break;
+    case 0x46: // CSRW
+        if (n == 1)
+            m_cursor = (m_cursor & 0xFF00u) | m_params[0];
+        if (n == 2)
+            m_cursor = (m_cursor & 0x00FFu) | unsigned(m_params[1]) << 8;
+        break;
+    case 0x58:
+    case 0x59: // DISP OFF / ON, layer 1 on when its two attribute bits are 01 or more
+        if (n == 1) {
+            m_on = m_command == 0x59;
+            m_layer1On = (m_params[0] & 0x0C) != 0;
+        }
+        break;
+    case 0x5B: // OVLAY: layer 1 must be graphics
+        if (n == 1 && !(m_params[0] & 0x04))
+            m_faults.add(cycle, m_cyclesPerSecond, "SED1330: layer 1 set to text, not modelled");
+        break;
+    default:
+        break;
+    }
+    if (n > 10)
+        m_faults.add(cycle, m_cyclesPerSecond,
+                     "SED1330: more parameters than command " + hex2(m_command) + " takes");
+}
+
+Picture Sed1330Model::picture() const
+{
+    Picture p{m_width, m_height, std::vector<bool>(std::size_t(m_width) * m_height)};
+    if (!m_on || !m_layer1On)
+        return p;
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const unsigned address = m_layer1 + unsigned(y) * m_pitch + unsigned(x / 8);
+            p.dark[std::size_t(y) * m_width + x] = (m_ram[address & 0xFFFFu] >> (7 - x % 8)) & 1;
+        }
+    }
+    return p;
 }
 
 // ---------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,43 @@ private:
     Faults m_faults;
 };
 
+// The bus the T6963C and the SED1330 share: D0..D7, C/D (the SED1330's A0) on RE0, /WR
+// on RE1, /CE (/CS) on RE2, /RD on RA3. A write is taken as /WR rises while /CE is low;
+// it checks /WR low for 80 ns and data set up 80 ns before /WR rises, and the busy rule:
+// every byte needs a status read since the byte before it that said ready (the
+// controller is busy for `busyNs` after each byte), or, wired write-only, must come
+// after that busy time. The controller words its status: `statusCd` is the C/D level
+// of a status read.
+class StrobeBus
+{
+public:
+    StrobeBus(const char *controller, double cyclesPerSecond, double busyNs, bool statusCd,
+              bool writeOnly);
+    struct Write
+    {
+        uint64_t cycle;
+        bool command;
+        uint8_t value;
+    };
+    // The write this event completes, if any. `saysReady(busy)` is whether the
+    // controller's status reads as ready; `readyText` names the bits ("STA0 and STA1").
+    std::optional<Write> feed(const BusEvent &e, const std::function<bool(bool busy)> &saysReady,
+                              const std::string &readyText, Faults &faults);
+    // Whether this event holds the LCD in reset.
+    static bool resets(const BusEvent &e) { return e.reg == Reg::LatA && !(e.value & kLcdReset); }
+
+private:
+    double ns(uint64_t cycles) const { return double(cycles) * 1e9 / m_cyclesPerSecond; }
+
+    std::string m_controller;
+    double m_cyclesPerSecond;
+    uint64_t m_busyCycles;
+    bool m_statusCd, m_writeOnly;
+    uint8_t m_late = kT6Wr | kT6Ce, m_latd = 0, m_lata = kT6Rd;
+    uint64_t m_dataAt = 0, m_wrFellAt = 0, m_busyUntil = 0;
+    bool m_statusReady = false; // a status read said ready since the last byte
+};
+
 // T6963C with graphics only, 8-pixel font (FS): a write is taken on the rising edge of
 // /WR while /CE is low. Knows the commands the firmware sends: address pointer, text
 // and graphic home and area, mode set, display mode, auto write and auto reset, data
@@ -95,22 +134,46 @@ public:
     const Faults &faults() const { return m_faults; }
 
 private:
-    void checkReady(uint64_t cycle, bool command, uint8_t value);
     void write(uint64_t cycle, bool command, uint8_t value);
-    double ns(uint64_t cycles) const { return double(cycles) * 1e9 / m_cyclesPerSecond; }
 
     int m_width, m_height;
     double m_cyclesPerSecond;
+    StrobeBus m_bus;
     std::vector<uint8_t> m_ram = std::vector<uint8_t>(65536, 0);
-    uint8_t m_late = kT6Wr | kT6Ce, m_latd = 0, m_lata = kT6Rd;
-    uint64_t m_dataAt = 0, m_wrFellAt = 0, m_busyUntil = 0;
-    bool m_writeOnly;
-    bool m_statusReady = false; // a status read said ready since the last byte
     std::vector<uint8_t> m_args;
     unsigned m_address = 0, m_graphicHome = 0, m_graphicArea = 0;
     uint8_t m_display = 0x90; // display mode: everything off
     bool m_auto = false;
     std::vector<uint64_t> m_dataWrites;
+    Faults m_faults;
+};
+
+// SED1330 (S1D13305 class) on the T6963C's lines (A0 for C/D, /CS for /CE), graphics
+// in layer 1: a write is taken on the rising edge of /WR while /CS is low; A0 high is a
+// command, low its parameters or data. Knows SYSTEM SET, SCROLL, HDOT SCR, OVLAY,
+// CSRDIR (to the right), DISP ON/OFF, CSRW and MWRITE. Checks /WR low for 80 ns, data
+// set up 80 ns before it rises, and that every byte had a status read before it (A0
+// low, /RD low) that said not busy (D6 clear): the controller is busy for its busy time
+// after each byte. Wired write-only, it checks that no byte comes within that time.
+class Sed1330Model
+{
+public:
+    Sed1330Model(int width, int height, double cyclesPerSecond, bool writeOnly);
+    void feed(const BusEvent &e);
+    Picture picture() const;
+    const Faults &faults() const { return m_faults; }
+
+private:
+    void write(uint64_t cycle, bool command, uint8_t value);
+
+    int m_width, m_height;
+    double m_cyclesPerSecond;
+    StrobeBus m_bus;
+    std::vector<uint8_t> m_ram = std::vector<uint8_t>(65536, 0);
+    uint8_t m_command = 0;
+    std::vector<uint8_t> m_params;
+    unsigned m_cursor = 0, m_pitch = 0, m_layer1 = 0;
+    bool m_on = false, m_layer1On = false, m_systemSet = false;
     Faults m_faults;
 };
 

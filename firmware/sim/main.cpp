@@ -1,11 +1,13 @@
 // tavrel-picsim: the reference PIC firmware on a simulated PIC18F4620 (gpsim), fed the
 // stream the program sends, with the LCD's bus read back into a model of its controller.
 #include "gpsimrun.h"
+#include "handshake.h"
 #include "lcdmodel.h"
 #include "stream.h"
 #include "textpicture.h"
 
 #include "common/lcdsizes.h"
+#include "link/handshake.h"
 #include "link/picprotocol.h"
 
 #include <algorithm>
@@ -45,9 +47,9 @@ Runs the reference PIC firmware (firmware/tavrel.asm) on a simulated PIC18F4620 
 gpsim. The prepared PIC text (what tavrel-convert --pic writes; - for standard input)
 goes in on the UART as the program sends it: every character in a 10-bit frame at
 the line speed, a pause of the transmit delay before every wait character, the
-closing space. The LCD's bus is read back into a model of its controller (KS0108 or
-T6963C) and the LCD's picture is written to OUT.pbm. The firmware's answers are
-printed.
+closing space. The LCD's bus is read back into a model of its controller (KS0108,
+T6963C or SED1330) and the LCD's picture is written to OUT.pbm, after it has been
+compared with the picture the text carries. The firmware's answers are printed.
 
 Options:
   -s, --size WxH     LCD size the firmware is built for: 240x64, 128x64, 128x32,
@@ -63,6 +65,10 @@ Options:
   --clock MHZ        PIC clock, 4 or 20 (default 4).
   --cs-low           The KS0108's chip selects are active low (the firmware built
                      with KS_CS_LOW).
+  --sed1330          Horizontal bytes go to an SED1330 (S1D13305 class) on the
+                     T6963C's lines (the firmware built with SED1330).
+  --lcd-busy         An LCD whose status never comes ready (the KS0108 always busy,
+                     the T6963C never ready): the firmware must say so.
   --write-only       The LCD wired for writing only (the firmware built with
                      LCD_WRITE_ONLY): fixed waits instead of status reads.
   --display ADDR     After the text, send the EEPROM display command for the
@@ -74,6 +80,10 @@ Options:
                      moment the line had taken everything before.
   --shortest-delay   Find the shortest transmit delay (in steps of 0.1 ms) at which
                      the firmware takes the text, and write OUT.pbm for it.
+  --handshake        Send as the program does with the handshake on: the pause
+                     before each wait character and before the closing space ends
+                     at the PIC's XON for what was sent before it (the XON comes
+                     back on the line at its speed), or after the transmit delay.
   --report           Print the timing: the time on the line and simulated, the wall
                      time, and how long the PIC does not read after each chunk.
   --firmware FILE    The firmware source (default )" TAVREL_FIRMWARE_SOURCE R"().
@@ -82,7 +92,9 @@ Options:
   -h, --help         This text.
 
 Exit status: 0 when the firmware answered OK to every command; 1 when it reported an
-error (printed), did not answer, or broke the LCD's bus timing; 2 for a usage error;
+error (printed), did not answer, broke a rule of the LCD's or the EEPROM's (the rule
+and the time are printed), or the picture differs from the text's (how many pixels);
+2 for a usage error;
 3 when the simulation could not run (gpasm or gpsim missing or failing).
 )";
 
@@ -101,10 +113,13 @@ struct Options
     int clockMhz = 4;
     bool csLow = false;
     bool writeOnly = false;
+    bool sed1330 = false;
+    bool lcdBusy = false;
     std::optional<int> display;
     std::string show;
     bool shortestDelay = false;
     bool report = false;
+    bool handshake = false;
     std::string firmware = TAVREL_FIRMWARE_SOURCE;
     std::string keep;
     int timeout = 120;
@@ -181,6 +196,10 @@ Options parseOptions(int argc, char **argv)
             o.clockMhz = v == "4" ? 4 : 20;
         } else if (arg == "--cs-low") {
             o.csLow = true;
+        } else if (arg == "--lcd-busy") {
+            o.lcdBusy = true;
+        } else if (arg == "--sed1330") {
+            o.sed1330 = true;
         } else if (arg == "--write-only") {
             o.writeOnly = true;
         } else if (arg == "--display") {
@@ -197,6 +216,8 @@ Options parseOptions(int argc, char **argv)
             o.isStream = true;
         } else if (arg == "--shortest-delay") {
             o.shortestDelay = true;
+        } else if (arg == "--handshake") {
+            o.handshake = true;
         } else if (arg == "--report") {
             o.report = true;
         } else if (arg == "--firmware") {
@@ -221,9 +242,11 @@ Options parseOptions(int argc, char **argv)
     if (!o.isStream)
         o.input = positional[0];
     o.output = positional.back();
-    if (o.isStream && (o.shortestDelay || o.xmitDelay || o.display))
+    if (o.isStream && (o.shortestDelay || o.xmitDelay || o.display || o.handshake))
         throw UsageError{"--stream carries its own pauses and commands: no --xmit-delay, "
-                         "--display or --shortest-delay"};
+                         "--display, --shortest-delay or --handshake"};
+    if (o.handshake && o.shortestDelay)
+        throw UsageError{"--handshake ends the pauses itself: no --shortest-delay"};
     if (!o.picBaud)
         o.picBaud = o.baud;
     return o;
@@ -294,6 +317,8 @@ Answer answerOf(const SimResult &r)
     uint64_t firstAt = 0;
     for (const BusEvent &e : r.events) {
         if (e.reg != Reg::TxReg)
+            continue;
+        if (piclink::isFlowControl(QChar(e.value))) // flow control, not text
             continue;
         if (line.empty())
             firstAt = e.cycle;
@@ -381,7 +406,8 @@ std::string fifoNote(const SimResult &s)
     std::string line;
     uint64_t lineAt = 0;
     for (const BusEvent &e : s.events) {
-        if (e.reg != Reg::TxReg || e.cycle < s.streamStart)
+        if (e.reg != Reg::TxReg || e.cycle < s.streamStart ||
+            piclink::isFlowControl(QChar(e.value)))
             continue;
         if (line.empty())
             lineAt = e.cycle;
@@ -430,6 +456,8 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
         !o.horizontal && horizontalMode(o.width, o.height) == '0' && ks0108Fits(o.width, o.height);
     build.csActiveLow = o.csLow;
     build.writeOnly = o.writeOnly;
+    build.sed1330 = o.sed1330;
+    build.lcdBusy = o.lcdBusy;
 
     Outcome out;
     out.sim = simulate(build, stream, {o.baud, o.keep, o.timeout, logBus, TAVREL_GPSIM_MODULES});
@@ -442,15 +470,21 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
     const double cps = out.sim.cyclesPerSecond;
 
     Ks0108Model ks(o.width, o.height, cps, o.csLow);
+    // the horizontal bytes' controller: a T6963C, or an SED1330 on its lines
     T6963cModel t6(o.width, o.height, cps, o.writeOnly);
+    Sed1330Model sed(o.width, o.height, cps, o.writeOnly);
     const bool ksWired = ks0108Fits(o.width, o.height);
     for (const BusEvent &e : out.sim.events) {
         if (ksWired)
             ks.feed(e);
-        t6.feed(e);
+        if (o.sed1330)
+            sed.feed(e);
+        else
+            t6.feed(e);
     }
     out.faults = ks.faults().list;
-    out.faults.insert(out.faults.end(), t6.faults().list.begin(), t6.faults().list.end());
+    const Faults &horizontalFaults = o.sed1330 ? sed.faults() : t6.faults();
+    out.faults.insert(out.faults.end(), horizontalFaults.list.begin(), horizontalFaults.list.end());
 
     // What the picture is: the LCD the last command wrote, or the EEPROM after a load.
     const std::vector<std::string> commands = streamCommands(stream);
@@ -470,7 +504,9 @@ Outcome run(const Options &o, const Stream &stream, bool logBus = true)
         out.picture = pictureFromBytes(bytes, o.width, o.height, o.horizontal);
     } else {
         const bool t6963c = commandWritesT6963c(o, last).value_or(o.horizontal);
-        out.picture = t6963c || !ksWired ? t6.picture() : ks.picture();
+        out.picture = !(t6963c || !ksWired) ? ks.picture()
+                      : o.sed1330           ? sed.picture()
+                                            : t6.picture();
     }
 
     if (out.answer.greeting.rfind("TAVREL PIC", 0) != 0 ||
@@ -569,12 +605,90 @@ bool readPicText(const std::string &path, std::string &text)
     return true;
 }
 
-Stream streamFor(const Options &o, const std::string &text, double xmitDelay)
+Stream streamFor(const Options &o, const std::string &text, double xmitDelay,
+                 bool closingPause = false)
 {
     Stream stream = streamFromPicText(text, o.wait, xmitDelay);
+    if (closingPause)
+        stream = withClosingPause(stream, xmitDelay);
     if (o.display)
         stream.push_back({kDisplayPauseMs, displayCommand(o, *o.display)});
     return stream;
+}
+
+struct HandshakeSend
+{
+    Stream stream;
+    Outcome out;
+    HandshakePauses pauses;
+    int simulations = 0;
+};
+
+// The send with the handshake: the pauses follow from when the PIC's XONs come, and
+// those from when the chunks came. Simulated from the timed pauses until the pauses
+// the rule gives for the XONs are the ones that were sent: the XON of a chunk comes a
+// fixed time after it, so the second run settles it, the third confirms it, up to the
+// few cycles of the firmware's polling loops. The send then pauses that much longer,
+// and its own XONs must all have come before the characters they let go.
+HandshakeSend handshakeSend(const Options &o, const std::string &text)
+{
+    constexpr int kMostSimulations = 6;
+    constexpr double kSettledMs = 0.05;
+    HandshakeSend h;
+    h.stream = streamFor(o, text, *o.xmitDelay, true);
+    while (h.simulations < kMostSimulations) {
+        h.out = run(o, h.stream, false);
+        ++h.simulations;
+        if (h.out.status == kExitNoSimulation)
+            return h;
+        h.pauses = handshakePauses(h.stream, h.out.sim, o.baud, o.wait, *o.xmitDelay);
+        if (h.pauses.changeMs < kSettledMs)
+            break;
+        h.stream = h.pauses.stream;
+    }
+    if (h.pauses.changeMs >= kSettledMs) {
+        h.out.status = kExitFirmwareError;
+        h.out.why = "the handshake's pauses did not settle";
+        return h;
+    }
+    for (std::size_t i = 0; i < h.stream.size(); ++i) {
+        if (handshakePause(h.stream, i, o.wait))
+            h.stream[i].pauseMs = std::min(*o.xmitDelay, h.stream[i].pauseMs + kSettledMs);
+    }
+    h.out = run(o, h.stream);
+    ++h.simulations;
+    if (h.out.status == kExitNoSimulation)
+        return h;
+    h.pauses = handshakePauses(h.stream, h.out.sim, o.baud, o.wait, *o.xmitDelay);
+    if (h.pauses.lateMs > 0.001 && h.out.status == kExitOk) {
+        char early[96];
+        std::snprintf(early, sizeof early, "a wait character went %.3f ms before its XON came",
+                      h.pauses.lateMs);
+        h.out.status = kExitFirmwareError;
+        h.out.why = early;
+    }
+    return h;
+}
+
+double lineSeconds(const SimResult &s)
+{
+    return double(s.streamEnd - s.streamStart) / s.cyclesPerSecond;
+}
+
+void printHandshake(const Options &o, const std::string &text, const HandshakeSend &h)
+{
+    const SimResult &s = h.out.sim;
+    std::printf("handshake: %.3f s on the line, %d pauses ended by XON, %d by the transmit "
+                "delay (%d simulations)\n",
+                lineSeconds(s), h.pauses.byXon, h.pauses.byDelay, h.simulations);
+    if (!o.report)
+        return;
+    const Outcome timed = run(o, streamFor(o, text, *o.xmitDelay), false);
+    const double least = double(streamBytes(h.stream).size()) * 10 / o.baud;
+    std::printf("least time: %.3f s (characters x 10 bits / %d baud)\n", least, o.baud);
+    std::printf("handshake / least: %.3f; timed %.0f ms: %.3f s on the line, / least: %.3f\n",
+                lineSeconds(s) / least, *o.xmitDelay, lineSeconds(timed.sim),
+                lineSeconds(timed.sim) / least);
 }
 
 } // namespace
@@ -627,7 +741,16 @@ int main(int argc, char **argv)
     }
 
     Outcome out;
-    if (o.shortestDelay) {
+    if (o.handshake) {
+        HandshakeSend h = handshakeSend(o, text);
+        out = std::move(h.out);
+        if (out.status == kExitNoSimulation) {
+            std::fprintf(stderr, "tavrel-picsim: %s\n", out.sim.error.c_str());
+            return out.status;
+        }
+        stream = h.stream;
+        printHandshake(o, text, h);
+    } else if (o.shortestDelay) {
         // Longer pauses never hurt, so the delays that work are those from some shortest
         // one up: halve the span between one that fails and one that works.
         // The trials leave the LCD's lines out of the log, which halves their time.

@@ -135,6 +135,7 @@ Line lineFor(const Stream &stream, int baud, double cyclesPerSecond, uint64_t st
             line.received.push_back(uint64_t(std::llround(t + 9.5 * bit)));
             t += 10 * bit;
         }
+        line.runEnds.push_back(uint64_t(std::llround(t)));
     }
     line.end = uint64_t(std::llround(t));
     return line;

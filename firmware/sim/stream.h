@@ -41,6 +41,7 @@ struct Line
 {
     std::vector<Edge> edges;
     std::vector<uint64_t> received; // each character's stop bit middle: it is in then
+    std::vector<uint64_t> runEnds;  // where each run's last stop bit ends: it has left
     uint64_t end = 0;               // where the last stop bit ends
 };
 Line lineFor(const Stream &stream, int baud, double cyclesPerSecond, uint64_t startCycle);

@@ -33,6 +33,10 @@ private:
 // active high or low.
 Module *lcdStatusActiveHigh(const char *name);
 Module *lcdStatusActiveLow(const char *name);
+// The same with an SED1330 in the place of the T6963C.
+Module *lcdStatusSed1330(const char *name);
+// An LCD whose status never comes ready: the KS0108 always busy, the T6963C never ready.
+Module *lcdStatusAlwaysBusy(const char *name);
 
 // A 24LC256 I2C EEPROM that is busy for its write cycle after a page write (eeprom.cpp).
 Module *eeprom24lc256(const char *name);

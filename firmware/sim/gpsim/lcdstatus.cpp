@@ -1,11 +1,13 @@
 // A gpsim module that answers the firmware's status reads as the LCD controllers do:
 // the KS0108's BUSY for its busy time after each write to a chip, the T6963C's
-// STA0/STA1 (STA3 in auto write) for its busy time after each byte. It only drives the
+// STA0/STA1 (STA3 in auto write) for its busy time after each byte, or, in the place of
+// the T6963C, the SED1330's busy flag (D6) for its busy time after each byte. It only drives the
 // data bus while a read is on; what the firmware writes is read from gpsim's log
 // afterwards and checked by the models of tavrel-picsim, under the same busy rule.
 //
-// Loaded with "module load tavrel_lcdstatus lcd" (chip selects active high) or
-// "tavrel_lcdstatus_cslow".
+// Loaded with "module load tavrel_lcdstatus lcd" (chip selects active high),
+// "tavrel_lcdstatus_cslow" or "tavrel_lcdstatus_sed1330"; "tavrel_lcdstatus_busy" is an
+// LCD whose status never comes ready.
 #include "gpsimmodules.h"
 
 #include "../busrule.h"
@@ -22,8 +24,9 @@ namespace {
 class LcdStatus : public Module
 {
 public:
-    LcdStatus(const char *name, bool csActiveLow)
-        : Module(name, "Tavrel LCD status"), m_csLow(csActiveLow)
+    LcdStatus(const char *name, bool csActiveLow, bool sed1330, bool alwaysBusy = false)
+        : Module(name, "Tavrel LCD status"), m_csLow(csActiveLow), m_sed(sed1330),
+          m_alwaysBusy(alwaysBusy)
     {
         create_pkg(kPins);
         unsigned n = 1;
@@ -43,8 +46,10 @@ public:
         m_built = true;
     }
 
-    static Module *activeHigh(const char *name) { return new LcdStatus(name, false); }
-    static Module *activeLow(const char *name) { return new LcdStatus(name, true); }
+    static Module *activeHigh(const char *name) { return new LcdStatus(name, false, false); }
+    static Module *activeLow(const char *name) { return new LcdStatus(name, true, false); }
+    static Module *sed1330(const char *name) { return new LcdStatus(name, false, true); }
+    static Module *alwaysBusy(const char *name) { return new LcdStatus(name, false, false, true); }
 
     void changed()
     {
@@ -68,7 +73,8 @@ public:
         }
         // T6963C: a write is taken as /WR rises with /CE low.
         if (!m_wr && wr && !ce) {
-            m_t6BusyUntil = now + picsim::busyCycles(picsim::kT6BusyNs, cps);
+            m_t6BusyUntil =
+                now + picsim::busyCycles(m_sed ? picsim::kSedBusyNs : picsim::kT6BusyNs, cps);
             if (level(kCd) && busValue() == 0xB0)
                 m_t6Auto = true;
             if (level(kCd) && busValue() == 0xB2)
@@ -79,21 +85,24 @@ public:
         m_wr = wr;
 
         const bool ksRead = e && rw && !level(kDi);
-        const bool t6Read = !rd && !ce && level(kCd);
+        // T6963C status: C/D high; SED1330 status: A0 low
+        const bool t6Read = !rd && !ce && level(kCd) != m_sed;
         if (ksRead) {
             uint8_t status = 0;
             const unsigned chips = selectedChips();
             for (std::size_t c = 0; c < m_ksBusyUntil.size(); ++c) {
                 if (chips & (1u << c)) {
-                    if (now < m_ksBusyUntil[c])
+                    if (m_alwaysBusy || now < m_ksBusyUntil[c])
                         status |= picsim::kKsStatusBusy;
                     if (m_ksOff[c])
                         status |= picsim::kKsStatusOff;
                 }
             }
             drive(status);
+        } else if (t6Read && m_sed) {
+            drive(m_alwaysBusy || now < m_t6BusyUntil ? picsim::kSedStatusBusy : 0);
         } else if (t6Read) {
-            drive(picsim::t6Status(now < m_t6BusyUntil, m_t6Auto));
+            drive(picsim::t6Status(m_alwaysBusy || now < m_t6BusyUntil, m_t6Auto));
         } else {
             release();
         }
@@ -158,6 +167,8 @@ private:
     }
 
     bool m_csLow;
+    bool m_sed;
+    bool m_alwaysBusy;
     std::array<IO_bi_directional *, 8> m_data{};
     std::array<WatchedPin *, kControls> m_control{};
     std::array<uint64_t, 4> m_ksBusyUntil{};
@@ -179,6 +190,16 @@ Module *lcdStatusActiveHigh(const char *name)
 Module *lcdStatusActiveLow(const char *name)
 {
     return LcdStatus::activeLow(name);
+}
+
+Module *lcdStatusSed1330(const char *name)
+{
+    return LcdStatus::sed1330(name);
+}
+
+Module *lcdStatusAlwaysBusy(const char *name)
+{
+    return LcdStatus::alwaysBusy(name);
 }
 
 } // namespace tavrelgpsim

@@ -1,8 +1,13 @@
 #include "app/appstyle.h"
 
+#include <QGroupBox>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOption>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 QIcon overflowArrow(const QColor &colour)
@@ -21,9 +26,109 @@ QIcon overflowArrow(const QColor &colour)
     }
     return QIcon(arrow);
 }
+
+// The corners of Fusion's group box frame, 6 x 6 pixels each (top left, top right; bottom
+// left, bottom right), as the toolkit's own picture of it has them. Its edges are the
+// corners' inner rows and columns drawn along, its middle the corners' inner pixel.
+constexpr int kCorner = 6;
+constexpr std::array<QRgb, 144> kFrameCorners{
+    0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff,
+    0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x0d272727, 0x345d5d5d, 0x346c6c6c,
+    0x32757575, 0x32757575, 0x32757575, 0x32757575, 0x32757575, 0x346c6c6c, 0x37666666, 0x0c151515,
+    0x00ffffff, 0x39626262, 0x1f5a5a5a, 0x0a000000, 0x08000000, 0x07000000, 0x07000000, 0x07000000,
+    0x08000000, 0x0a000000, 0x1e5e5e5e, 0x355b5b5b, 0x00ffffff, 0x346c6c6c, 0x09000000, 0x03000000,
+    0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x09000000, 0x346c6c6c,
+    0x00ffffff, 0x32757575, 0x08000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+    0x03000000, 0x03000000, 0x08000000, 0x32757575, 0x00ffffff, 0x32757575, 0x07000000, 0x03000000,
+    0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x07000000, 0x32757575,
+    0x00ffffff, 0x32757575, 0x07000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+    0x03000000, 0x03000000, 0x07000000, 0x32757575, 0x00ffffff, 0x32757575, 0x07000000, 0x03000000,
+    0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x07000000, 0x32757575,
+    0x00ffffff, 0x32757575, 0x08000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+    0x03000000, 0x03000000, 0x08000000, 0x32757575, 0x00ffffff, 0x346c6c6c, 0x09000000, 0x03000000,
+    0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x09000000, 0x346c6c6c,
+    0x00ffffff, 0x355b5b5b, 0x1e5e5e5e, 0x0a000000, 0x08000000, 0x07000000, 0x07000000, 0x07000000,
+    0x08000000, 0x0a000000, 0x1f5a5a5a, 0x39626262, 0x00ffffff, 0x0c151515, 0x37666666, 0x346c6c6c,
+    0x32757575, 0x32757575, 0x32757575, 0x32757575, 0x32757575, 0x346c6c6c, 0x345d5d5d, 0x0d272727,
+};
+
+QRgb cornerPixel(int x, int y)
+{
+    return kFrameCorners[std::size_t(y * 2 * kCorner + x)];
+}
+
+const QImage &frameCorners()
+{
+    static const QImage corners = [] {
+        QImage image(2 * kCorner, 2 * kCorner, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, cornerPixel(x, y));
+        }
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }();
+    return corners;
+}
+
+// Fusion's group box frame in `frame`: the corners as they are, each edge its corners'
+// inner row or column drawn along it as the picture stretched would give it, the middle
+// one tint.
+void drawGroupBoxFrame(QPainter *painter, const QRect &frame)
+{
+    const int inner = kCorner - 1; // the corner's row or column that runs along the edge
+    const int right = frame.right() - inner, bottom = frame.bottom() - inner;
+    const int across = frame.width() - 2 * kCorner, down = frame.height() - 2 * kCorner;
+    const int left = frame.left(), top = frame.top();
+    const QImage &corners = frameCorners();
+    painter->drawImage(frame.topLeft(), corners, QRect(0, 0, kCorner, kCorner));
+    painter->drawImage(QPoint(right, top), corners, QRect(kCorner, 0, kCorner, kCorner));
+    painter->drawImage(QPoint(left, bottom), corners, QRect(0, kCorner, kCorner, kCorner));
+    painter->drawImage(QPoint(right, bottom), corners, QRect(kCorner, kCorner, kCorner, kCorner));
+    if (across > 0) {
+        painter->drawImage(QRect(left + kCorner, top, across, kCorner), corners,
+                           QRect(inner, 0, 1, kCorner));
+        painter->drawImage(QRect(left + kCorner, bottom, across, kCorner), corners,
+                           QRect(inner, kCorner, 1, kCorner));
+    }
+    if (down > 0) {
+        painter->drawImage(QRect(left, top + kCorner, kCorner, down), corners,
+                           QRect(0, inner, kCorner, 1));
+        painter->drawImage(QRect(right, top + kCorner, kCorner, down), corners,
+                           QRect(kCorner, inner, kCorner, 1));
+    }
+    if (across > 0 && down > 0)
+        painter->fillRect(left + kCorner, top + kCorner, across, down,
+                          QColor::fromRgba(cornerPixel(inner, inner)));
+}
 } // namespace
 
-AppStyle::AppStyle() = default;
+AppStyle::AppStyle()
+    : m_fusion(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
+{
+}
+
+void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                             QPainter *painter, const QWidget *widget) const
+{
+    if (element != PE_FrameGroupBox || !m_fusion) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Where Fusion puts the frame: below the title, or 3 pixels down in a box without one.
+    constexpr int kTopMargin = 3;
+    const auto *box = qobject_cast<const QGroupBox *>(widget);
+    const int top = box && !box->isCheckable() && box->title().isEmpty()
+                        ? kTopMargin
+                        : qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                               option->fontMetrics.height()) +
+                              kTopMargin;
+    const QRect frame = option->rect.adjusted(0, top, 0, 0);
+    if (frame.width() < 2 * kCorner || frame.height() < 2 * kCorner) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    drawGroupBoxFrame(painter, frame);
+}
 
 QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
                              const QWidget *widget) const

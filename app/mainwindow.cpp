@@ -42,7 +42,7 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     m_canvas = new CanvasPanel(host, m_commdlg);
     m_matrix = new ByteMatrixPanel;
     m_format = new FormatFields;
-    m_output = new OutputPanel(host, m_commdlg, *m_format, this);
+    m_output = new OutputPanel(host, m_commdlg, this);
     m_pic = new PicSettingsPanel(host);
     m_eeprom = new EepromPanel(host, m_port->port(), m_port->transmitter(), this);
     m_transmit = new TransmitPanel(host, m_commdlg, m_port->port(), m_port->transmitter(), this);
@@ -134,10 +134,11 @@ void MainWindow::connectWorkFlow()
     // The preset chosen proposes its file type to the output Save.
     connect(m_format, &FormatFields::changed, this,
             [this] { m_output->proposeSaveFilterFor(m_format->preset()); });
-    // "Reformat For Output" cuts the text by the PIC buffer behind the wait text; it
-    // allows "Send to LCD".
+    // "Reformat For Output" cuts the text by the PIC buffer behind the wait text, unless
+    // the format fields put texts around the bytes or break lines; it allows "Send to LCD".
     connect(m_output, &OutputPanel::reformatRequested, this, [this] {
-        if (m_output->reformat(m_pic->picBuffer(), m_pic->waitChar()))
+        if (m_output->reformat({m_pic->picBuffer(), m_pic->waitChar(), m_format->hasByteTexts(),
+                                m_format->perLine() > 0}))
             m_transmit->setSendAllowed(true);
     });
     // "Send to LCD" sends the prepared text, the transmit delay read at every pause.
@@ -238,7 +239,8 @@ void MainWindow::convert()
                                                               "loaded last")
                                              : QStringLiteral("Horizontal bytes from the canvas"));
     m_output->convert({m_canvas->lcdCanvas().image(), rows.table, m_canvas->lcdWidth(),
-                       m_canvas->lcdHeight(), horizontal});
+                       m_canvas->lcdHeight(), horizontal},
+                      m_format->sourceForm());
 }
 
 Workspace MainWindow::workspace() const

@@ -1,8 +1,8 @@
 // What the LCD preview does after each change of the output window for the largest LCD
 // (256 x 128): decode the text, compare it with the canvas, colour the face and paint
 // the module into an offscreen picture of the preview's size.
-#include "app/preview/lcdpicturewidget.h"
 #include "app/preview/previewmodel.h"
+#include "app/widgets/lcdpicturewidget.h"
 #include "benchmain.h"
 #include "canvas/bitmapfile.h"
 #include "convert/byteconvert.h"

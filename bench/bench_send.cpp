@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "benchmain.h"
 #include "canvas/bitmapfile.h"
+#include "link/picpace.h"
 #include "link/transmitter.h"
 #include "ptypair.h"
 #include "scriptedhost.h"
@@ -125,6 +126,7 @@ struct PreparedSend
         window->findChild<QLineEdit *>(QStringLiteral("xmitdelay"))
             ->setText(QString::number(s.delayMs));
         sendText = window->workspace().sendText;
+        delayMs = s.delayMs;
     }
 
     // One Send to LCD, timed from the click until the line is free again; with an
@@ -140,6 +142,12 @@ struct PreparedSend
         // The window repaints after the last send before a person would click again.
         QTest::qWait(100);
         TimingApplication::watch(&window->transmitter());
+        // A delay shorter than the PIC needs is warned of before the send: OK, as a user
+        // who chose it would answer.
+        const bool warned =
+            piclink::paceWarning(sendText, QStringLiteral("]"), delayMs).has_value();
+        if (warned)
+            host.confirmAnswers.enqueue(true);
         const auto start = Clock::now();
         clickButton(*window, "Command16");
         clickUs = std::max(clickUs, usBetween(start, Clock::now()));
@@ -154,6 +162,8 @@ struct PreparedSend
         pic.stopWhenQuiet(std::chrono::milliseconds(50));
         if (pic.received().size() != sendText.size() + 1)
             state.SkipWithError("the virtual PIC did not receive the whole text");
+        if (warned && !host.confirmAnswers.isEmpty())
+            state.SkipWithError("the warning of the short delay was not asked");
         if (!host.portLog->events.empty()) {
             startUs = usBetween(start, host.portLog->events.front().at);
             endUs = usBetween(host.portLog->events.back().at, end);
@@ -185,6 +195,7 @@ struct PreparedSend
     std::unique_ptr<MainWindow> window;
     QTemporaryDir dir;
     QString sendText;
+    int delayMs = 0;
     double clickUs = 0, senderHoldUs = 0, eventHoldUs = 0, startUs = 0, endUs = 0;
 };
 

@@ -1,7 +1,5 @@
-// A bare Qt main window built the same way as the program, ending at its first paint:
-// the yardstick for the program's start-up in bench_startup.
-#include "firstpaint.h"
-
+// A bare Qt main window built the same way as the program: the yardstick for the
+// program's start-up in bench_startup, which ends it once its window is drawn.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -12,8 +10,6 @@ int main(int argc, char **argv)
     QMainWindow window;
     window.setCentralWidget(new QLabel(QStringLiteral("Tavrel 2")));
     window.resize(1234, 780);
-    FirstPaint watch;
-    window.installEventFilter(&watch);
     window.show();
     return app.exec();
 }

@@ -1,10 +1,8 @@
-// The program's start-up as far as its first shown window: the same application set-up,
-// host and main window as the program, ending at the first paint. Timed by
-// bench_startup against startup_bare, which says "shown" at the same moment.
+// The program's start-up: the same application set-up, host and main window as the
+// program. Timed by bench_startup against startup_bare to the first painted pixels.
 #include "app/host/desktophost.h"
 #include "app/mainwindow.h"
 #include "app/programstart.h"
-#include "firstpaint.h"
 
 #include <QApplication>
 
@@ -15,8 +13,6 @@ int main(int argc, char **argv)
     DesktopHost host;
     MainWindow window(host);
     onFirstPaint(&window, [&host] { host.startListingPorts(); }); // as the program does
-    FirstPaint watch;
-    window.installEventFilter(&watch);
     window.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "common/characters.h"
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
+#include "convert/byteconvert.h"
 #include "convert/fontcharacters.h"
 #include "fonts/fontload.h"
 #include "link/picprotocol.h"
@@ -78,43 +79,6 @@ QString fitHelp()
         .arg(offered(fits, QLatin1String(picture::choiceOf(picture::ImportOptions().fit).name)));
 }
 
-// The one meaning of each byte matrix name.
-struct MatrixChoice
-{
-    bool horizontal;
-    const char *name;
-};
-constexpr MatrixChoice kMatrixChoices[] = {{false, "vertical"}, {true, "horizontal"}};
-
-// A whole decimal number of plain digits within [low, high].
-std::optional<int> wholeNumber(const QString &text, int low, int high)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return std::nullopt;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    const int v = text.toInt();
-    if (v < low || v > high)
-        return std::nullopt;
-    return v;
-}
-
-// A whole number within [low, high] with an optional sign in front: -100, +5, 0.
-std::optional<int> signedWholeNumber(const QString &text, int low, int high)
-{
-    const bool negative = text.startsWith(u'-');
-    const bool signedText = negative || text.startsWith(u'+');
-    const std::optional<int> size = wholeNumber(signedText ? text.mid(1) : text, 0, 1'000'000);
-    if (!size)
-        return std::nullopt;
-    const int v = negative ? -*size : *size;
-    if (v < low || v > high)
-        return std::nullopt;
-    return v;
-}
-
 // A number in plain decimal digits with at most one point: 0.25, .25, 1, 10.
 std::optional<double> plainDecimal(const QString &text)
 {
@@ -178,7 +142,7 @@ QPointF cropPosition(const QString &value)
 
 int numberFrom(const QString &option, const QString &value, const QList<int> &allowed)
 {
-    const std::optional<int> v = wholeNumber(value, 0, 1'000'000);
+    const std::optional<int> v = common::decimalNumber(value, 0, 1'000'000);
     if (!v || !allowed.contains(*v))
         refuseChoice(option, value, common::numberTexts(allowed));
     return *v;
@@ -186,7 +150,7 @@ int numberFrom(const QString &option, const QString &value, const QList<int> &al
 
 QString addressFrom(const QString &option, const QString &value)
 {
-    if (!wholeNumber(value, 0, kMaxAddress))
+    if (!common::decimalNumber(value, 0, kMaxAddress))
         refuse(option, QStringLiteral("\"%1\" is not a start address from 0 to %2 (decimal digits)")
                            .arg(value)
                            .arg(kMaxAddress));
@@ -426,7 +390,7 @@ void readLightOptions(const Parser &in, picture::LightAdjustment &light)
     const QCommandLineParser &p = in.p;
     const auto level = [&](const QCommandLineOption &option, int low, int high) {
         const QString v = p.value(option);
-        const std::optional<int> n = signedWholeNumber(v, low, high);
+        const std::optional<int> n = common::signedDecimalNumber(v, low, high);
         if (!n)
             refuse(option.names().constFirst(),
                    QStringLiteral("\"%1\" is not a whole number from %2 to %3")
@@ -467,8 +431,8 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
             refuseChoice(QStringLiteral("size"), v, sizeLabels());
     }
     if (p.isSet(in.matrix))
-        c.horizontal =
-            chosen(QStringLiteral("matrix"), p.value(in.matrix), kMatrixChoices).horizontal;
+        c.horizontal = chosen(QStringLiteral("matrix"), p.value(in.matrix), convert::kMatrixChoices)
+                           .horizontal;
 
     c.importAlways = false;
     for (const QCommandLineOption *o :
@@ -494,7 +458,7 @@ void readPictureOptions(const Parser &in, ConvertSettings &c)
     c.import.autoThreshold = true;
     if (p.isSet(in.threshold) && p.value(in.threshold) != QLatin1String("auto")) {
         const QString v = p.value(in.threshold);
-        const std::optional<int> level = wholeNumber(v, 0, 256);
+        const std::optional<int> level = common::decimalNumber(v, 0, 256);
         if (!level)
             refuse(QStringLiteral("threshold"),
                    QStringLiteral("\"%1\" is not a grey level from 0 to 256 or auto").arg(v));
@@ -541,7 +505,7 @@ void readTextOptions(const Parser &in, ConvertSettings &c)
     if (p.isSet(in.footer))
         c.form.texts.footer = p.value(in.footer);
     if (p.isSet(in.perLine)) {
-        const std::optional<int> n = wholeNumber(p.value(in.perLine), 0, kMaxPerLine);
+        const std::optional<int> n = common::decimalNumber(p.value(in.perLine), 0, kMaxPerLine);
         if (!n)
             refuse(QStringLiteral("per-line"),
                    QStringLiteral("\"%1\" is not a number of bytes from 0 to %2")
@@ -619,7 +583,6 @@ void readPicOptions(const Parser &in, Options &o)
     }
 }
 
-// "a", "a and b", "a, b and c".
 // The long names of those of the options that are given.
 QStringList givenOptions(const QCommandLineParser &p,
                          std::initializer_list<const QCommandLineOption *> options)
@@ -680,7 +643,7 @@ void readRunOptions(const Parser &in, Options &o)
     o.verbose = p.isSet(in.verbose);
     o.jobs = std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
     if (p.isSet(in.jobs)) {
-        const std::optional<int> n = wholeNumber(p.value(in.jobs), 1, kMaxJobs);
+        const std::optional<int> n = common::decimalNumber(p.value(in.jobs), 1, kMaxJobs);
         if (!n)
             refuse(QStringLiteral("jobs"), QStringLiteral("\"%1\" is not a number from 1 to %2")
                                                .arg(p.value(in.jobs))
@@ -734,7 +697,7 @@ int numberOption(const Parser &in, const QCommandLineOption &option, int low, in
                  const char *what)
 {
     const QString v = in.p.value(option);
-    const std::optional<int> n = wholeNumber(v, low, high);
+    const std::optional<int> n = common::decimalNumber(v, low, high);
     const QString name =
         &option == &in.fixedWidth ? QStringLiteral("fixed") : option.names().constLast();
     if (!n)
@@ -817,8 +780,9 @@ void readFontOptions(const Parser &in, Options &o)
                                                .arg(t.glyphHeight));
     // Horizontal to start with, as the window's byte matrix; the C array, the first of
     // the Font Table's presets.
-    t.horizontal = !p.isSet(in.matrix) ||
-                   chosen(QStringLiteral("matrix"), p.value(in.matrix), kMatrixChoices).horizontal;
+    t.horizontal =
+        !p.isSet(in.matrix) ||
+        chosen(QStringLiteral("matrix"), p.value(in.matrix), convert::kMatrixChoices).horizontal;
     t.preset = convert::SourcePreset::C;
     if (p.isSet(in.preset))
         t.preset =
@@ -842,7 +806,7 @@ QStringList withFixedWidth(const QStringList &arguments)
             break;
         }
         if (a == QLatin1String("--fixed") && i + 1 < arguments.size() &&
-            wholeNumber(arguments[i + 1], 0, 999'999'999)) {
+            common::decimalNumber(arguments[i + 1], 0, 999'999'999)) {
             out << QStringLiteral("--fixed-width=") + arguments[++i];
         } else if (a.startsWith(QLatin1String("--fixed="))) {
             out << QStringLiteral("--fixed-width=") + a.mid(8);

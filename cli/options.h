@@ -14,12 +14,12 @@ namespace cli {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;   // a picture could not be read or converted, or the port failed
 constexpr int kExitBadUsage = 2; // a wrong option or value
+// A send stopped by a signal exits with 128 + the signal: 130 for Ctrl+C (SIGINT), 143
+// for SIGTERM.
 
 // A usage error as the program says it: the reason on one line and where to find the
 // help, as the careful Unix tools do (the whole help would push the reason out of sight).
 QString usageErrorText(const QString &reason);
-// A send stopped by a signal exits with 128 + the signal: 130 for Ctrl+C (SIGINT), 143
-// for SIGTERM.
 
 // The serial line for --send and --display-eeprom.
 struct LineOptions

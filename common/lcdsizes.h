@@ -5,23 +5,27 @@
 namespace common {
 
 // The seven LCD sizes the program works with, by size index: the order of the size
-// options and of the parameter header's size numbers.
+// options and of the parameter header's size numbers. Plain C++ (no Qt), so that the
+// simulator knows the same sizes.
 struct LcdGeometry
 {
     int width;
     int height;
     const char *label; // "240x64"
+    // The mode character of the parameter header with the horizontal byte matrix: the
+    // PIC's display routine for this width and height.
+    char horizontalMode;
 };
 
 constexpr int kLcdSizeCount = 7;
 constexpr std::array<LcdGeometry, kLcdSizeCount> kLcdSizes{{
-    {240, 64, "240x64"},
-    {128, 64, "128x64"},
-    {128, 32, "128x32"},
-    {256, 128, "256x128"},
-    {240, 128, "240x128"},
-    {128, 128, "128x128"},
-    {256, 64, "256x64"},
+    {240, 64, "240x64", '0'},
+    {128, 64, "128x64", '3'},
+    {128, 32, "128x32", '4'},
+    {256, 128, "256x128", '0'},
+    {240, 128, "240x128", '3'},
+    {128, 128, "128x128", '4'},
+    {256, 64, "256x64", '0'},
 }};
 
 constexpr bool isLcdSizeIndex(int index)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace convert {
 
 // The vertical bytes of the last conversion, indexed (column 0..255, page 0..255).
@@ -46,6 +48,16 @@ private:
     QList<short> m_cells; // shared on copy: a snapshot of the workspace costs nothing
 };
 
+// The two byte matrices by the names `tavrel-convert --matrix` takes and the last
+// settings keep.
+struct MatrixChoice
+{
+    bool horizontal; // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
+    const char *name;
+};
+inline constexpr std::array<MatrixChoice, 2> kMatrixChoices{
+    {{false, "vertical"}, {true, "horizontal"}}};
+
 // The texts around each byte and around the whole result.
 struct OutputFormat
 {
@@ -57,7 +69,7 @@ struct OutputFormat
 
 struct ConvertResult
 {
-    QString body;  // the byte texts before finishing (what the window shows at step 9)
+    QString body;  // the byte texts before finishing: header, footer and lower case not yet
     int count = 0; // byte texts in the body: format, two hex digits and delimiter each
     common::Status status;
 };

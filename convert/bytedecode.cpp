@@ -127,29 +127,6 @@ bool sameCharacter(QChar found, QChar expected)
     return found == expected || found.toLower() == expected;
 }
 
-QString partName(DecodePart part)
-{
-    switch (part) {
-    case DecodePart::Header:
-        return QStringLiteral("header");
-    case DecodePart::Format:
-        return QStringLiteral("format");
-    case DecodePart::Delimiter:
-        return QStringLiteral("delimiter");
-    case DecodePart::Footer:
-        return QStringLiteral("footer");
-    case DecodePart::LineStart:
-        return QStringLiteral("line start");
-    case DecodePart::LineBreak:
-        return QStringLiteral("line break");
-    case DecodePart::None:
-    case DecodePart::Digit:
-    case DecodePart::End:
-        break;
-    }
-    return QString();
-}
-
 // Walks the text from its first to its last non-blank character and records the
 // first fault.
 class Reader
@@ -381,6 +358,30 @@ DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
     result.bytesDecoded = decoded;
     result.error = reader.error();
     return result;
+}
+
+QString partName(DecodePart part)
+{
+    switch (part) {
+    case DecodePart::Header:
+        return QStringLiteral("header");
+    case DecodePart::Format:
+        return QStringLiteral("format");
+    case DecodePart::Delimiter:
+        return QStringLiteral("delimiter");
+    case DecodePart::Footer:
+        return QStringLiteral("footer");
+    case DecodePart::LineStart:
+        return QStringLiteral("line start");
+    case DecodePart::LineBreak:
+        return QStringLiteral("line break");
+    case DecodePart::Digit:
+        return QStringLiteral("bytes");
+    case DecodePart::None:
+    case DecodePart::End:
+        break;
+    }
+    return QStringLiteral("text");
 }
 
 } // namespace convert

@@ -45,6 +45,10 @@ enum class DecodePart
     End, // after the footer
 };
 
+// The part in the words of a message: "header", "line start", "bytes" for the digits,
+// "text" where no part is named.
+QString partName(DecodePart part);
+
 struct DecodeError
 {
     DecodeFault fault = DecodeFault::None;

@@ -134,21 +134,11 @@ QList<QStringList> pixelRowsOf(const QImage &glyph)
     return rows;
 }
 
-// The comment marker of a preset's lines; empty where comments have no place.
+// What starts a comment line of a preset's table: its marker and a blank.
 QString commentStart(SourcePreset preset)
 {
-    switch (preset) {
-    case SourcePreset::C:
-        return QStringLiteral("// ");
-    case SourcePreset::Asm:
-        return QStringLiteral("; ");
-    case SourcePreset::Basic:
-        return QStringLiteral("rem ");
-    case SourcePreset::None:
-    case SourcePreset::Hex:
-        break;
-    }
-    return QString();
+    const QString marker = commentMarker(preset);
+    return marker.isEmpty() ? marker : marker + u' ';
 }
 
 // How the bytes of a glyph are laid out, on two comment lines.
@@ -550,6 +540,22 @@ SampleLine sampleLine(const GlyphSet &glyphs, const QString &text)
         x += g->picture.width();
     }
     return sample;
+}
+
+QString commentMarker(SourcePreset preset)
+{
+    switch (preset) {
+    case SourcePreset::C:
+        return QStringLiteral("//");
+    case SourcePreset::Asm:
+        return QStringLiteral(";");
+    case SourcePreset::Basic:
+        return QStringLiteral("rem");
+    case SourcePreset::None:
+    case SourcePreset::Hex:
+        break;
+    }
+    return QString();
 }
 
 } // namespace convert

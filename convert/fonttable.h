@@ -66,6 +66,11 @@ common::Status checkGlyphBox(const fonts::TableFont &font, const FontTableOption
 // when its grey is below the middle.
 GlyphSet drawGlyphs(const fonts::TableFont &font, const FontTableOptions &options);
 
+// The marker that starts a comment in a preset's text ("//", ";", "rem"); empty for the
+// presets without comments. The table writes it with a blank after it, and its reader
+// finds the comments by it.
+QString commentMarker(SourcePreset preset);
+
 // Bytes one glyph takes: vertical, its columns times its pages of 8 rows; horizontal,
 // its rows times its bytes of 8 columns.
 int glyphBytes(int width, int height, bool horizontal);

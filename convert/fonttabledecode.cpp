@@ -23,22 +23,6 @@ struct GlyphLine
     QString comment;
 };
 
-QString commentMark(SourcePreset preset)
-{
-    switch (preset) {
-    case SourcePreset::C:
-        return QStringLiteral("//");
-    case SourcePreset::Asm:
-        return QStringLiteral(";");
-    case SourcePreset::Basic:
-        return QStringLiteral("rem");
-    case SourcePreset::None:
-    case SourcePreset::Hex:
-        break;
-    }
-    return QString();
-}
-
 QString statementStart(SourcePreset preset)
 {
     switch (preset) {
@@ -84,13 +68,13 @@ QList<GlyphLine> glyphLines(const QString &text, SourcePreset preset)
         for (to = from; to < lines.size() && lines[to].trimmed() != QLatin1String("};"); ++to) {
         }
     } else if (preset != SourcePreset::Hex && preset != SourcePreset::None) {
-        const QString title = commentMark(preset) + QStringLiteral(" glyphs");
+        const QString title = commentMarker(preset) + QStringLiteral(" glyphs");
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].trimmed().compare(title, Qt::CaseInsensitive) == 0)
                 from = i + 1;
         }
     }
-    const QString mark = commentMark(preset);
+    const QString mark = commentMarker(preset);
     const QString start = statementStart(preset);
     QList<GlyphLine> result;
     for (qsizetype i = from; i < to; ++i) {

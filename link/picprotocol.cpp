@@ -1,5 +1,6 @@
 #include "link/picprotocol.h"
 
+#include "common/characters.h"
 #include "common/lcdsizes.h"
 
 namespace piclink {
@@ -16,6 +17,9 @@ QString twoDigits(int v)
     return hexUpper(v).rightJustified(2, u'0');
 }
 
+// Nine digits at most, as the box has always taken.
+constexpr int kMaxStartAddress = 999'999'999;
+
 QString addressError(const QString &text)
 {
     return QStringLiteral("the Start Addr \"%1\" is not a whole decimal number").arg(text);
@@ -27,13 +31,7 @@ std::optional<int> parseStartAddress(const QString &text)
     QString t = text.trimmed();
     if (t.startsWith(u'+'))
         t.remove(0, 1);
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    return t.toInt();
+    return common::decimalNumber(t, 0, kMaxStartAddress);
 }
 
 QString addressField(int address)
@@ -43,8 +41,9 @@ QString addressField(int address)
 
 QChar horizontalModeChar(int sizeIndex)
 {
-    static const char modes[] = {'0', '3', '4', '0', '3', '4', '0'};
-    return common::isLcdSizeIndex(sizeIndex) ? QChar(modes[sizeIndex]) : QChar(u'0');
+    return common::isLcdSizeIndex(sizeIndex)
+               ? QChar(common::kLcdSizes[std::size_t(sizeIndex)].horizontalMode)
+               : QChar(u'0');
 }
 
 HeaderResult buildParamHead(const HeaderInput &in)

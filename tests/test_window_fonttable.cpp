@@ -2,7 +2,7 @@
 // dialog or a file, the controls, the previews, Copy and Save.
 #include "app/fonttable/fonttablewindow.h"
 #include "app/fonttable/glyphsheet.h"
-#include "app/preview/lcdpicturewidget.h"
+#include "app/widgets/lcdpicturewidget.h"
 #include "convert/fonttabledecode.h"
 #include "qtprint.h"
 #include "scriptedhost.h"

@@ -1,5 +1,5 @@
-#include "app/preview/lcdpicturewidget.h"
 #include "app/preview/previewwindow.h"
+#include "app/widgets/lcdpicturewidget.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
 #include "qtprint.h"

@@ -1,9 +1,9 @@
 #include "app/fonttable/fonttablewindow.h"
 
 #include "app/fonttable/glyphsheet.h"
-#include "app/preview/lcdpicturewidget.h"
 #include "app/settings/settingskeys.h"
 #include "app/widgets/explained.h"
+#include "app/widgets/lcdpicturewidget.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/filewrite.h"
 #include "convert/fontcharacters.h"

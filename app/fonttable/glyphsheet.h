@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/preview/lcdpicturewidget.h"
+#include "app/widgets/lcdpicturewidget.h"
 #include "convert/fonttable.h"
 
 #include <QImage>

@@ -2,7 +2,6 @@
 
 #include "app/host/commdlg.h"
 #include "app/host/host.h"
-#include "app/panels/formatfields.h"
 #include "app/settings/settingskeys.h"
 #include "app/widgets/busypointer.h"
 #include "app/widgets/explained.h"
@@ -19,9 +18,8 @@
 
 #include <optional>
 
-OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &format,
-                         QObject *parent)
-    : QObject(parent), m_host(host), m_commdlg(commdlg), m_format(format)
+OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
+    : QObject(parent), m_host(host), m_commdlg(commdlg)
 {
     m_window = named(new TextBox, "Text3", QStringLiteral("Text Output Window"));
     // Source text lines up in columns; Tab moves on to the next control, as in the
@@ -101,11 +99,10 @@ void OutputPanel::conversionFailed(const QString &why)
     updateControls();
 }
 
-void OutputPanel::convert(const convert::ConvertSource &source)
+void OutputPanel::convert(const convert::ConvertSource &source, const convert::SourceForm &form)
 {
     m_convertedHorizontal = source.horizontal;
     std::optional<BusyPointer> busy(std::in_place);
-    const convert::SourceForm form = m_format.sourceForm();
     const convert::ConvertResult bytes = convert::convertBytes(source, form.texts, m_byteMatrix);
     if (!bytes.status.ok()) {
         m_window->setText(bytes.body);
@@ -124,20 +121,20 @@ void OutputPanel::convert(const convert::ConvertSource &source)
     updateControls();
 }
 
-bool OutputPanel::reformat(int picBuffer, const QString &waitChar)
+bool OutputPanel::reformat(const ReformatInput &in)
 {
-    if (m_format.hasByteTexts()) {
+    if (in.byteTexts) {
         message(QStringLiteral("No Format or Delimiters allowed\n\rConvert again without them."));
         return false;
     }
     // The PIC takes the digits on one line: a line break would go out as a character.
-    if (m_format.perLine() > 0) {
+    if (in.lineBreaks) {
         message(QStringLiteral("No line breaks allowed\n\rSet Bytes per line to \"One line\" "
                                "and convert again."));
         return false;
     }
     const convert::Reformatted r =
-        convert::reformatForSend(m_window->text(), picBuffer, waitChar, m_paramHead);
+        convert::reformatForSend(m_window->text(), in.picBuffer, in.waitChar, m_paramHead);
     m_outText = r.outText;
     m_sendText = r.sendText;
     m_window->setText(m_sendText);

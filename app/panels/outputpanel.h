@@ -9,7 +9,6 @@
 #include <optional>
 
 class CommonDialog;
-class FormatFields;
 class Host;
 class QGroupBox;
 class QPushButton;
@@ -21,8 +20,7 @@ class OutputPanel : public QObject
 {
     Q_OBJECT
 public:
-    OutputPanel(Host &host, CommonDialog &commdlg, const FormatFields &format,
-                QObject *parent = nullptr);
+    OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent = nullptr);
 
     // Widgets for the window's layout.
     TextBox *outputWindow() const { return m_window; }
@@ -49,13 +47,24 @@ public:
 
     // Convert, in its steps: first the output is emptied; a failure of the header ends
     // it with the message; otherwise the bytes of the picture (vertical) or of the rows
-    // of the loaded file (horizontal) become the text (convert::convertBytes()).
+    // of the loaded file (horizontal) become the text (convert::convertBytes()), laid
+    // out in the form of the format fields.
     void startConversion();
     void conversionFailed(const QString &why);
-    void convert(const convert::ConvertSource &source);
+    void convert(const convert::ConvertSource &source, const convert::SourceForm &form);
 
-    // Reformat For Output: false when refused (Format or Delimiter hold text).
-    bool reformat(int picBuffer, const QString &waitChar);
+    // What Reformat For Output takes from the rest of the window: the PIC's buffer and
+    // wait text, and whether the format fields put texts around the bytes (Format or
+    // Delimiter hold text) or break the text into lines.
+    struct ReformatInput
+    {
+        int picBuffer;
+        QString waitChar;
+        bool byteTexts;
+        bool lineBreaks;
+    };
+    // Reformat For Output: false when refused (byte texts or line breaks).
+    bool reformat(const ReformatInput &in);
 
 signals:
     void reformatRequested();
@@ -72,7 +81,6 @@ private:
 
     Host &m_host;
     CommonDialog &m_commdlg;
-    const FormatFields &m_format;
     convert::ByteMatrix m_byteMatrix;
     QString m_outText;
     QString m_outBackup;

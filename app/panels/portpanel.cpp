@@ -195,9 +195,11 @@ void PortPanel::closePort()
 {
     m_transmitter->cancel();
     if (const common::Status s = m_serialPort->close(); !s.ok()) {
+        // The port's one failure message answers a failed close as well, as users of the
+        // port know it; its detail says that it was the close.
         m_host.message(m_controls->window(),
                        QStringLiteral("Error opening Comm:%1").arg(m_serialPort->getPort()),
-                       s.error());
+                       QStringLiteral("The port could not be closed: %1").arg(s.error()));
         return;
     }
     m_pollTimer->stop();

@@ -19,8 +19,8 @@ class QTimer;
 class QWidget;
 class ReceiveWindow;
 
-// The detail of "Error opening Comm:N": the port's reason, with a hint where the user
-// can mend it.
+// The detail of "Error opening Comm:N" after a failed open: the port's reason, with a
+// hint where the user can mend it.
 QString openFailureDetail(const QString &reason);
 
 // The serial port and everything about it: which port and settings, Open and Close,

@@ -22,30 +22,6 @@ QString quotedFirst(const QString &s)
     return common::quotedCharacter(s.front());
 }
 
-QString partName(convert::DecodePart part)
-{
-    switch (part) {
-    case convert::DecodePart::Header:
-        return QStringLiteral("header");
-    case convert::DecodePart::Format:
-        return QStringLiteral("format");
-    case convert::DecodePart::Delimiter:
-        return QStringLiteral("delimiter");
-    case convert::DecodePart::Footer:
-        return QStringLiteral("footer");
-    case convert::DecodePart::LineStart:
-        return QStringLiteral("line start");
-    case convert::DecodePart::LineBreak:
-        return QStringLiteral("line break");
-    case convert::DecodePart::Digit:
-        return QStringLiteral("bytes");
-    case convert::DecodePart::None:
-    case convert::DecodePart::End:
-        break;
-    }
-    return QStringLiteral("text");
-}
-
 bool holdsNonHex(const QString &s)
 {
     for (const QChar c : s) {
@@ -77,13 +53,13 @@ QString byteProblem(const convert::DecodeError &e, const std::function<qsizetype
                 .arg(quotedFirst(e.found));
         return QStringLiteral("character %1 is %2, expected %3 of the %4")
             .arg(at(e.position))
-            .arg(quotedFirst(e.found), quotedFirst(e.expected), partName(e.part));
+            .arg(quotedFirst(e.found), quotedFirst(e.expected), convert::partName(e.part));
     case DecodeFault::TextEndsEarly:
         if (e.digitsDecoded < e.digitsExpected)
             return QStringLiteral("%1 of %2 digits").arg(e.digitsDecoded).arg(e.digitsExpected);
         return QStringLiteral("the text ends at character %1, in the %2")
             .arg(at(e.position))
-            .arg(partName(e.part));
+            .arg(convert::partName(e.part));
     case DecodeFault::ExtraText:
         return QStringLiteral("extra text from character %1").arg(at(e.position));
     case DecodeFault::BadSize:

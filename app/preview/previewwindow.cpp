@@ -1,8 +1,8 @@
 #include "app/preview/previewwindow.h"
 
-#include "app/preview/lcdpicturewidget.h"
 #include "app/settings/settingskeys.h"
 #include "app/settings/storedvalues.h"
+#include "app/widgets/lcdpicturewidget.h"
 #include "app/widgets/namedcontrols.h"
 #include "common/filewrite.h"
 

@@ -4,6 +4,7 @@
 #include "app/settings/storedvalues.h"
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
+#include "convert/byteconvert.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"
@@ -11,8 +12,6 @@
 #include <QSettings>
 
 namespace {
-const QStringList kMatrixNames = {QStringLiteral("vertical"), QStringLiteral("horizontal")};
-
 QStringList sizeLabels()
 {
     return common::textsOf(common::kLcdSizes, &common::LcdGeometry::label);
@@ -34,8 +33,9 @@ LastSettings readLastSettings(const QSettings &s)
 {
     LastSettings last;
     last.sizeIndex = stored::indexOf(s, keys::kLastLcdSize, sizeLabels());
-    if (const std::optional<int> m = stored::indexOf(s, keys::kLastByteMatrix, kMatrixNames))
-        last.horizontal = *m == 1;
+    if (const std::optional<int> m =
+            stored::choiceIndex(s, keys::kLastByteMatrix, convert::kMatrixChoices))
+        last.horizontal = convert::kMatrixChoices[std::size_t(*m)].horizontal;
     last.header = stored::text(s, keys::kLastHeader);
     last.format = stored::text(s, keys::kLastFormat);
     last.delimiter = stored::text(s, keys::kLastDelimiter);
@@ -64,7 +64,11 @@ void keepLastSettings(QSettings &s, const LastSettings &last)
     if (last.sizeIndex)
         s.setValue(QLatin1String(keys::kLastLcdSize), sizeLabels().value(*last.sizeIndex));
     if (last.horizontal)
-        s.setValue(QLatin1String(keys::kLastByteMatrix), kMatrixNames[*last.horizontal ? 1 : 0]);
+        s.setValue(
+            QLatin1String(keys::kLastByteMatrix),
+            QLatin1String(common::entryOf(convert::kMatrixChoices,
+                                          &convert::MatrixChoice::horizontal, *last.horizontal)
+                              .name));
     keep(keys::kLastHeader, last.header);
     keep(keys::kLastFormat, last.format);
     keep(keys::kLastDelimiter, last.delimiter);

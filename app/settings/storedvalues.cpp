@@ -1,5 +1,7 @@
 #include "app/settings/storedvalues.h"
 
+#include "common/characters.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
@@ -38,21 +40,7 @@ std::optional<bool> flag(const QSettings &settings, const char *key)
 std::optional<int> number(const QSettings &settings, const char *key, int least, int most)
 {
     const std::optional<QString> t = plainText(settings, key);
-    if (!t || t->isEmpty() || t->size() > 10)
-        return std::nullopt;
-    // A minus sign only where the range goes below zero.
-    const bool negative = least < 0 && t->startsWith(u'-');
-    const QStringView digits = QStringView(*t).mid(negative ? 1 : 0);
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    const qlonglong n = negative ? -digits.toLongLong() : digits.toLongLong();
-    if (n < least || n > most)
-        return std::nullopt;
-    return int(n);
+    return t ? common::signedDecimalNumber(*t, least, most) : std::nullopt;
 }
 
 std::optional<int> numberOf(const QSettings &settings, const char *key, const QList<int> &offered)

@@ -22,8 +22,8 @@ namespace stored {
 inline constexpr qsizetype kMaxText = 32767;
 
 std::optional<bool> flag(const QSettings &settings, const char *key);
-// A whole number from `least` to `most`, written in decimal digits (after a minus sign
-// where `least` is below zero).
+// A whole number from `least` to `most`, written in decimal digits (after a sign, as
+// common::signedDecimalNumber() reads it).
 std::optional<int> number(const QSettings &settings, const char *key, int least, int most);
 // A number that is one of `offered`.
 std::optional<int> numberOf(const QSettings &settings, const char *key, const QList<int> &offered);

@@ -6,6 +6,7 @@
 #include "stream.h"
 #include "textpicture.h"
 
+#include "common/decimalnumber.h"
 #include "common/lcdsizes.h"
 #include "link/handshake.h"
 #include "link/picprotocol.h"
@@ -132,11 +133,9 @@ struct UsageError
 
 bool wholeNumber(const std::string &text, long low, long high, long &value)
 {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
+    const std::optional<long long> n = common::decimalNumber(text, low, high);
+    value = n ? long(*n) : 0;
+    return n.has_value();
 }
 
 Options parseOptions(int argc, char **argv)
@@ -689,6 +688,10 @@ void printHandshake(const Options &o, const std::string &text, const HandshakeSe
     std::printf("handshake / least: %.3f; timed %.0f ms: %.3f s on the line, / least: %.3f\n",
                 lineSeconds(s) / least, *o.xmitDelay, lineSeconds(timed.sim),
                 lineSeconds(timed.sim) / least);
+    if (timed.status == kExitFirmwareError) {
+        const std::string answer = timed.answer.lines.empty() ? timed.why : timed.answer.lines[0];
+        std::printf("the timed send failed: %s\n", answer.c_str());
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/preview/lcdpicturewidget.h"
+#include "app/widgets/lcdpicturewidget.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -255,7 +255,9 @@ SimResult simulate(const Build &build, const Stream &stream, const SimOptions &o
     result.received = std::move(line.received);
     const std::vector<Edge> &edges = line.edges;
     if (!fs::exists(options.modules)) {
-        result.error = options.modules + ": tavrel-picsim's gpsim modules are missing";
+        result.error = options.modules +
+                       ": tavrel-picsim's gpsim modules are missing (they are built where "
+                       "gpsim-dev and libglib2.0-dev are installed: scripts/deps.sh)";
         return result;
     }
     {

@@ -123,8 +123,19 @@ void MainWindow::connectWorkFlow()
         m_bytesOneIsBlack = m_canvas->rowsInverted();
         m_output->showLoadText(text);
     });
-    // The file a picture comes from or goes to names the C array.
+    // The file a picture comes from or goes to names the C array, and the LCD size
+    // stands in the lines of the presets.
     connect(m_canvas, &CanvasPanel::pictureNamed, m_format, &FormatFields::setPictureName);
+    connect(m_canvas, &CanvasPanel::lcdSizeChanged, m_format, &FormatFields::setLcdSize);
+    // XBM and the Arduino array take one byte layout each.
+    connect(m_format, &FormatFields::layoutChosen, this, [this](bool horizontal, bool swapBits) {
+        m_matrix->chooseHorizontal(horizontal);
+        m_matrix->setSwapBits(swapBits);
+    });
+    // The PIC takes its seven sizes in its own bit order only: Reformat For Output and
+    // Send to LCD say why they are greyed for any other.
+    connect(m_canvas, &CanvasPanel::lcdSizeChanged, this, &MainWindow::updatePicRefusal);
+    connect(m_matrix, &ByteMatrixPanel::matrixModeChanged, this, &MainWindow::updatePicRefusal);
     // The canvas "Clear" frees the EEPROM "Load" box again and leaves load mode.
     connect(m_canvas, &CanvasPanel::cleared, m_eeprom, &EepromPanel::releaseLoadBox);
     // "Convert": the header, then the bytes; it fixes the EEPROM load mode.
@@ -220,11 +231,27 @@ common::Status MainWindow::getparam()
     return common::Status::success();
 }
 
+void MainWindow::updatePicRefusal()
+{
+    QString why;
+    if (m_canvas->sizeIndex() < 0)
+        why = QStringLiteral("The PIC takes the seven LCD sizes only: choose one of them instead "
+                             "of Other.");
+    else if (m_matrix->swapBits())
+        why = QStringLiteral("The PIC takes the bytes in their own bit order: untick Swap bits "
+                             "in each byte.");
+    m_output->setPicRefusal(why);
+    m_transmit->setPicRefusal(why);
+}
+
 void MainWindow::convert()
 {
     m_output->startConversion();
     m_convertSource->clear();
-    if (const common::Status s = getparam(); !s.ok()) {
+    // Any other size is source text only: no parameter header for the PIC.
+    if (m_canvas->sizeIndex() < 0) {
+        m_output->setParamHead(QString());
+    } else if (const common::Status s = getparam(); !s.ok()) {
         m_output->conversionFailed(s.error());
         return;
     }
@@ -239,7 +266,7 @@ void MainWindow::convert()
                                                               "loaded last")
                                              : QStringLiteral("Horizontal bytes from the canvas"));
     m_output->convert({m_canvas->lcdCanvas().image(), rows.table, m_canvas->lcdWidth(),
-                       m_canvas->lcdHeight(), horizontal},
+                       m_canvas->lcdHeight(), horizontal, m_matrix->swapBits()},
                       m_format->sourceForm());
 }
 
@@ -409,8 +436,10 @@ PreviewInput MainWindow::previewInput() const
 {
     PreviewInput in;
     in.text = m_output->windowText();
-    in.sizeIndex = m_canvas->sizeIndex();
+    in.width = m_canvas->lcdWidth();
+    in.height = m_canvas->lcdHeight();
     in.bytesHorizontal = m_output->bytesHorizontal();
+    in.bytesSwapped = m_output->bytesSwapped();
     in.formatted = !m_output->showsLoadText();
     in.oneIsBlack = m_bytesOneIsBlack;
     in.bytesFromFile = m_bytesFromFile;

@@ -68,6 +68,7 @@ private:
     QSize startSize() const;
     void connectWorkFlow();
     void convert();
+    void updatePicRefusal();
     void eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to);
     void setLineBusy(bool busy);
     void exitClicked();

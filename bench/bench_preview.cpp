@@ -14,8 +14,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kSizeIndex = 3; // 256 x 128
-constexpr int kWidth = 256;
+constexpr int kWidth = 256; // 256 x 128
 constexpr int kHeight = 128;
 
 QImage pattern()
@@ -47,7 +46,8 @@ PreviewInput inputFor(int kind, const QImage &canvas)
 {
     const convert::OutputFormat c{"0x", ", ", "const unsigned char picture[] = {", "};"};
     PreviewInput in;
-    in.sizeIndex = kSizeIndex;
+    in.width = kWidth;
+    in.height = kHeight;
     in.canvas = canvas;
     in.waitText = QStringLiteral("]");
     if (kind == 0) {

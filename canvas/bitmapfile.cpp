@@ -32,6 +32,26 @@ bool nearerToBlack(QRgb c)
     return qRed(c) + qGreen(c) + qBlue(c) < 383; // r + g + b <= 382: closer to 0 than to 255
 }
 
+// The bits of a row's last byte that hold pixels of a width: all of them for a whole
+// byte.
+uchar lastByteMask(int width)
+{
+    const int used = width % 8;
+    return used == 0 ? uchar(0xFF) : uchar(0xFF << (8 - used));
+}
+
+// A row of bytes complemented when invert is set, with the unused bits of its last
+// byte 0.
+QByteArray finishedRow(QByteArray row, int width, bool invert)
+{
+    const uchar flip = invert ? 0xFF : 0x00;
+    for (char &b : row)
+        b = char(uchar(b) ^ flip);
+    if (!row.isEmpty())
+        row.back() = char(uchar(row.back()) & lastByteMask(width));
+    return row;
+}
+
 int luminance(const uchar *bgr)
 {
     return 2126 * bgr[2] + 7152 * bgr[1] + 722 * bgr[0];
@@ -141,20 +161,17 @@ QList<QByteArray> rowsOfPicture(const QImage &picture, int lcdWidth, int lcdHeig
     }
     const QByteArray packed = packOneBitRows(sized);
     const int stride = bmpRowStride(lcdWidth);
-    const uchar flip = invert ? 0xFF : 0x00;
     QList<QByteArray> rows(lcdHeight);
-    for (int r = 0; r < lcdHeight; ++r) {
-        QByteArray row = packed.mid(qsizetype(lcdHeight - 1 - r) * stride, lcdWidth / 8);
-        for (char &b : row)
-            b = char(uchar(b) ^ flip);
-        rows[r] = row;
-    }
+    for (int r = 0; r < lcdHeight; ++r)
+        rows[r] = finishedRow(
+            packed.mid(qsizetype(lcdHeight - 1 - r) * stride, common::bytesPerRow(lcdWidth)),
+            lcdWidth, invert);
     return rows;
 }
 
 int rawBytesPerRow(int lcdWidth)
 {
-    return lcdWidth == 240 ? 32 : lcdWidth / 8;
+    return bmpRowStride(lcdWidth);
 }
 
 namespace {
@@ -195,17 +212,13 @@ RawRows rowsFrom(const QByteArray &head, QByteArray data, int lcdWidth, int lcdH
     result.kind = examineBitmap(head, lcdWidth, lcdHeight);
     const bool topDown = storedTopDown(head);
     const int perRow = rawBytesPerRow(lcdWidth);
-    const int dataPerRow = lcdWidth / 8;
+    const int dataPerRow = common::bytesPerRow(lcdWidth);
     data.resize(perRow * lcdHeight, '\0'); // bytes a short file lacks read as 0
 
     result.rows.resize(lcdHeight);
-    const uchar flip = invert ? 0xFF : 0x00;
     for (int i = 0; i < lcdHeight; ++i) {
         const int r = topDown ? i : lcdHeight - 1 - i; // most files store the bottom row first
-        QByteArray row = data.mid(i * perRow, dataPerRow);
-        for (char &b : row)
-            b = char(uchar(b) ^ flip);
-        result.rows[r] = row;
+        result.rows[r] = finishedRow(data.mid(i * perRow, dataPerRow), lcdWidth, invert);
     }
     return result;
 }
@@ -256,6 +269,9 @@ QString storePixelRows(QList<QStringList> &table, const QList<QByteArray> &rows)
     for (const QByteArray &row : rows)
         total += row.size() * 2;
     text.reserve(total);
+    if (table.size() < rows.size())
+        table.resize(rows.size(),
+                     QStringList(table.isEmpty() ? kPixelRowsSize : int(table.front().size())));
     for (int r = 0; r < rows.size() && r < table.size(); ++r) {
         QStringList &cells = table[r];
         const QByteArray &row = rows[r];

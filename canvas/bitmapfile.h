@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lcdsizes.h"
 #include "common/status.h"
 
 #include <QByteArray>
@@ -43,7 +44,8 @@ struct BitmapKind
 BitmapKind examineBitmap(const QByteArray &fileStart, int lcdWidth, int lcdHeight);
 
 // The raw read of a loaded file for the LCD geometry: the bytes of each image row
-// (row 0 = top), lcdWidth / 8 data bytes each, complemented when invert is set.
+// (row 0 = top), common::bytesPerRow(lcdWidth) data bytes each, complemented when
+// invert is set; the unused bits of a last byte that is not whole are 0 after that.
 // Rows are read from the pixel-data start (byte 62, or the offset the file's header
 // names when it lies behind the headers and the palette and inside the file; an offset
 // into the headers, as 0, means right behind the palette, as the picture decoder takes
@@ -61,20 +63,24 @@ RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool inver
 RawRows rawRowsOf(const QByteArray &file, int lcdWidth, int lcdHeight, bool invert);
 
 // The rows the raw read would store from the one-bit file that Save writes for this
-// picture at the LCD's size: row 0 on top, lcdWidth / 8 bytes each, a 1 bit for white
-// (complemented when invert is set, so that a 1 bit is black). An imported picture
-// reaches pixelRows this way without a file.
+// picture at the LCD's size: row 0 on top, common::bytesPerRow(lcdWidth) bytes each, a
+// 1 bit for white (complemented when invert is set, so that a 1 bit is black), unused
+// bits of the last byte 0. An imported picture reaches pixelRows this way without a
+// file.
 QList<QByteArray> rowsOfPicture(const QImage &picture, int lcdWidth, int lcdHeight, bool invert);
 
-// Bytes per row the raw read takes for an LCD width: width / 8, or 32 for width 240.
+// Bytes per row the raw read takes for an LCD width: the bitmap's stored row (width / 8,
+// or 32 for width 240, for the seven sizes of the PIC).
 int rawBytesPerRow(int lcdWidth);
 
-// pixelRows: 257 x 257 texts, indexed [row][byte column].
+// pixelRows: 257 x 257 texts, indexed [row][byte column]; a load of a taller LCD adds
+// rows.
 constexpr int kPixelRowsSize = 257;
 QList<QStringList> emptyPixelRows();
 
-// Stores the raw rows into the table as two lower-case hex digits per cell, and
-// returns the load text: every stored cell, row by row, without separators.
+// Stores the raw rows into the table as two lower-case hex digits per cell (the table
+// grows to the rows' number when it has fewer), and returns the load text: every stored
+// cell, row by row, without separators.
 QString storePixelRows(QList<QStringList> &table, const QList<QByteArray> &rows);
 
 } // namespace canvas

@@ -1,7 +1,6 @@
 // tavrel-convert: the window's Convert, Reformat For Output and Send to LCD from the
 // command line, for builds that make the LCD pictures of a firmware.
 #include "batch.h"
-#include "canvas/sizetable.h"
 #include "fonttablerun.h"
 #include "link/picprotocol.h"
 #include "options.h"
@@ -95,9 +94,8 @@ std::unique_ptr<QGuiApplication> startToolkit()
 
 int displayStoredPicture(const cli::Options &o)
 {
-    const canvas::LcdSize &size = canvas::kSizes[std::size_t(o.convert.sizeIndex)];
-    const common::Result<QString> command =
-        piclink::displayCommand(o.convert.horizontal, size.width, size.height, o.displayAddress);
+    const common::Result<QString> command = piclink::displayCommand(
+        o.convert.horizontal, o.convert.width, o.convert.height, o.displayAddress);
     if (!command.ok()) {
         print(stderr, QStringLiteral("tavrel-convert: %1\n").arg(command.error()));
         return cli::kExitFailed;

@@ -189,11 +189,17 @@ struct Parser
     QCommandLineOption version{{"v", "version"}, "Show the version."};
     QCommandLineOption size{
         {"s", "size"},
-        QStringLiteral("LCD size: %1.")
-            .arg(offered(
-                sizeLabels(),
-                QLatin1String(common::kLcdSizes[std::size_t(ConvertSettings().sizeIndex)].label))),
+        QStringLiteral("LCD size WxH: any from 1x1 to %1x%1 for source text; the PIC (--pic, "
+                       "--send) takes %2 (default %3x%4).")
+            .arg(common::kMaxFreeSide)
+            .arg(common::choiceList(sizeLabels()))
+            .arg(ConvertSettings().width)
+            .arg(ConvertSettings().height),
         "WxH"};
+    QCommandLineOption swapBits{"swap-bits",
+                                "The other bit order in every byte: horizontal bytes with the "
+                                "left pixel in bit 0 (XBM, u8g2), vertical bytes with the top "
+                                "pixel in bit 7. Source text only."};
     QCommandLineOption matrix{{"m", "matrix"},
                               "Byte matrix: vertical (bytes of KS0108) or horizontal (bytes "
                               "of T6963C, SED1330) (default horizontal).",
@@ -369,11 +375,11 @@ struct Parser
                            "graphic LCD driven by a PIC, as source text or as the paced PIC "
                            "text, and sends that to the PIC over a serial port."));
         p.addOptions({help, version});
-        p.addOptions({size,          matrix,  fit,    rotate,     flip,     cropAt,    threshold,
-                      dither,        tone,    invert, brightness, contrast, gamma,     format,
-                      delimiter,     header,  footer, preset,     perLine,  pic,       buffer,
-                      picDelay,      wait,    eeprom, send,       baud,     xmitDelay, handshake,
-                      displayEeprom, verbose, output, jobs});
+        p.addOptions({size,      matrix,        swapBits, fit,    rotate,     flip,     cropAt,
+                      threshold, dither,        tone,     invert, brightness, contrast, gamma,
+                      format,    delimiter,     header,   footer, preset,     perLine,  pic,
+                      buffer,    picDelay,      wait,     eeprom, send,       baud,     xmitDelay,
+                      handshake, displayEeprom, verbose,  output, jobs});
         p.addOptions({timeLimit, memoryLimit});
         fixedWidth.setFlags(QCommandLineOption::HiddenFromHelp);
         p.addOptions(
@@ -418,21 +424,29 @@ void readLightOptions(const Parser &in, picture::LightAdjustment &light)
 void readPictureOptions(const Parser &in, ConvertSettings &c)
 {
     const QCommandLineParser &p = in.p;
-    c.sizeIndex = ConvertSettings().sizeIndex;
+    c.width = ConvertSettings().width;
+    c.height = ConvertSettings().height;
     if (p.isSet(in.size)) {
         const QString v = p.value(in.size);
-        c.sizeIndex = -1;
-        for (int i = 0; i < common::kLcdSizeCount; ++i) {
-            if (v.compare(QLatin1String(common::kLcdSizes[std::size_t(i)].label),
-                          Qt::CaseInsensitive) == 0)
-                c.sizeIndex = i;
-        }
-        if (c.sizeIndex < 0)
-            refuseChoice(QStringLiteral("size"), v, sizeLabels());
+        const QStringList sides = v.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        const std::optional<int> w = sides.size() == 2
+                                         ? common::decimalNumber(sides[0], 1, common::kMaxFreeSide)
+                                         : std::nullopt;
+        const std::optional<int> h = sides.size() == 2
+                                         ? common::decimalNumber(sides[1], 1, common::kMaxFreeSide)
+                                         : std::nullopt;
+        if (!w || !h)
+            refuse(QStringLiteral("size"),
+                   QStringLiteral("\"%1\" is not a size WxH from 1x1 to %2x%2, as 84x48")
+                       .arg(v)
+                       .arg(common::kMaxFreeSide));
+        c.width = *w;
+        c.height = *h;
     }
     if (p.isSet(in.matrix))
         c.horizontal = chosen(QStringLiteral("matrix"), p.value(in.matrix), convert::kMatrixChoices)
                            .horizontal;
+    c.swapBits = p.isSet(in.swapBits);
 
     c.importAlways = false;
     for (const QCommandLineOption *o :
@@ -495,7 +509,24 @@ void readTextOptions(const Parser &in, ConvertSettings &c)
         preset =
             chosen(QStringLiteral("preset"), p.value(in.preset), convert::kSourcePresets).preset;
     c.form = convert::presetForm(preset);
-    c.headerFromName = preset == convert::SourcePreset::C && !p.isSet(in.header);
+    if (convert::presetNamesPicture(preset))
+        c.namingPreset = preset;
+    c.headerFromName = c.namingPreset && !p.isSet(in.header);
+    // XBM and the Arduino array are horizontal bytes in one bit order each.
+    if (const convert::PresetLayout layout = convert::presetLayout(preset); layout.fixed) {
+        const QString name = QLatin1String(
+            common::entryOf(convert::kSourcePresets, &convert::SourcePresetChoice::preset, preset)
+                .name);
+        if (p.isSet(in.matrix) && !c.horizontal)
+            refuse(
+                QStringLiteral("preset"),
+                QStringLiteral("%1 takes horizontal bytes: leave out --matrix vertical").arg(name));
+        if (p.isSet(in.swapBits) && c.swapBits != layout.swapBits)
+            refuse(QStringLiteral("preset"),
+                   QStringLiteral("%1 has its own bit order: leave out --swap-bits").arg(name));
+        c.horizontal = layout.horizontal;
+        c.swapBits = layout.swapBits;
+    }
     if (p.isSet(in.format))
         c.form.texts.format = p.value(in.format);
     if (p.isSet(in.delimiter))
@@ -542,10 +573,20 @@ void readPicOptions(const Parser &in, Options &o)
                                         "presets only hex), as Reformat For Output refuses them"));
         if (c.form.perLine > 0)
             refuse(road, QStringLiteral("the PIC text is one line: leave out --per-line"));
+        if (!common::isPicSize(c.width, c.height))
+            refuse(road, QStringLiteral("the PIC takes the sizes %1, not %2x%3 (any size is for "
+                                        "source text)")
+                             .arg(common::choiceList(sizeLabels()))
+                             .arg(c.width)
+                             .arg(c.height));
+        if (c.swapBits)
+            refuse(road, QStringLiteral("the PIC takes the bytes in their own bit order: leave "
+                                        "out --swap-bits (and the XBM preset)"));
     }
     head.eepromLoad = eepromLoad;
     head.horizontal = c.horizontal;
-    head.sizeIndex = c.sizeIndex;
+    // Any size stands for the first while no PIC text is made (refused above otherwise).
+    head.sizeIndex = std::max(0, common::lcdSizeIndex(c.width, c.height));
     head.picBuffer = c.picBuffer;
     head.startAddress = address;
     const piclink::HeaderResult built = piclink::buildParamHead(head);
@@ -786,7 +827,7 @@ void readFontOptions(const Parser &in, Options &o)
     t.preset = convert::SourcePreset::C;
     if (p.isSet(in.preset))
         t.preset =
-            chosen(QStringLiteral("preset"), p.value(in.preset), convert::kSourcePresets).preset;
+            chosen(QStringLiteral("preset"), p.value(in.preset), convert::kFontTablePresets).preset;
     if (p.isSet(in.perLine))
         t.perLine = numberOption(in, in.perLine, 0, kMaxPerLine, "a number of bytes");
     t.tableName = p.value(in.tableName);

@@ -1,7 +1,7 @@
 #include "pictureconvert.h"
 
 #include "canvas/bitmapfile.h"
-#include "canvas/sizetable.h"
+#include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
 #include "convert/reformat.h"
 #include "outputs.h"
@@ -37,7 +37,7 @@ LoadedPicture loadedAsLoadLoads(const QString &name, const QByteArray &file, QSi
     if (!decoded.status.ok())
         return {{}, {}, decoded.status.error()};
     const canvas::RawRows raw = canvas::rawRowsOf(file, lcd.width(), lcd.height(), true);
-    QList<QStringList> table(lcd.height(), QStringList(lcd.width() / 8));
+    QList<QStringList> table(lcd.height(), QStringList(common::bytesPerRow(lcd.width())));
     canvas::storePixelRows(table, raw.rows);
     return {decoded.image, table, {}};
 }
@@ -45,7 +45,7 @@ LoadedPicture loadedAsLoadLoads(const QString &name, const QByteArray &file, QSi
 // Import: the one-bit picture, and its rows as Save and Load would store them.
 LoadedPicture loadedAsImported(const QImage &picture, QSize lcd)
 {
-    QList<QStringList> table(lcd.height(), QStringList(lcd.width() / 8));
+    QList<QStringList> table(lcd.height(), QStringList(common::bytesPerRow(lcd.width())));
     canvas::storePixelRows(table, canvas::rowsOfPicture(picture, lcd.width(), lcd.height(), true));
     return {picture, table, {}};
 }
@@ -130,11 +130,21 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
 {
     ConvertedPicture out;
     const QString name = pictureName(path);
-    const canvas::LcdSize &size = canvas::kSizes[std::size_t(s.sizeIndex)];
-    const QSize lcd(size.width, size.height);
+    const QSize lcd(s.width, s.height);
     convert::SourceForm form = s.form;
-    if (s.headerFromName)
-        form.texts.header = convert::cArrayHeader(pictureStem(path));
+    if (s.namingPreset) {
+        // Standard input names no picture: the array takes the name a window without a
+        // picture file gives it.
+        const QString stem = path == kStandardStream
+                                 ? QString::fromLatin1(convert::kDefaultArrayName)
+                                 : pictureStem(path);
+        const convert::SourceForm named =
+            convert::presetFormFor(*s.namingPreset, stem, s.width, s.height);
+        form.before = named.before;
+        form.after = named.after;
+        if (s.headerFromName)
+            form.texts.header = named.texts.header;
+    }
     const convert::OutputFormat &fmt = form.texts;
 
     common::Result<picture::PictureFile> opened = common::Status::failure({});
@@ -153,7 +163,7 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     picture::PictureFile file = opened.value();
     file.name = name;
     LoadedPicture loaded;
-    if (!s.importAlways && isLcdBitmap(file.start, size.width, size.height)) {
+    if (!s.importAlways && isLcdBitmap(file.start, s.width, s.height)) {
         out.road = QStringLiteral("a one-bit BMP of the LCD size, read as Load reads it");
         loaded = loadedAsLoadLoads(name, wholeFile(file), lcd);
     } else {
@@ -172,7 +182,8 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     }
     convert::ByteMatrix matrix;
     const convert::ConvertResult bytes = convert::convertBytes(
-        {loaded.canvas, loaded.pixelRows, size.width, size.height, s.horizontal}, fmt, matrix);
+        {loaded.canvas, loaded.pixelRows, s.width, s.height, s.horizontal, s.swapBits}, fmt,
+        matrix);
     if (!bytes.status.ok()) {
         out.error = QStringLiteral("%1: %2").arg(name, bytes.status.error());
         return out;

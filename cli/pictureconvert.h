@@ -7,18 +7,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace cli {
 
 // Everything one picture's conversion needs, as plain values: a job can run on any
 // thread.
 struct ConvertSettings
 {
-    int sizeIndex = 0;         // canvas::kSizes
+    int width = 240; // any size for source text; the PIC's seven (common::kLcdSizes)
+    int height = 64;
     bool horizontal = true;    // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
+    bool swapBits = false;     // horizontal: the left pixel in bit 0; vertical: the top in bit 7
     bool importAlways = false; // a fit, threshold, dither or invert was asked for
     picture::ImportOptions import;
     convert::SourceForm form;
-    bool headerFromName = false; // the C preset: the header names the picture
+    // A preset that names the picture (C, XBM, Arduino): its texts for each picture;
+    // headerFromName when no --header replaces the preset's own.
+    std::optional<convert::SourcePreset> namingPreset;
+    bool headerFromName = false;
     // The prepared PIC text instead of source text: the parameter header, then the wait
     // text before every chunk of picBuffer characters.
     bool pic = false;

@@ -32,22 +32,36 @@ Pictures:
   256 deep, or when drawing it would take too long.
 
 Source text (without --pic):
+  Any --size from 1x1 to 1024x1024. Horizontal bytes: every row in whole bytes,
+  the left pixel in bit 7 (bit 0 with --swap-bits), the last byte's unused bits
+  0. Vertical bytes: every page of 8 rows column by column, the top pixel in bit
+  0 (bit 7 with --swap-bits), the last page's unused rows 0. A set bit is black.
   The window's Convert text: every byte as the --format text, two hex digits and
   the --delimiter text; the first character of the last delimiter made a blank
   and the blanks at the end dropped; --header in front and --footer behind;
   blanks around the whole dropped; all of it lower case; no line break at the end.
   Presets (a text given with --format, --delimiter, --header or --footer replaces
-  the preset's):
-    c      const unsigned char NAME[] = {0x00, 0x1f, ..., 0xff};
-           NAME is the picture's file name without its extension, every
-           character that is not a letter, digit or _ made _ ("img_" in front of
-           a leading digit, "_img" behind a C keyword); lower case like the rest
+  the preset's; under a preset only the bytes are lower case):
+    c      #ifndef NAME_H, #define NAME_H, #define NAME_WIDTH W and
+           #define NAME_HEIGHT H on lines of their own, then
+           static const unsigned char NAME[] = {0x00, 0x1f, ..., 0xff};
+           and #endif. NAME is the picture's file name without its extension,
+           every character that is not a letter, digit or _ made _ ("img_" in
+           front of a leading digit, "_img" behind a C keyword or a name of the
+           C library such as stdin); "image" for standard input; upper case in
+           the defines
+    xbm    #define NAME_width W, #define NAME_height H, then
+           static unsigned char NAME_bits[] = {0x00, ...}; an X bitmap: horizontal
+           bytes, the left pixel in bit 0 (it implies --swap-bits)
+    arduino the guard and the defines of c, #include <stdint.h>, then
+           static const uint8_t NAME[] PROGMEM = {0x00, ...}; for Adafruit GFX's
+           drawBitmap(): horizontal bytes, the left pixel in bit 7
     asm    db 0x00,0x1f,...,0xff
     basic  data &h00,&h1f,...,&hff
     hex    001f...ff (no texts: the window's default)
   --per-line N puts a line break after every N bytes, and every line ends with a
   line break:
-    c      const unsigned char logo[] = {
+    c      static const unsigned char logo[] = {
                0x00, 0x1f, ..., 0x07,
                ...
                0x80, 0xff
@@ -61,7 +75,8 @@ Source text (without --pic):
 PIC text (--pic, --send):
   The window's Reformat For Output text: the parameter header ("*", mode, buffer,
   start address, "0", PIC delay, in hex), then the --wait text before every chunk
-  of --buffer characters. It takes no --format, --delimiter or --per-line (of the
+  of --buffer characters. It takes the seven sizes of --size and the bytes in
+  their own bit order only, and no --format, --delimiter or --per-line (of the
   presets only hex). --send sends it to the serial device (8 data bits, no
   parity, 1 stop bit) as the window's Send to LCD does: every character, a pause
   of --xmit-delay before every wait text, then a closing space; with -o the text
@@ -84,6 +99,7 @@ Font tables (--font):
   _HEIGHT and, for --fixed, _WIDTH and _BYTES, a proportional table the arrays
   NAME_widths[] and NAME_offsets[], and a table with gaps NAME_ranges[] (first,
   last, index of the first glyph); assembler and BASIC the same as data lines.
+  A C table stands behind an include guard, its arrays static const.
   A character the font lacks gets the font's replacement glyph, and the header
   says so. A font that cannot be found or read is exit 1 with its name.
 

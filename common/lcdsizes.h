@@ -43,4 +43,29 @@ constexpr int lcdSizeIndex(int width, int height)
     return -1;
 }
 
+// Source text takes any size from 1 x 1 to kMaxFreeSide x kMaxFreeSide; the PIC takes
+// only the seven sizes above.
+constexpr int kMaxFreeSide = 1024;
+
+constexpr bool isFreeSize(int width, int height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxFreeSide && height <= kMaxFreeSide;
+}
+
+constexpr bool isPicSize(int width, int height)
+{
+    return lcdSizeIndex(width, height) >= 0;
+}
+
+// Whole bytes of a row of horizontal bytes, and whole pages of eight rows of vertical
+// bytes: the last byte or page is padded with 0 bits.
+constexpr int bytesPerRow(int width)
+{
+    return (width + 7) / 8;
+}
+constexpr int pagesOf(int height)
+{
+    return (height + 7) / 8;
+}
+
 } // namespace common

@@ -1,5 +1,6 @@
 #include "convert/byteconvert.h"
 #include "common/characters.h"
+#include "common/lcdsizes.h"
 
 #include <array>
 
@@ -18,6 +19,48 @@ struct HexPairs
     }
 };
 constexpr HexPairs kHexUpper;
+
+// Every byte value with its bits in reverse order.
+struct ReversedBytes
+{
+    std::array<uchar, 256> bytes{};
+    constexpr ReversedBytes()
+    {
+        for (int v = 0; v < 256; ++v) {
+            int r = 0;
+            for (int b = 0; b < 8; ++b)
+                r |= ((v >> b) & 1) << (7 - b);
+            bytes[std::size_t(v)] = uchar(r);
+        }
+    }
+};
+constexpr ReversedBytes kReversed;
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// A cell of two hex digits with the bits of its byte reversed, lower case as the cells
+// are; any other text stays as it is.
+QString swappedCell(const QString &cell)
+{
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    const int high = cell.size() == 2 ? hexDigit(cell[0]) : -1;
+    const int low = cell.size() == 2 ? hexDigit(cell[1]) : -1;
+    if (high < 0 || low < 0)
+        return cell;
+    const uchar v = kReversed.bytes[std::size_t(high * 16 + low)];
+    const QChar pair[2] = {QChar(kDigits[v >> 4]), QChar(kDigits[v & 15])};
+    return QString(pair, 2);
+}
 
 QString boundsError(int width, int height)
 {
@@ -57,6 +100,9 @@ private:
 
 void ByteMatrix::setPage(int page, const int *bytes, int count)
 {
+    if (page < 0 || page >= kPages)
+        return;
+    count = std::min(count, kColumns);
     grow(page);
     short *row = m_cells.data() + index(0, page);
     for (int x = 0; x < count; ++x)
@@ -70,17 +116,18 @@ QString ByteMatrix::text(int column, int page) const
 }
 
 ConvertResult verticalBytes(const QImage &canvas, int width, int height, const OutputFormat &fmt,
-                            ByteMatrix &matrix)
+                            ByteMatrix &matrix, bool swapBits)
 {
-    const int pages = height / 8;
-    if (width < 0 || width > ByteMatrix::kColumns || pages < 0 || pages > ByteMatrix::kPages)
+    const int pages = common::pagesOf(height);
+    if (width < 0 || width > common::kMaxFreeSide || height < 0 || height > common::kMaxFreeSide)
         return {{}, 0, common::Status::failure(boundsError(width, height))};
     const QImage rgb = canvas.format() == QImage::Format_RGB32
                            ? canvas
                            : canvas.convertToFormat(QImage::Format_RGB32);
-    // Row by row through each page: bit b of column x's byte is pixel (x, 8p + b).
-    // Pixels outside the picture count as not black.
-    std::array<int, ByteMatrix::kColumns> bytes{};
+    // Row by row through each page: bit b of column x's byte is pixel (x, 8p + b), or
+    // bit 7 - b swapped. Pixels outside the picture and rows below the LCD count as not
+    // black.
+    std::array<int, common::kMaxFreeSide> bytes{};
     const int shown = std::min(width, rgb.width());
     const OutputFormat &f = fmt;
     TextWriter body(qsizetype(width) * pages * (f.format.size() + 2 + f.delimiter.size()));
@@ -88,11 +135,12 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
         std::fill(bytes.begin(), bytes.end(), 0);
         for (int b = 0; b < 8; ++b) {
             const int y = 8 * p + b;
-            if (y >= rgb.height())
+            if (y >= rgb.height() || y >= height)
                 break;
+            const int bit = swapBits ? 7 - b : b;
             const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
             for (int x = 0; x < shown; ++x)
-                bytes[std::size_t(x)] |= int((line[x] & 0xFFFFFF) == 0) << b;
+                bytes[std::size_t(x)] |= int((line[x] & 0xFFFFFF) == 0) << bit;
         }
         matrix.setPage(p, bytes.data(), width);
         for (int x = 0; x < width; ++x) {
@@ -106,9 +154,9 @@ ConvertResult verticalBytes(const QImage &canvas, int width, int height, const O
 }
 
 ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, int height,
-                              const OutputFormat &fmt)
+                              const OutputFormat &fmt, bool swapBits)
 {
-    const int columns = width / 8;
+    const int columns = common::bytesPerRow(width);
     if (height < 0 || columns < 0 || height > pixelRows.size())
         return {{}, 0, common::Status::failure(boundsError(width, height))};
     qsizetype size = 0;
@@ -124,7 +172,7 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
             return {body.take(), r * columns, common::Status::failure(boundsError(width, height))};
         for (int c = 0; c < columns; ++c) {
             body.put(fmt.format);
-            body.put(cells[c]);
+            body.put(swapBits ? swappedCell(cells[c]) : cells[c]);
             body.put(fmt.delimiter);
         }
     }
@@ -135,8 +183,8 @@ ConvertResult convertBytes(const ConvertSource &source, const OutputFormat &fmt,
 {
     matrix.clear();
     if (source.horizontal)
-        return horizontalBytes(source.pixelRows, source.width, source.height, fmt);
-    return verticalBytes(source.canvas, source.width, source.height, fmt, matrix);
+        return horizontalBytes(source.pixelRows, source.width, source.height, fmt, source.swapBits);
+    return verticalBytes(source.canvas, source.width, source.height, fmt, matrix, source.swapBits);
 }
 
 QString lowerCased(QString text)
@@ -166,8 +214,18 @@ QString lowerCased(QString text)
     return text;
 }
 
-QString finishOutput(const QString &body, const OutputFormat &fmt)
+QString finishOutput(const QString &body, const OutputFormat &fmt, bool lowerCaseAll)
 {
+    // The bytes lower case, and the texts around them too unless they keep their case.
+    const auto whole = [&](QStringView bytes) {
+        QString text;
+        text.reserve(fmt.header.size() + bytes.size() + fmt.footer.size());
+        text += fmt.header;
+        text += lowerCaseAll ? bytes : QStringView(lowerCased(bytes.toString()));
+        text += fmt.footer;
+        text = common::trimBlanks(text);
+        return lowerCaseAll ? lowerCased(text) : text;
+    };
     const qsizetype d = fmt.delimiter.size();
     qsizetype end = body.size();
     if (d > 0 && end >= d) {
@@ -181,18 +239,13 @@ QString finishOutput(const QString &body, const OutputFormat &fmt)
             if (keep > end + 1) { // the delimiter's later characters hold more than blanks
                 QString text = body.left(keep);
                 text[end] = u' ';
-                return lowerCased(common::trimBlanks(fmt.header + text + fmt.footer));
+                return whole(text);
             }
         }
     }
     while (end > 0 && body[end - 1] == u' ')
         --end;
-    QString whole;
-    whole.reserve(fmt.header.size() + end + fmt.footer.size());
-    whole += fmt.header;
-    whole += QStringView(body).left(end);
-    whole += fmt.footer;
-    return lowerCased(common::trimBlanks(whole));
+    return whole(QStringView(body).left(end));
 }
 
 } // namespace convert

@@ -83,6 +83,7 @@ struct ConvertSource
     int width;
     int height;
     bool horizontal;
+    bool swapBits = false; // "Swap bits in each byte": the other bit order in every byte
 };
 
 // Convert's byte texts: the matrix is emptied, then vertical bytes come from the canvas's
@@ -92,21 +93,27 @@ ConvertResult convertBytes(const ConvertSource &source, const OutputFormat &fmt,
                            ByteMatrix &matrix);
 
 // Vertical bytes (KS0108) from the canvas: for each column and each page of 8 rows,
-// bit b is set when pixel (x, 8p + b) is exactly black. Fills the matrix column by
-// column and returns the byte texts page by page, each page left to right, with
-// upper-case hex digits.
+// bit b is set when pixel (x, 8p + b) is exactly black; with swapBits bit 7 - b. The
+// last page of a height that is not a multiple of 8 is padded with 0 bits. Fills the
+// matrix column by column (as far as it reaches) and returns the byte texts page by
+// page, each page left to right, with upper-case hex digits. Sizes up to
+// common::kMaxFreeSide on each side.
 ConvertResult verticalBytes(const QImage &canvas, int width, int height, const OutputFormat &fmt,
-                            ByteMatrix &matrix);
+                            ByteMatrix &matrix, bool swapBits = false);
 
-// Horizontal bytes (T6963C, SED1330) from the loaded rows: the cell texts unchanged,
-// row by row, each row left to right.
+// Horizontal bytes (T6963C, SED1330) from the loaded rows: common::bytesPerRow(width)
+// cells a row, row by row, each row left to right; the cell texts unchanged, or with
+// swapBits the two hex digits of the cell's byte with its bits in reverse order (the
+// left pixel in bit 0).
 ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, int height,
-                              const OutputFormat &fmt);
+                              const OutputFormat &fmt, bool swapBits = false);
 
 // Finishes the byte texts: with a delimiter of length d > 0 the first character of the
 // final delimiter becomes a blank and trailing blanks go; then header + text + footer,
 // trimmed of blanks at both ends and lower-cased.
-QString finishOutput(const QString &body, const OutputFormat &fmt);
+// With lowerCaseAll false only the bytes are lower case; header and footer stand as
+// they are.
+QString finishOutput(const QString &body, const OutputFormat &fmt, bool lowerCaseAll = true);
 
 // The text in lower case; ASCII is mapped in place, other letters by Unicode.
 QString lowerCased(QString text);

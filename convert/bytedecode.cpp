@@ -117,9 +117,33 @@ Shape linesShape(const SourceForm &form)
     return s;
 }
 
+// A preset's lines before the header and after the footer, each on a line of its own.
+void addFramingLines(Shape &s, const SourceForm &form)
+{
+    const Piece lineBreak{DecodePart::LineBreak, kLineFeed};
+    QList<Piece> before;
+    for (const QString &line : form.before)
+        before << Piece{DecodePart::Header, line.toLower()} << lineBreak;
+    s.lead = before + s.lead;
+    // One line of bytes ends without a break of its own, unless lines stand around it.
+    const bool oneLineBreaks =
+        form.perLine <= 0 && !(form.before.isEmpty() && form.after.isEmpty());
+    if (form.after.isEmpty() && !oneLineBreaks)
+        return;
+    if (!s.tail.isEmpty())
+        s.tail.last().mayEndText = false;
+    if (oneLineBreaks)
+        s.tail << lineBreak;
+    for (const QString &line : form.after)
+        s.tail << Piece{DecodePart::Footer, line.toLower()} << lineBreak;
+    s.tail.last().mayEndText = true;
+}
+
 Shape shapeOf(const SourceForm &form)
 {
-    return form.perLine > 0 ? linesShape(form) : oneLineShape(form);
+    Shape s = form.perLine > 0 ? linesShape(form) : oneLineShape(form);
+    addFramingLines(s, form);
+    return s;
 }
 
 bool sameCharacter(QChar found, QChar expected)
@@ -271,8 +295,9 @@ private:
     DecodeError m_error;
 };
 
-// Vertical: byte i is column i % W of page i / W; bit b is the pixel 8p + b rows down.
-void paintVertical(QImage &image, const std::vector<uchar> &bytes, int count)
+// Vertical: byte i is column i % W of page i / W; bit b (bit 7 - b swapped) is the pixel
+// 8p + b rows down, when that row lies on the LCD.
+void paintVertical(QImage &image, const std::vector<uchar> &bytes, int count, bool swapBits)
 {
     const int width = image.width();
     uchar *bits = image.bits();
@@ -281,25 +306,28 @@ void paintVertical(QImage &image, const std::vector<uchar> &bytes, int count)
         const int page = i / width;
         const int x = i % width;
         const uchar v = bytes[std::size_t(i)];
-        for (int b = 0; b < 8; ++b) {
-            if (v & (1u << b))
+        for (int b = 0; b < 8 && 8 * page + b < image.height(); ++b) {
+            if (v & (1u << (swapBits ? 7 - b : b)))
                 reinterpret_cast<QRgb *>(bits + (8 * page + b) * stride)[x] = kBlack;
         }
     }
 }
 
-// Horizontal: W / 8 bytes per row, the most significant bit on the left.
-void paintHorizontal(QImage &image, const std::vector<uchar> &bytes, int count, bool oneIsBlack)
+// Horizontal: (W + 7) / 8 bytes per row, the most significant bit on the left (the
+// least significant swapped); bits beyond the width are not shown.
+void paintHorizontal(QImage &image, const std::vector<uchar> &bytes, int count, bool oneIsBlack,
+                     bool swapBits)
 {
-    const int perRow = image.width() / 8;
+    const int width = image.width();
+    const int perRow = (width + 7) / 8;
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int i = 0; i < count; ++i) {
         auto *line = reinterpret_cast<QRgb *>(bits + (i / perRow) * stride);
         const int x0 = (i % perRow) * 8;
         const uchar v = bytes[std::size_t(i)];
-        for (int k = 0; k < 8; ++k) {
-            const bool one = (v & (0x80u >> k)) != 0;
+        for (int k = 0; k < 8 && x0 + k < width; ++k) {
+            const bool one = (v & (swapBits ? 1u << k : 0x80u >> k)) != 0;
             if (one == oneIsBlack)
                 line[x0 + k] = kBlack;
         }
@@ -308,9 +336,13 @@ void paintHorizontal(QImage &image, const std::vector<uchar> &bytes, int count, 
 
 bool sizeHoldsBytes(const DecodeSettings &s)
 {
-    if (s.width < 1 || s.height < 1 || s.width > kMaxSide || s.height > kMaxSide)
-        return false;
-    return s.horizontal ? s.width % 8 == 0 : s.height % 8 == 0;
+    return s.width >= 1 && s.height >= 1 && s.width <= kMaxSide && s.height <= kMaxSide;
+}
+
+// Bytes of the whole picture: whole bytes a row, or whole pages of eight rows.
+int byteCount(const DecodeSettings &s)
+{
+    return s.horizontal ? (s.width + 7) / 8 * s.height : s.width * ((s.height + 7) / 8);
 }
 
 } // namespace
@@ -320,14 +352,13 @@ DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
     DecodedBytes result;
     if (!sizeHoldsBytes(settings)) {
         result.error.fault = DecodeFault::BadSize;
-        result.error.message = QStringLiteral("the LCD size %1 x %2 does not hold whole %3 bytes")
+        result.error.message = QStringLiteral("the LCD size %1 x %2 lies outside 1 x 1 to %3 x %3")
                                    .arg(settings.width)
                                    .arg(settings.height)
-                                   .arg(settings.horizontal ? QStringLiteral("horizontal")
-                                                            : QStringLiteral("vertical"));
+                                   .arg(kMaxSide);
         return result;
     }
-    const int count = settings.width * settings.height / 8;
+    const int count = byteCount(settings);
     result.bytesExpected = count;
     result.picture = QImage(settings.width, settings.height, QImage::Format_RGB32);
     result.picture.fill(kWhite);
@@ -352,9 +383,9 @@ DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings)
         reader.expectEnd();
 
     if (settings.horizontal)
-        paintHorizontal(result.picture, bytes, decoded, settings.oneIsBlack);
+        paintHorizontal(result.picture, bytes, decoded, settings.oneIsBlack, settings.swapBits);
     else
-        paintVertical(result.picture, bytes, decoded);
+        paintVertical(result.picture, bytes, decoded, settings.swapBits);
     result.bytesDecoded = decoded;
     result.error = reader.error();
     return result;

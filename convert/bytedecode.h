@@ -18,13 +18,16 @@ struct DecodeSettings
     int height = 64;
     bool horizontal = false; // horizontal bytes (T6963C, SED1330); else vertical (KS0108)
     bool oneIsBlack = true;  // horizontal only: "Load inverted" was ticked at Load
+    // The other bit order: the left pixel in bit 0 (horizontal), the top one in bit 7
+    // (vertical).
+    bool swapBits = false;
     SourceForm form;
 };
 
 enum class DecodeFault
 {
     None,
-    BadSize,      // the LCD size cannot hold whole bytes
+    BadSize,      // the LCD size is outside 1 x 1 to 4096 x 4096
     NotHexDigit,  // a byte's digit is not 0-9, a-f, A-F
     TextMismatch, // header, format, delimiter or footer differ from what Convert writes
     TextEndsEarly,
@@ -73,14 +76,14 @@ struct DecodedBytes
 };
 
 // Reads the output-window text of Convert (or the load text, with four empty texts)
-// back into the picture. The text must have the exact shape finishing gives: header,
-// then format + two hex digits + delimiter per byte, the last delimiter with its first
-// character as a blank and trailing blanks gone, footer, blanks around the whole
-// removed. Broken into lines (form.perLine > 0), it must have the shape sourceText()
-// gives; a line break may be LF or CR LF, and the one at the very end may be missing.
-// Letters compare without regard to case, so edited upper-case digits and texts read
-// too; blanks around the whole text are ignored. Reading stops at the first fault; the
-// bytes before it are in the picture.
+// back into the picture: rows of whole bytes (horizontal) or whole pages of eight rows
+// (vertical), whose bits beyond the LCD are not shown. The text must have the exact shape finishing
+// gives: header, then format + two hex digits + delimiter per byte, the last delimiter with its
+// first character as a blank and trailing blanks gone, footer, blanks around the whole removed.
+// Broken into lines (form.perLine > 0), it must have the shape sourceText() gives; a line break may
+// be LF or CR LF, and the one at the very end may be missing. Letters compare without regard to
+// case, so edited upper-case digits and texts read too; blanks around the whole text are ignored.
+// Reading stops at the first fault; the bytes before it are in the picture.
 DecodedBytes decodeBytes(const QString &text, const DecodeSettings &settings);
 
 } // namespace convert

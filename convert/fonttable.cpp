@@ -168,6 +168,8 @@ QStringList numberLines(const QList<int> &numbers, SourcePreset preset, int perL
         const bool last = first + each >= numbers.size();
         switch (preset) {
         case SourcePreset::C:
+        case SourcePreset::Xbm:
+        case SourcePreset::Arduino:
             lines << QStringLiteral("    ") + parts.join(QLatin1String(", ")) +
                          (last ? QString() : QStringLiteral(","));
             break;
@@ -204,7 +206,7 @@ QStringList numberBlock(const QString &title, const QString &arrayName, const QL
     const QString comment = commentStart(options.preset);
     lines << comment + title;
     if (options.preset == SourcePreset::C) {
-        lines << QStringLiteral("const %1 %2[] = {").arg(cTypeFor(numbers), arrayName);
+        lines << QStringLiteral("static const %1 %2[] = {").arg(cTypeFor(numbers), arrayName);
         lines << numberLines(numbers, options.preset, options.perLine);
         lines << QStringLiteral("};");
     } else {
@@ -504,8 +506,18 @@ FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options)
                                   (g.missing ? QStringLiteral(", not in the font") : QString());
         lines << glyphLines;
     }
-    if (options.preset == SourcePreset::C)
+    if (options.preset == SourcePreset::C) {
         lines << common::trimBlanks(preset.texts.footer);
+        // A header a program may include from several files and more than once: the
+        // guard behind the comments that describe the table.
+        const QString guard = glyphs.tableName.toUpper() + QStringLiteral("_H");
+        qsizetype at = 0;
+        while (at < lines.size() && lines[at].startsWith(comment))
+            ++at;
+        lines.insert(at, QStringLiteral("#define ") + guard);
+        lines.insert(at, QStringLiteral("#ifndef ") + guard);
+        lines << QStringLiteral("#endif");
+    }
     table.text = lines.join(u'\n') + u'\n';
     return table;
 }
@@ -546,6 +558,8 @@ QString commentMarker(SourcePreset preset)
 {
     switch (preset) {
     case SourcePreset::C:
+    case SourcePreset::Xbm:
+    case SourcePreset::Arduino:
         return QStringLiteral("//");
     case SourcePreset::Asm:
         return QStringLiteral(";");

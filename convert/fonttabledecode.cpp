@@ -31,6 +31,8 @@ QString statementStart(SourcePreset preset)
     case SourcePreset::Basic:
         return QStringLiteral("data ");
     case SourcePreset::C:
+    case SourcePreset::Xbm:
+    case SourcePreset::Arduino:
     case SourcePreset::None:
     case SourcePreset::Hex:
         break;
@@ -42,6 +44,8 @@ QString bytePrefix(SourcePreset preset)
 {
     switch (preset) {
     case SourcePreset::C:
+    case SourcePreset::Xbm:
+    case SourcePreset::Arduino:
     case SourcePreset::Asm:
         return QStringLiteral("0x");
     case SourcePreset::Basic:
@@ -271,7 +275,8 @@ FontTableHeader readFontTableHeader(const QString &cText)
     FontTableHeader h;
     const QStringList lines = cText.split(u'\n');
     static const QRegularExpression define(QStringLiteral(R"(^#define (\w+)_(\w+) (\d+)$)"));
-    static const QRegularExpression array(QStringLiteral(R"(^const [\w ]+ (\w+)\[\] = \{$)"));
+    static const QRegularExpression array(
+        QStringLiteral(R"(^(?:static )?const [\w ]+ (\w+)\[\] = \{$)"));
     QString glyphArray;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();

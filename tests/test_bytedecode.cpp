@@ -293,15 +293,15 @@ TEST(Decode, ShortTextKeepsWhatWasDecoded)
     }
 }
 
-TEST(Decode, SizesThatHoldNoWholeBytes)
+TEST(Decode, SizesOutsideTheReadersBounds)
 {
     struct Case
     {
         int width, height;
         bool horizontal;
     };
-    for (const Case c : {Case{0, 64, false}, Case{240, 60, false}, Case{244, 64, true},
-                         Case{240, -8, true}, Case{8192, 64, false}}) {
+    for (const Case c :
+         {Case{0, 64, false}, Case{240, -8, true}, Case{8192, 64, false}, Case{64, 4097, true}}) {
         DecodeSettings s;
         s.width = c.width;
         s.height = c.height;
@@ -311,12 +311,24 @@ TEST(Decode, SizesThatHoldNoWholeBytes)
         EXPECT_TRUE(d.picture.isNull());
         EXPECT_TRUE(d.error.message.contains(QStringLiteral("%1 x %2").arg(c.width).arg(c.height)));
     }
-    // Horizontal bytes need whole bytes across a row only.
-    DecodeSettings s;
-    s.width = 8;
-    s.height = 60;
-    s.horizontal = true;
-    EXPECT_TRUE(decodeBytes(QString(120, u'0'), s).ok());
+    // Rows are padded to whole bytes and pages to whole pages: 8 x 60 horizontal is 60
+    // bytes, 10 x 3 horizontal 2 a row, 3 x 10 vertical two pages of 3.
+    struct Padded
+    {
+        int width, height;
+        bool horizontal;
+        int bytes;
+    };
+    for (const Padded c : {Padded{8, 60, true, 60}, Padded{10, 3, true, 6}, Padded{3, 10, false, 6},
+                           Padded{1, 1, false, 1}}) {
+        DecodeSettings s;
+        s.width = c.width;
+        s.height = c.height;
+        s.horizontal = c.horizontal;
+        const DecodedBytes d = decodeBytes(QString(2 * c.bytes, u'0'), s);
+        EXPECT_TRUE(d.ok()) << c.width << "x" << c.height << ": " << d.error.message.toStdString();
+        EXPECT_EQ(d.bytesExpected, c.bytes) << c.width << "x" << c.height;
+    }
 }
 
 // --- texts broken into lines by the presets or bytes per line ---

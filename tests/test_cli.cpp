@@ -578,41 +578,54 @@ TEST_P(SourceTextTest, TheTextIsWhatHelpDescribes)
     EXPECT_EQ(r.text(), c.expected(bytes));
 }
 
+// The C preset's lines around its array: the include guard and the picture's size.
+QString guardedC(const QString &macro, const QString &array)
+{
+    return "#ifndef " + macro + "_H\n#define " + macro + "_H\n#define " + macro +
+           "_WIDTH 128\n#define " + macro + "_HEIGHT 32\n" + array + "#endif\n";
+}
+
 const SourceCase kSourceCases[] = {
     {"c_one_line",
      "Logo-1.bmp",
      {"--preset", "c"},
      [](const QStringList &b) {
-         return "const unsigned char logo_1[] = {" + joined(b, "0x", ", ") + "};";
+         return guardedC("LOGO_1", "static const unsigned char Logo_1[] = {" +
+                                       joined(b, "0x", ", ") + "};\n");
      }},
     {"c_lines",
      "Logo-1.bmp",
      {"--preset", "c", "--per-line", "16"},
      [](const QStringList &b) {
-         return "const unsigned char logo_1[] = {\n" +
-                linesOf(b, 16,
-                        [](const QStringList &line, bool last) {
-                            return "    " + joined(line, "0x", ", ") + (last ? "" : ",");
-                        }) +
-                "};\n";
+         return guardedC("LOGO_1", "static const unsigned char Logo_1[] = {\n" +
+                                       linesOf(b, 16,
+                                               [](const QStringList &line, bool last) {
+                                                   return "    " + joined(line, "0x", ", ") +
+                                                          (last ? "" : ",");
+                                               }) +
+                                       "};\n");
      }},
     {"c_name_starts_with_a_digit",
      "2nd frame.bmp",
      {"--preset", "c"},
      [](const QStringList &b) {
-         return "const unsigned char img_2nd_frame[] = {" + joined(b, "0x", ", ") + "};";
+         return guardedC("IMG_2ND_FRAME", "static const unsigned char img_2nd_frame[] = {" +
+                                              joined(b, "0x", ", ") + "};\n");
      }},
     {"c_name_is_a_keyword",
      "Int.bmp",
      {"--preset", "c"},
      [](const QStringList &b) {
-         return "const unsigned char int_img[] = {" + joined(b, "0x", ", ") + "};";
+         return guardedC("INT_IMG", "static const unsigned char Int_img[] = {" +
+                                        joined(b, "0x", ", ") + "};\n");
      }},
     {"c_own_header",
      "logo.bmp",
-     {"--preset", "c", "--header", "static const uint8_t LOGO[] = {"},
+     {"--preset", "c", "--header", "static const uint8_t LOGO[] PROGMEM = {"},
      [](const QStringList &b) {
-         return "static const uint8_t logo[] = {" + joined(b, "0x", ", ") + "};";
+         // The user's own header keeps its letters; only the bytes are lower case.
+         return guardedC("LOGO", "static const uint8_t LOGO[] PROGMEM = {" + joined(b, "0x", ", ") +
+                                     "};\n");
      }},
     {"asm_one_line",
      "logo.bmp",
@@ -726,7 +739,8 @@ TEST_F(BatchTest, AFailedRunLeavesTheOldFileAsItWas)
     const QString good = writeTestFile(dir.path(), QStringLiteral("good.bmp"), patternBmp(240, 64));
     const CliRun ok = runCli({"--preset", "c", "-o", target, good});
     ASSERT_EQ(ok.exitCode, 0) << ok.describe();
-    EXPECT_TRUE(readFile(target).startsWith(QLatin1String("const unsigned char good[] = {0x")));
+    EXPECT_TRUE(
+        readFile(target).contains(QLatin1String("\nstatic const unsigned char good[] = {0x")));
     EXPECT_TRUE(ok.out.isEmpty());
 }
 
@@ -792,8 +806,20 @@ TEST_P(BadOptionTest, ExitsWithUsageAndNamesTheOption)
 }
 
 const BadOption kBadOptions[] = {
-    {{"--size", "100x100"}, "--size"},
-    {{"-s", "240x65"}, "--size"},
+    {{"--size", "1025x64"}, "--size"},
+    {{"-s", "240x0"}, "--size"},
+    {{"-s", "84"}, "--size"},
+    {{"-s", "84x48x2"}, "--size"},
+    {{"-s", "+84x48"}, "--size"},
+    // The PIC takes its seven sizes in its own bit order only.
+    {{"--pic", "-s", "84x48"}, "--pic"},
+    {{"--pic", "-s", "240x65"}, "--pic"},
+    {{"--pic", "--swap-bits"}, "--pic"},
+    {{"--send", "ttyS0", "-s", "100x30"}, "--send"},
+    {{"--send", "ttyS0", "--swap-bits"}, "--send"},
+    {{"--preset", "xbm", "--pic"}, "--pic"},
+    {{"--preset", "xbm", "-m", "vertical"}, "--preset"},
+    {{"--preset", "arduino", "--swap-bits"}, "--preset"},
     {{"--buffer", "3"}, "--buffer"},
     {{"--threshold", "300"}, "--threshold"},
     {{"--threshold", "-1"}, "--threshold"},

@@ -76,9 +76,12 @@ TEST_P(WindowPresetTest, ConvertAndSaveGiveTheProgramsText)
     ASSERT_EQ(r.exitCode, 0) << r.describe();
     EXPECT_EQ(find<TextBox>("Text3")->text(), r.text());
     EXPECT_EQ(ws().outText, r.text());
-    EXPECT_EQ(r.text().count(u'\n') > 0, l.perLine > 0);
+    // The C, XBM and Arduino presets put their defines on lines of their own.
+    const bool framed = l.preset >= 0 && convert::presetNamesPicture(
+                                             convert::kSourcePresets[std::size_t(l.preset)].preset);
+    EXPECT_EQ(r.text().count(u'\n') > 0, l.perLine > 0 || framed);
     if (l.preset == 0) { // the C array is named after the file loaded
-        EXPECT_TRUE(r.text().startsWith(QLatin1String("const unsigned char logo_1[] = {")));
+        EXPECT_TRUE(r.text().contains(QLatin1String("\nstatic const unsigned char Logo_1[] = {")));
     }
 
     // The file Save writes is the program's, byte for byte.
@@ -95,8 +98,15 @@ std::vector<PresetLayout> everyPresetLayout()
     std::vector<PresetLayout> all;
     for (int preset = -1; preset < int(convert::kSourcePresets.size()); ++preset)
         for (bool vertical : {true, false})
-            for (int perLine : {0, 12})
-                all.push_back({preset, vertical, perLine});
+            for (int perLine : {0, 12}) {
+                // XBM and the Arduino array are horizontal bytes only.
+                const bool fixed =
+                    preset >= 0 &&
+                    convert::presetLayout(convert::kSourcePresets[std::size_t(preset)].preset)
+                        .fixed;
+                if (!(fixed && vertical))
+                    all.push_back({preset, vertical, perLine});
+            }
     return all;
 }
 

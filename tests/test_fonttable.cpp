@@ -400,7 +400,7 @@ TEST(FontTable, TableNameIsACIdentifierOfTheChoice)
     o.tableName = QStringLiteral("small font");
     const QString text = makeFontTable(terminus(12), o).text;
     EXPECT_TRUE(text.contains(QLatin1String("\n#define SMALL_FONT_HEIGHT 12\n")));
-    EXPECT_TRUE(text.contains(QLatin1String("\nconst unsigned char small_font[] = {\n")));
+    EXPECT_TRUE(text.contains(QLatin1String("\nstatic const unsigned char small_font[] = {\n")));
 }
 
 TEST(FontTable, GlyphsTooLargeForATableAreRefused)

@@ -1,4 +1,5 @@
 #include "app/preview/previewmodel.h"
+#include "canvas/sizetable.h"
 #include "convert/reformat.h"
 #include "encodedpictures.h"
 #include "link/picprotocol.h"
@@ -94,7 +95,8 @@ PreviewInput input(const QString &text, int sizeIndex, const QImage &canvas)
 {
     PreviewInput in;
     in.text = text;
-    in.sizeIndex = sizeIndex;
+    in.width = canvas::kSizes[std::size_t(sizeIndex)].width;
+    in.height = canvas::kSizes[std::size_t(sizeIndex)].height;
     in.canvas = canvas;
     in.waitText = kWait;
     return in;

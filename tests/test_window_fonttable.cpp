@@ -120,8 +120,9 @@ TEST_F(FontTableWindowTest, EveryControlRemakesTheTable)
          },
          "; Proportional, height 8, 8 rows above the baseline"},
         {"Table name",
+         // clock() is a name of the C library: the table's array takes a suffix.
          [](FontTableWindowTest &t) { t.type("txtTableName", QStringLiteral("clock")); },
-         "; clock: Terminus Medium 12 px"},
+         "; clock_img: Terminus Medium 12 px"},
     };
     for (const auto &step : steps) {
         step.change(*this);

@@ -54,7 +54,8 @@ TEST_F(PresetWindowTest, APresetFillsTheFourTextsAndAnEditMakesThemCustom)
     QStringList items;
     for (int i = 0; i < presets()->count(); ++i)
         items << presets()->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Custom", "C array", "Assembler db", "BASIC data", "Plain hex"}));
+    EXPECT_EQ(items, (QStringList{"Custom", "C array", "Assembler db", "BASIC data", "Plain hex",
+                                  "XBM", "Arduino"}));
     EXPECT_EQ(find<QSpinBox>("spnPerLine")->value(), 0);
     EXPECT_EQ(find<QSpinBox>("spnPerLine")->text(), QStringLiteral("One line"));
 
@@ -67,7 +68,9 @@ TEST_F(PresetWindowTest, APresetFillsTheFourTextsAndAnEditMakesThemCustom)
         {"Assembler db", {"db ", "0x", ",", ""}},
         {"BASIC data", {"DATA ", "&H", ",", ""}},
         {"Plain hex", {"", "", "", ""}},
-        {"C array", {"const unsigned char image[] = {", "0x", ", ", "};"}},
+        {"XBM", {"static unsigned char image_bits[] = {", "0x", ", ", "};"}},
+        {"Arduino", {"static const uint8_t image[] PROGMEM = {", "0x", ", ", "};"}},
+        {"C array", {"static const unsigned char image[] = {", "0x", ", ", "};"}},
     };
     for (const Filled &f : filled) {
         choosePreset(f.preset);
@@ -77,7 +80,7 @@ TEST_F(PresetWindowTest, APresetFillsTheFourTextsAndAnEditMakesThemCustom)
     // Choosing "Custom" keeps the texts; an edit of a preset's text shows "Custom" and
     // keeps the edit.
     choosePreset("Custom");
-    EXPECT_EQ(texts(), filled[3].texts);
+    EXPECT_EQ(texts(), filled[5].texts);
     choosePreset("Assembler db");
     find<QLineEdit>("txtfrmt")->setText(QStringLiteral("$"));
     EXPECT_EQ(presets()->currentText(), QStringLiteral("Custom"));
@@ -88,10 +91,10 @@ TEST_F(PresetWindowTest, TheCArrayIsNamedAfterTheFileLoadedImportedOrSaved)
 {
     choosePreset("C array");
     load(bitmap(QStringLiteral("Logo-1.bmp")));
-    EXPECT_EQ(texts()[0], QStringLiteral("const unsigned char Logo_1[] = {"));
+    EXPECT_EQ(texts()[0], QStringLiteral("static const unsigned char Logo_1[] = {"));
     click("Command5"); // Clear, so that the canvas can be saved as a new picture
     saveCanvas(dir.filePath(QStringLiteral("2nd frame.bmp")));
-    EXPECT_EQ(texts()[0], QStringLiteral("const unsigned char img_2nd_frame[] = {"));
+    EXPECT_EQ(texts()[0], QStringLiteral("static const unsigned char img_2nd_frame[] = {"));
 
     QImage picture(60, 20, QImage::Format_RGB32);
     picture.fill(Qt::black);
@@ -101,10 +104,9 @@ TEST_F(PresetWindowTest, TheCArrayIsNamedAfterTheFileLoadedImportedOrSaved)
     host.dialogScripts.enqueue([](QDialog &d) { d.accept(); });
     click("Command5");
     click("cmdimport");
-    EXPECT_EQ(texts()[0], QStringLiteral("const unsigned char splash[] = {"));
+    EXPECT_EQ(texts()[0], QStringLiteral("static const unsigned char splash[] = {"));
     click("Command9");
-    EXPECT_TRUE(find<TextBox>("Text3")->text().startsWith(
-        QLatin1String("const unsigned char splash[] = {0x")));
+    EXPECT_TRUE(find<TextBox>("Text3")->text().startsWith(QLatin1String("#ifndef SPLASH_H\n")));
 
     // A header of the user's own stays when the next picture comes.
     find<QLineEdit>("txthead")->setText(QStringLiteral("static const uint8_t LOGO[] = {"));

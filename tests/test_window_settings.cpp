@@ -126,7 +126,7 @@ TEST_F(SettingsWindowTest, StartWithMyLastSettingsBringsTheWorkspaceBack)
     EXPECT_EQ(ws().matrixMode, 0);
     EXPECT_TRUE(find<QRadioButton>("Option2_0")->isChecked());
     EXPECT_TRUE(find("LCD")->isHidden());
-    EXPECT_EQ(boxText("txthead"), QStringLiteral("const unsigned char frame[] = {"));
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("static const unsigned char frame[] = {"));
     EXPECT_EQ(boxText("txtfrmt"), QStringLiteral("0x"));
     EXPECT_EQ(boxText("txtDelim"), QStringLiteral(", "));
     EXPECT_EQ(boxText("txtfoot"), QStringLiteral("};"));
@@ -146,9 +146,10 @@ TEST_F(SettingsWindowTest, StartWithMyLastSettingsBringsTheWorkspaceBack)
 
     // The C array still follows the picture.
     saveCanvas(QDir(folders[0].path()).filePath(QStringLiteral("next.bmp")));
-    EXPECT_EQ(boxText("txthead"), QStringLiteral("const unsigned char next[] = {"));
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("static const unsigned char next[] = {"));
     click("Command9");
-    EXPECT_TRUE(ws().outText.startsWith(QLatin1String("const unsigned char next[] = {\n")));
+    EXPECT_TRUE(ws().outText.startsWith(QLatin1String("#ifndef NEXT_H\n")));
+    EXPECT_TRUE(ws().outText.contains(QLatin1String("\nstatic const unsigned char next[] = {\n")));
 }
 
 TEST_F(SettingsWindowTest, WithoutTheTickTheStartIsTheProgramsOwn)

@@ -51,7 +51,8 @@ void FontTableWindow::restoreSettings()
         m_byText->setChecked(true);
     if (stored::flag(s, keys::kFontTableProportional).value_or(false))
         m_proportional->setChecked(true);
-    if (const auto preset = stored::choiceIndex(s, keys::kFontTablePreset, convert::kSourcePresets))
+    if (const auto preset =
+            stored::choiceIndex(s, keys::kFontTablePreset, convert::kFontTablePresets))
         m_preset->setCurrentIndex(*preset);
     if (const auto geometry = stored::bytes(s, keys::kFontTableGeometry))
         restoreGeometry(*geometry);
@@ -72,7 +73,7 @@ void FontTableWindow::keepSettings()
     s.setValue(QLatin1String(keys::kFontTableFixedWidth), m_fixedWidth->value());
     s.setValue(QLatin1String(keys::kFontTableHeight), m_glyphHeight->value());
     s.setValue(QLatin1String(keys::kFontTableBaseline), m_baseline->value());
-    stored::keepChoice(s, keys::kFontTablePreset, convert::kSourcePresets,
+    stored::keepChoice(s, keys::kFontTablePreset, convert::kFontTablePresets,
                        m_preset->currentIndex());
     s.setValue(QLatin1String(keys::kFontTablePerLine), m_perLine->value());
     s.setValue(QLatin1String(keys::kFontTableName), m_tableName->text());

@@ -151,7 +151,7 @@ void FontTableWindow::buildControls()
     m_matrix->addItems({QStringLiteral("Vertical KS0108"), QStringLiteral("Horizontal")});
     m_preset = tipped(named(new QComboBox, "cboFontPreset", QStringLiteral("Output preset")),
                       QStringLiteral("The language of the table's text"));
-    for (const convert::SourcePresetChoice &choice : convert::kSourcePresets)
+    for (const convert::SourcePresetChoice &choice : convert::kFontTablePresets)
         m_preset->addItem(QString::fromLatin1(choice.caption));
     m_perLine = tipped(spinBox("spnFontPerLine", "Bytes per line", 0, 4096, 0, "One glyph a line"),
                        QStringLiteral("A line break after every so many bytes; every glyph "
@@ -342,7 +342,8 @@ convert::FontTableOptions FontTableWindow::options() const
     o.glyphHeight = m_glyphHeight->value();
     o.baseline = m_baseline->value();
     o.horizontal = m_matrix->currentIndex() == 1;
-    o.preset = convert::kSourcePresets[std::size_t(std::max(0, m_preset->currentIndex()))].preset;
+    o.preset =
+        convert::kFontTablePresets[std::size_t(std::max(0, m_preset->currentIndex()))].preset;
     o.perLine = m_perLine->value();
     o.tableName = m_tableName->text();
     return o;

@@ -4,6 +4,7 @@
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
@@ -30,13 +31,30 @@ ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("By
     auto *lcdLayout = new QVBoxLayout(m_controllerFrame);
     lcdLayout->setContentsMargins(16, 0, 0, 0);
     lcdLayout->addWidget(label("Label1", "T6963C and SED1330"));
+    m_swapBits = named(new QCheckBox(QStringLiteral("Swap bits in each byte")), "chkSwapBits");
+    explain(m_swapBits, QStringLiteral("The other bit order: horizontal bytes with the left pixel "
+                                       "in bit 0 (XBM, u8g2), vertical bytes with the top pixel "
+                                       "in bit 7; for source text, not for the PIC"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_matrixOptions[0]);
     layout->addWidget(m_matrixOptions[1]);
     layout->addWidget(m_controllerFrame);
+    layout->addWidget(m_swapBits);
     layout->addStretch(1);
     for (QRadioButton *option : m_matrixOptions)
         onUserChoice(option, [this] { optionChosen(); });
+    connect(m_swapBits, &QCheckBox::toggled, this,
+            [this] { emit matrixModeChanged(m_matrixMode); });
+}
+
+bool ByteMatrixPanel::swapBits() const
+{
+    return m_swapBits->isChecked();
+}
+
+void ByteMatrixPanel::setSwapBits(bool swap)
+{
+    m_swapBits->setChecked(swap);
 }
 
 void ByteMatrixPanel::chooseHorizontal(bool horizontal)

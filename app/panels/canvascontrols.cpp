@@ -8,6 +8,7 @@
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/sizetable.h"
+#include "common/lcdsizes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 void CanvasPanel::buildControls()
 {
@@ -60,6 +63,8 @@ void CanvasPanel::buildControls()
     m_sizeOptions[0]->setChecked(true); // no size handler runs at start-up
     for (int index = 0; index < canvas::kSizeCount; ++index)
         onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
+    buildOtherSize(sizes, gridRow);
+    gridRow += 3;
     sizes->setRowStretch(gridRow, 1);
 
     auto *graphic = new QGridLayout(this);
@@ -74,6 +79,78 @@ void CanvasPanel::buildControls()
     connect(m_view, &CanvasView::moved, this, &CanvasPanel::canvasMoved);
     connect(m_view, &CanvasView::released, this, [this] { canvasReleased(); });
     connect(m_view, &CanvasView::left, m_pointerStatus, &QLabel::clear);
+}
+
+// "Other": any size for source text, in a Width and a Height box below the seven.
+void CanvasPanel::buildOtherSize(QGridLayout *sizes, int row)
+{
+    m_otherSize = named(new QRadioButton, "optgrf_other", QStringLiteral("Other"));
+    explain(m_otherSize, QStringLiteral("An LCD of the size in Width and Height, 1 to %1 pixels "
+                                        "each, for source text; the PIC takes the seven sizes "
+                                        "above")
+                             .arg(common::kMaxFreeSide));
+    const auto side = [this](const char *name, const char *caption, int value) {
+        auto *box = named(new QSpinBox, name, QString::fromLatin1(caption));
+        box->setRange(1, common::kMaxFreeSide);
+        box->setValue(value);
+        box->setKeyboardTracking(false); // a typed number counts once it is whole
+        explain(box, QStringLiteral("The %1 of the LCD in pixels for Other, 1 to %2")
+                         .arg(QString::fromLatin1(caption).toLower())
+                         .arg(common::kMaxFreeSide));
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, [this] { selectOtherSize(); });
+        return box;
+    };
+    m_otherWidth = side("spnLcdWidth", "Width", 84);
+    m_otherHeight = side("spnLcdHeight", "Height", 48);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_otherSize, m_otherWidth, m_otherHeight})
+        explainDisabled(w,
+                        QStringLiteral("The LCD size is fixed by the loaded picture until Clear."));
+    sizes->addWidget(buddyLabel("lblOtherSize", "Other", m_otherSize), row, 0);
+    sizes->addWidget(m_otherSize, row, 1);
+    sizes->addWidget(buddyLabel("lblLcdWidth", "Width", m_otherWidth), row + 1, 0);
+    sizes->addWidget(m_otherWidth, row + 1, 1);
+    sizes->addWidget(buddyLabel("lblLcdHeight", "Height", m_otherHeight), row + 2, 0);
+    sizes->addWidget(m_otherHeight, row + 2, 1);
+    onUserChoice(m_otherSize, [this] { selectOtherSize(); });
+}
+
+// "Other", or a new value in its Width or Height while it is chosen.
+void CanvasPanel::selectOtherSize()
+{
+    if (!m_otherSize->isChecked())
+        return;
+    const QSize size(m_otherWidth->value(), m_otherHeight->value());
+    if (m_sizeFromOther && size == QSize(m_lcdWidth, m_lcdHeight))
+        return;
+    changeSize(QStringLiteral("Size %1x%2").arg(size.width()).arg(size.height()), size, true);
+}
+
+void CanvasPanel::startWithOtherSize(int width, int height)
+{
+    if (!common::isFreeSize(width, height))
+        return;
+    tickSizeOption({width, height}, true);
+    m_sizeFromOther = true;
+    applySize({width, height});
+    m_canvas.resize(m_lcdWidth, m_lcdHeight);
+    m_area->lcdSizeChanged();
+    m_view->update();
+    emit pictureChanged();
+}
+
+// Ticks the option of a size without running its handler: "Other" with the size in its
+// boxes, or the option among the seven.
+void CanvasPanel::tickSizeOption(QSize size, bool other)
+{
+    const int index = common::lcdSizeIndex(size.width(), size.height());
+    if (other || index < 0) {
+        const QSignalBlocker quietWidth(m_otherWidth), quietHeight(m_otherHeight);
+        m_otherWidth->setValue(size.width());
+        m_otherHeight->setValue(size.height());
+        setTickQuietly(m_otherSize, true);
+    } else {
+        setTickQuietly(m_sizeOptions[std::size_t(index)], true);
+    }
 }
 
 void CanvasPanel::buildToolRows(QGridLayout *graphic)

@@ -10,6 +10,7 @@
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
 #include "common/filewrite.h"
+#include "common/lcdsizes.h"
 #include "picture/picturedecode.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <cmath>
 
@@ -61,6 +63,8 @@ void CanvasPanel::updateControls()
 {
     for (QRadioButton *option : m_sizeOptions)
         option->setEnabled(!m_sizeLocked);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_otherSize, m_otherWidth, m_otherHeight})
+        w->setEnabled(!m_sizeLocked);
     m_loadInverted->setEnabled(m_invertEnabled);
 }
 
@@ -92,41 +96,56 @@ void CanvasPanel::selectSize(int index)
     if (index < 0 || index >= canvas::kSizeCount)
         return;
     // The size chosen already stays chosen: nothing to redraw, no step to undo.
-    if (index == m_sizeIndex) {
+    if (index == m_sizeIndex && !m_sizeFromOther) {
         setTickQuietly(m_sizeOptions[std::size_t(index)], true);
         return;
     }
-    asStep(QStringLiteral("Size ") + QLatin1String(canvas::kSizes[std::size_t(index)].label),
-           [this, index] {
-               applySize(index);
-               m_canvas.resize(m_lcdWidth, m_lcdHeight);
-               m_area->lcdSizeChanged();
-               m_view->update();
-               setDrawnSinceLoad(true);
-               emit pictureChanged();
-           });
+    const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
+    changeSize(QStringLiteral("Size ") + QLatin1String(size.label), {size.width, size.height},
+               false);
+}
+
+void CanvasPanel::changeSize(const QString &name, QSize size, bool fromOther)
+{
+    asStep(name, [this, size, fromOther] {
+        m_sizeFromOther = fromOther;
+        applySize(size);
+        m_canvas.resize(m_lcdWidth, m_lcdHeight);
+        m_area->lcdSizeChanged();
+        m_view->update();
+        setDrawnSinceLoad(true);
+        emit pictureChanged();
+    });
 }
 
 void CanvasPanel::startWithSize(int index)
 {
     if (index < 0 || index >= canvas::kSizeCount || index == m_sizeIndex)
         return;
-    applySize(index);
+    const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
+    applySize({size.width, size.height});
     m_canvas.resize(m_lcdWidth, m_lcdHeight);
-    setTickQuietly(m_sizeOptions[std::size_t(index)], true);
+    tickSizeOption({size.width, size.height}, false);
+    m_sizeFromOther = false;
     m_area->lcdSizeChanged();
     m_view->update();
     emit pictureChanged();
 }
 
-// The size fields and the box of a row of the size table.
-void CanvasPanel::applySize(int index)
+bool CanvasPanel::otherSizeChosen() const
 {
-    m_sizeIndex = qint16(index);
-    const canvas::LcdSize &size = canvas::kSizes[std::size_t(index)];
-    m_lcdWidth = qint16(size.width);
-    m_lcdHeight = qint16(size.height);
+    return m_sizeFromOther;
+}
+
+// The size fields and the box of a size; the index of its option among the seven, or
+// -1.
+void CanvasPanel::applySize(QSize size)
+{
+    m_sizeIndex = qint16(common::lcdSizeIndex(size.width(), size.height()));
+    m_lcdWidth = qint16(size.width());
+    m_lcdHeight = qint16(size.height());
     applyBox(m_area->pixelSize());
+    emit lcdSizeChanged(m_lcdWidth, m_lcdHeight);
 }
 
 // The base box for k screen pixels per LCD pixel, and the box of the chosen size: the
@@ -375,7 +394,8 @@ CanvasState CanvasPanel::state() const
     CanvasState s;
     s.image = m_canvas.image();
     s.position = m_canvas.position();
-    s.sizeIndex = m_sizeIndex;
+    s.lcdSize = QSize(m_lcdWidth, m_lcdHeight);
+    s.otherSize = m_sizeFromOther;
     s.pixelRows = m_pixelRows;
     s.bmpHeader = m_bmpHeader;
     s.rowsInverted = m_rowsInverted;
@@ -386,10 +406,11 @@ CanvasState CanvasPanel::state() const
 
 void CanvasPanel::restore(const CanvasState &s)
 {
-    const bool sizeChanges = s.sizeIndex != m_sizeIndex;
-    if (sizeChanges) {
-        applySize(s.sizeIndex);
-        setTickQuietly(m_sizeOptions[std::size_t(s.sizeIndex)], true);
+    const bool sizeChanges = s.lcdSize != QSize(m_lcdWidth, m_lcdHeight);
+    if (sizeChanges || s.otherSize != m_sizeFromOther) {
+        tickSizeOption(s.lcdSize, s.otherSize);
+        m_sizeFromOther = s.otherSize;
+        applySize(s.lcdSize);
     }
     m_canvas.restore(s.image, s.position);
     m_pixelRows = s.pixelRows;

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 // The "Graphic" frame: the LCD size, the canvas and its pen, placed text, and the
 // bitmap file load and save. Owns the canvas, the size fields, the rows of the bitmap
@@ -44,6 +45,7 @@ public:
     qint16 baseWidth() const { return m_baseWidth; }
     qint16 lcdWidth() const { return m_lcdWidth; }
     qint16 lcdHeight() const { return m_lcdHeight; }
+    // The option of the size among the PIC's seven; -1 for another size from "Other".
     qint16 sizeIndex() const { return m_sizeIndex; }
     const QList<QStringList> &pixelRows() const { return m_pixelRows; }
     const QByteArray &bmpHeader() const { return m_bmpHeader; }
@@ -74,6 +76,9 @@ public:
 
     // Start-up with remembered settings: the LCD size, as if chosen, but no step to undo.
     void startWithSize(int index);
+    // The same for a size of "Other".
+    void startWithOtherSize(int width, int height);
+    bool otherSizeChosen() const;
 
     // Loads a bitmap file: its picture onto the canvas, its rows into pixelRows. True
     // when both were read.
@@ -91,6 +96,7 @@ signals:
     void drawnSinceLoadChanged(bool drawn);
     // Any change of the canvas's pixels or size.
     void pictureChanged();
+    void lcdSizeChanged(int width, int height);
     void convertRequested();
     void quickHelpRequested();
     // The base name of the file a picture was loaded or imported from or saved to.
@@ -103,8 +109,12 @@ private:
     void buildControls();
     void buildToolRows(QGridLayout *graphic);
     void explainTools();
+    void buildOtherSize(QGridLayout *sizes, int row);
     void selectSize(int index);
-    void applySize(int index);
+    void selectOtherSize();
+    void changeSize(const QString &name, QSize size, bool fromOther);
+    void applySize(QSize size);
+    void tickSizeOption(QSize size, bool other);
     void applyBox(int pixelSize);
     void canvasPressed(QPointF p);
     void canvasMoved(QPointF p);
@@ -143,8 +153,9 @@ private:
     QByteArray m_bmpHeader;
     int m_boxHeight = 0;
     int m_boxWidth = 0;
-    bool m_sizeLocked = false;   // a load fixes the size until Clear
-    bool m_invertEnabled = true; // a load fixes "Load inverted" until Erase or Clear
+    bool m_sizeLocked = false;    // a load fixes the size until Clear
+    bool m_sizeFromOther = false; // the size was chosen in "Other"
+    bool m_invertEnabled = true;  // a load fixes "Load inverted" until Erase or Clear
     bool m_rowsInverted = true;
     bool m_drawnSinceLoad = true; // nothing is loaded at start
 
@@ -156,6 +167,8 @@ private:
     CanvasArea *m_area = nullptr;
     QLabel *m_pointerStatus = nullptr;
     std::array<QRadioButton *, 7> m_sizeOptions{};
+    QRadioButton *m_otherSize = nullptr;
+    QSpinBox *m_otherWidth = nullptr, *m_otherHeight = nullptr;
     QPushButton *m_load = nullptr, *m_save = nullptr, *m_convert = nullptr, *m_draw = nullptr,
                 *m_erase = nullptr, *m_clear = nullptr, *m_placeText = nullptr, *m_font = nullptr,
                 *m_quickHelp = nullptr;

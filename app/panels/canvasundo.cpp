@@ -6,9 +6,10 @@
 
 bool CanvasState::sameContent(const CanvasState &other) const
 {
-    return sizeIndex == other.sizeIndex && rowsInverted == other.rowsInverted &&
-           drawnSinceLoad == other.drawnSinceLoad && sizeLocked == other.sizeLocked &&
-           image == other.image && pixelRows == other.pixelRows && bmpHeader == other.bmpHeader;
+    return lcdSize == other.lcdSize && otherSize == other.otherSize &&
+           rowsInverted == other.rowsInverted && drawnSinceLoad == other.drawnSinceLoad &&
+           sizeLocked == other.sizeLocked && image == other.image && pixelRows == other.pixelRows &&
+           bmpHeader == other.bmpHeader;
 }
 
 namespace {

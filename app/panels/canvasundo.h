@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSize>
 #include <QStringList>
 #include <QUndoStack>
 
@@ -20,7 +21,8 @@ struct CanvasState
 {
     QImage image;
     QPointF position;
-    qint16 sizeIndex = 0;
+    QSize lcdSize{240, 64};
+    bool otherSize = false; // the size came from "Other"
     QList<QStringList> pixelRows;
     QByteArray bmpHeader;
     bool rowsInverted = true;

@@ -87,10 +87,7 @@ int FormatFields::perLine() const
 
 convert::SourceForm FormatFields::presetForm(convert::SourcePreset preset) const
 {
-    convert::SourceForm form = convert::presetForm(preset);
-    if (preset == convert::SourcePreset::C)
-        form.texts.header = convert::cArrayHeader(m_pictureName);
-    return form;
+    return convert::presetFormFor(preset, m_pictureName, m_lcdWidth, m_lcdHeight);
 }
 
 convert::SourceForm FormatFields::sourceForm() const
@@ -111,6 +108,12 @@ void FormatFields::presetChosen(int item)
     } else {
         m_preset = convert::kSourcePresets[std::size_t(item - 1)].preset;
         fillFromPreset();
+        if (const int perLine = convert::presetForm(*m_preset).perLine; perLine > 0) {
+            const QSignalBlocker quiet(m_perLine);
+            m_perLine->setValue(perLine);
+        }
+        if (const convert::PresetLayout layout = convert::presetLayout(*m_preset); layout.fixed)
+            emit layoutChosen(layout.horizontal, layout.swapBits);
     }
     emit changed();
 }
@@ -138,10 +141,20 @@ void FormatFields::textEdited()
 void FormatFields::setPictureName(const QString &baseName)
 {
     m_pictureName = baseName.isEmpty() ? QString::fromLatin1(convert::kDefaultArrayName) : baseName;
-    if (m_preset == convert::SourcePreset::C) {
+    if (m_preset && convert::presetNamesPicture(*m_preset)) {
         fillFromPreset();
         emit changed();
     }
+}
+
+void FormatFields::setLcdSize(int width, int height)
+{
+    if (width == m_lcdWidth && height == m_lcdHeight)
+        return;
+    m_lcdWidth = width;
+    m_lcdHeight = height;
+    if (m_preset)
+        emit changed(); // the preset's lines name the size
 }
 
 void FormatFields::setTexts(const convert::OutputFormat &texts)

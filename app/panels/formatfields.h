@@ -40,6 +40,8 @@ public:
     // name ("image" while there is none). A C array in the boxes takes the new name.
     void setPictureName(const QString &baseName);
     const QString &pictureName() const { return m_pictureName; }
+    // The LCD size a preset's lines name (NAME_WIDTH, NAME_height, ...).
+    void setLcdSize(int width, int height);
 
     // Start-up with remembered settings: the texts, then the preset, which fills them
     // with its own (nothing for "Custom": the texts stay), and the bytes per line.
@@ -50,6 +52,8 @@ public:
 signals:
     // The texts, the preset or the bytes per line changed.
     void changed();
+    // The user chose a preset whose format takes one byte layout (XBM, Arduino).
+    void layoutChosen(bool horizontal, bool swapBits);
 
 private:
     convert::SourceForm presetForm(convert::SourcePreset preset) const;
@@ -61,6 +65,8 @@ private:
 
     std::optional<convert::SourcePreset> m_preset;
     QString m_pictureName = QString::fromLatin1(convert::kDefaultArrayName);
+    int m_lcdWidth = 240;
+    int m_lcdHeight = 64;
     bool m_filling = false; // the boxes are being filled from the preset
 
     QLineEdit *m_header = nullptr, *m_format = nullptr, *m_footer = nullptr, *m_delimiter = nullptr;

@@ -18,6 +18,10 @@
 
 #include <optional>
 
+namespace {
+const QString kConvertFirst = QStringLiteral("Convert first: it works once on each conversion.");
+} // namespace
+
 OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
     : QObject(parent), m_host(host), m_commdlg(commdlg)
 {
@@ -49,7 +53,7 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
     explain(m_preview, QStringLiteral("Show what the output window's text puts on the LCD"));
     explain(m_reformat, QStringLiteral("Cut the converted text into chunks of the PIC buffer, each "
                                        "behind the wait character, for Send to LCD"));
-    explainDisabled(m_reformat, QStringLiteral("Convert first: it works once on each conversion."));
+    explainDisabled(m_reformat, kConvertFirst);
     connect(m_copy, &QPushButton::clicked, this, &OutputPanel::copyClicked);
     connect(m_save, &QPushButton::clicked, this, &OutputPanel::saveClicked);
     connect(m_clear, &QPushButton::clicked, this, &OutputPanel::clearClicked);
@@ -63,7 +67,14 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
 void OutputPanel::updateControls()
 {
     m_save->setEnabled(m_saveEnabled);
-    m_reformat->setEnabled(m_reformatEnabled);
+    m_reformat->setEnabled(m_reformatEnabled && m_picRefusal.isEmpty());
+}
+
+void OutputPanel::setPicRefusal(const QString &why)
+{
+    m_picRefusal = why;
+    explainDisabled(m_reformat, why.isEmpty() ? kConvertFirst : why);
+    updateControls();
 }
 
 void OutputPanel::message(const QString &text)
@@ -102,6 +113,7 @@ void OutputPanel::conversionFailed(const QString &why)
 void OutputPanel::convert(const convert::ConvertSource &source, const convert::SourceForm &form)
 {
     m_convertedHorizontal = source.horizontal;
+    m_convertedSwapped = source.swapBits;
     std::optional<BusyPointer> busy(std::in_place);
     const convert::ConvertResult bytes = convert::convertBytes(source, form.texts, m_byteMatrix);
     if (!bytes.status.ok()) {

@@ -37,6 +37,10 @@ public:
     // by the last Convert (its byte matrix, the format texts around the bytes).
     bool showsLoadText() const { return m_showsLoadText; }
     bool bytesHorizontal() const { return m_showsLoadText || m_convertedHorizontal; }
+    bool bytesSwapped() const { return !m_showsLoadText && m_convertedSwapped; }
+    // Why the PIC cannot take the bytes (another size, the other bit order): greys
+    // "Reformat For Output" with it as the reason; empty when it can.
+    void setPicRefusal(const QString &why);
 
     // What a bitmap load shows.
     void showLoadText(const QString &text);
@@ -90,6 +94,8 @@ private:
     bool m_reformatEnabled = false;
     bool m_showsLoadText = false;
     bool m_convertedHorizontal = true;
+    bool m_convertedSwapped = false;
+    QString m_picRefusal;
     int m_saveFilter = 0; // of kOutputSaveFilter
 
     TextBox *m_window = nullptr;

@@ -58,7 +58,10 @@ TransmitPanel::TransmitPanel(Host &host, CommonDialog &commdlg, piclink::SerialP
 
 void TransmitPanel::updateControls()
 {
-    m_send->setEnabled(m_sendAllowed);
+    m_send->setEnabled(m_sendAllowed && m_picRefusal.isEmpty());
+    explainDisabled(m_send, !m_picRefusal.isEmpty()     ? m_picRefusal
+                            : m_whyNotAllowed.isEmpty() ? kReformatFirst
+                                                        : m_whyNotAllowed);
     m_pasteAndSend->setEnabled(m_port.isOpen());
 }
 
@@ -76,7 +79,13 @@ void TransmitPanel::refused(const common::Status &why)
 void TransmitPanel::setSendAllowed(bool allowed, const QString &whyNot)
 {
     m_sendAllowed = allowed;
-    explainDisabled(m_send, whyNot.isEmpty() ? kReformatFirst : whyNot);
+    m_whyNotAllowed = whyNot;
+    updateControls();
+}
+
+void TransmitPanel::setPicRefusal(const QString &why)
+{
+    m_picRefusal = why;
     updateControls();
 }
 

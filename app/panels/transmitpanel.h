@@ -42,6 +42,9 @@ public:
     // the EEPROM display mode forbids it, the end of every send allows it again.
     // `whyNot` says why it may not, when not for want of Reformat For Output.
     void setSendAllowed(bool allowed, const QString &whyNot = {});
+    // Why the PIC cannot take the picture (another size, the other bit order): greys
+    // "Send to LCD" with it as the reason, whatever else allows it; empty when it can.
+    void setPicRefusal(const QString &why);
     void setSendCaption(const QString &caption);
     void showText(const QString &text);
     void portOpened();
@@ -76,6 +79,8 @@ private:
     piclink::SerialPort &m_port;
     piclink::Transmitter &m_transmitter;
     bool m_sendAllowed = false;
+    QString m_whyNotAllowed;
+    QString m_picRefusal;
     // The busy pointer of a Send to LCD, until its completion (or the window) ends it.
     std::optional<BusyPointer> m_busyPointer;
 

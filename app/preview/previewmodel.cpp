@@ -2,6 +2,7 @@
 
 #include "canvas/sizetable.h"
 #include "common/characters.h"
+#include "common/lcdsizes.h"
 #include "convert/bytedecode.h"
 #include "link/pictext.h"
 
@@ -88,11 +89,11 @@ bool isPicText(const PreviewInput &in)
 
 void decodeByteText(const PreviewInput &in, Preview &p)
 {
-    const canvas::LcdSize &lcd = canvas::kSizes[std::size_t(in.sizeIndex)];
     convert::DecodeSettings s;
-    s.width = lcd.width;
-    s.height = lcd.height;
+    s.width = in.width;
+    s.height = in.height;
     s.horizontal = in.bytesHorizontal;
+    s.swapBits = in.bytesSwapped;
     s.oneIsBlack = in.oneIsBlack;
     if (in.formatted)
         s.form = in.form;
@@ -125,13 +126,12 @@ bool decodePicText(const PreviewInput &in, Preview &p)
 {
     const piclink::PicText pic = piclink::parsePicText(in.text, in.waitText);
     if (pic.header.length == 0) { // the PIC would not get past the header
-        const canvas::LcdSize &lcd = canvas::kSizes[std::size_t(in.sizeIndex)];
-        p.picture = lightPicture(lcd.width, lcd.height);
+        p.picture = lightPicture(in.width, in.height);
         p.problem = kNotDecodable + pic.error.message;
         return false;
     }
-    const piclink::PicLayout layout =
-        piclink::picLayout(pic.header.mode, in.sizeIndex, in.windowHorizontal);
+    const piclink::PicLayout layout = piclink::picLayout(
+        pic.header.mode, common::lcdSizeIndex(in.width, in.height), in.windowHorizontal);
     p.header = QStringLiteral("PIC header: ") + piclink::describeHeader(pic.header, layout);
     if (!layout.conflict.isEmpty())
         p.header += QStringLiteral(" (%1)").arg(layout.conflict);
@@ -161,10 +161,9 @@ bool decodePicText(const PreviewInput &in, Preview &p)
 // Pixel by pixel against the canvas; what lies beyond the canvas counts as light.
 void compareWithCanvas(const PreviewInput &in, Preview &p)
 {
-    const canvas::LcdSize &lcd = canvas::kSizes[std::size_t(in.sizeIndex)];
-    if (p.picture.size() != QSize(lcd.width, lcd.height)) {
+    if (p.picture.size() != QSize(in.width, in.height)) {
         p.comparison =
-            QStringLiteral("Not compared: the canvas is %1x%2").arg(lcd.width).arg(lcd.height);
+            QStringLiteral("Not compared: the canvas is %1x%2").arg(in.width).arg(in.height);
         return;
     }
     const QImage canvas = in.canvas.convertToFormat(QImage::Format_RGB32);
@@ -213,13 +212,13 @@ QString Preview::statusLine() const
 Preview previewOf(const PreviewInput &in)
 {
     Preview p;
-    if (in.sizeIndex < 0 || in.sizeIndex >= canvas::kSizeCount) {
-        p.problem = kNotDecodable + QStringLiteral("%1 is not an LCD size").arg(in.sizeIndex);
+    if (!common::isFreeSize(in.width, in.height)) {
+        p.problem =
+            kNotDecodable + QStringLiteral("%1x%2 is not an LCD size").arg(in.width).arg(in.height);
         return p;
     }
     if (common::trimBlanks(in.text).isEmpty()) {
-        const canvas::LcdSize &lcd = canvas::kSizes[std::size_t(in.sizeIndex)];
-        p.picture = lightPicture(lcd.width, lcd.height);
+        p.picture = lightPicture(in.width, in.height);
         p.problem = QStringLiteral("Nothing to decode: the output window is empty");
         return p;
     }

@@ -11,10 +11,12 @@
 // does not tell.
 struct PreviewInput
 {
-    QString text;      // the output window's text, as it would be copied or sent
-    int sizeIndex = 0; // the canvas's LCD size (0..6)
+    QString text;    // the output window's text, as it would be copied or sent
+    int width = 240; // the canvas's LCD size
+    int height = 64;
     // The matrix that made the bytes: the last Convert's, horizontal for a load text.
     bool bytesHorizontal = true;
+    bool bytesSwapped = false; // and made them with "Swap bits in each byte"
     // The bytes came from Convert with the format texts around them; a load text has none.
     bool formatted = false;
     bool oneIsBlack = true; // "Load inverted" in the horizontal bytes

@@ -176,7 +176,7 @@ TEST_F(SettingsWindowTest, WithoutTheTickTheStartIsTheProgramsOwn)
     // picture's name is the workspace's) and the bytes per line.
     EXPECT_EQ(find<QSpinBox>("spnPerLine")->value(), 8);
     EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("C array"));
-    EXPECT_EQ(boxText("txthead"), QStringLiteral("const unsigned char image[] = {"));
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("static const unsigned char image[] = {"));
     EXPECT_EQ(boxText("txtfrmt"), QStringLiteral("0x"));
     EXPECT_TRUE(host.settings().childGroups().contains(QStringLiteral("output")));
     EXPECT_FALSE(host.settings().childGroups().contains(QStringLiteral("last")));

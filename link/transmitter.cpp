@@ -370,10 +370,12 @@ void Transmitter::finish(SendEnd end, const QString &error)
         m_port.setInputListener({});
     m_send.reset();
     restoreWakeups(m_savedTimerSlack);
+    ++m_reportsPending;
     emit busyChanged(false);
     QMetaObject::invokeMethod(
         this,
         [this, report, done = std::move(done)] {
+            --m_reportsPending;
             if (report.end == SendEnd::DeviceLost)
                 emit deviceLost(report.error);
             if (done)

@@ -77,6 +77,9 @@ public:
 
     // A send holds the line. False as soon as it ends; its completion follows.
     bool isBusy() const { return m_send.has_value(); }
+    // An ended send whose report (and deviceLost, when the line went) has not yet come
+    // from the event loop: whoever finds the line gone meanwhile leaves it to that report.
+    bool isReporting() const { return m_reportsPending > 0; }
     // Takes the job, or refuses it with the reason: a send runs already, the text is
     // longer than kMaxSendLength, or the port is closed. A refused job never calls its
     // completion; a taken one always does, later. The first run goes out in here, so
@@ -168,6 +171,7 @@ private:
     qint64 m_lastPending = -1;
     Clock::time_point m_lastMovedAt;
     int m_savedTimerSlack = -1;
+    int m_reportsPending = 0;
 };
 
 } // namespace piclink

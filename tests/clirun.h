@@ -10,6 +10,24 @@
 
 #include <string>
 
+// The lines a run wrote to standard error, less the sanitizers' own status lines of the
+// test build ("==1234==Unable to get registers from thread ..." when a thread was ending
+// as the leak check stopped them): they are no words of the program's.
+inline QStringList programErrLines(const QString &err)
+{
+    QStringList lines;
+    for (const QString &line : err.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype close =
+            line.startsWith(QLatin1String("==")) ? line.indexOf(QLatin1String("=="), 2) : -1;
+        bool pid = close > 2;
+        for (qsizetype i = 2; pid && i < close; ++i)
+            pid = line[i].isDigit();
+        if (!pid)
+            lines << line;
+    }
+    return lines;
+}
+
 struct CliRun
 {
     int exitCode = -1;
@@ -20,7 +38,7 @@ struct CliRun
 
     QString text() const { return QString::fromUtf8(out); }
     // The lines written to standard error.
-    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    QStringList errLines() const { return programErrLines(err); }
     std::string describe() const
     {
         return "exit " + std::to_string(exitCode) + ", stderr: " + err.toStdString();

@@ -59,7 +59,7 @@ struct BoundedRun
     QByteArray out;
     QString err;
 
-    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    QStringList errLines() const { return programErrLines(err); }
     std::string describe() const
     {
         return "exit " + std::to_string(exitCode) + ", signal " + std::to_string(signal) +
@@ -613,7 +613,15 @@ TEST_P(HostileFileTest, EndsWithinBoundsAndOpensNothingButThePicture)
     if (c.sparseSize > 0) {
         ASSERT_TRUE(QFile(path).resize(c.sparseSize));
     }
-    const QStringList args = c.args + QStringList{name};
+    // A case that is refused for what the file holds gets time enough that the decoder's
+    // deadline cannot come first on a loaded machine, under the tracer; the time bound
+    // below still holds it to its speed.
+    const bool refusedByDeadline = QByteArrayView(c.says) == "drawing it takes too long";
+    const QStringList deadline =
+        refusedByDeadline || c.args.contains(QStringLiteral("--time-limit"))
+            ? QStringList()
+            : QStringList{"--time-limit", "30000"};
+    const QStringList args = deadline + c.args + QStringList{name};
     const Traced t = runTraced(args, dir.path(), 60s);
     const BoundedRun &r = t.run;
     ASSERT_TRUE(r.finished) << "still running after 60 s";

@@ -253,6 +253,10 @@ void PortPanel::deviceLost(const QString &why)
         m_transmitter->abandon(why); // reported once the send has ended
         return;
     }
+    // A send that has just ended reports a lost line itself; if it ended otherwise,
+    // the poll, still running, finds the loss again after that report.
+    if (m_transmitter->isReporting())
+        return;
     reportLoss(why, false);
 }
 

@@ -2,7 +2,7 @@
 """tavrel-convert beside Pillow and ImageMagick on the pictures where they differ most.
 
 Run by scripts/peers.sh with Debian's python3 (python3-pil), tesseract and ImageMagick:
-    /usr/bin/python3 bench/peers.py build-bench/tavrel-convert
+    /usr/bin/python3 bench/peers.py build-bench/tavrel-convert [--no-speed]
 Prints, for the same run on the same machine:
   - a 64-megapixel JPEG to 240 x 64 with Floyd-Steinberg: tavrel-convert (a whole
     process) against Pillow's thumbnail() plus convert('1'), medians of alternate runs;
@@ -21,8 +21,12 @@ import time
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-CONVERT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench/tavrel-convert")
+CONVERT = os.path.abspath(next((a for a in sys.argv[1:] if not a.startswith("--")),
+                               "build-bench/tavrel-convert"))
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+# The screenshot's text: DejaVu Sans of this size, a line of so many pixels.
+TEXT_PIXELS = int(os.environ.get("PEERS_TEXT_PIXELS", "16"))
+LINE_PIXELS = TEXT_PIXELS + TEXT_PIXELS // 3
 TEXT = [
     "The quick brown fox jumps over",
     "the lazy dog. Pack my box with",
@@ -112,9 +116,9 @@ def text_screenshot(folder):
     path = os.path.join(folder, "text.png")
     picture = Image.new("RGB", (480, 128), "white")
     draw = ImageDraw.Draw(picture)
-    font = ImageFont.truetype(FONT, 19)
+    font = ImageFont.truetype(FONT, TEXT_PIXELS)
     for i, line in enumerate(TEXT):
-        draw.text((4, 2 + 25 * i), line, font=font, fill="black")
+        draw.text((4, 2 + LINE_PIXELS * i), line, font=font, fill="black")
     picture.save(path)
     return path
 
@@ -185,11 +189,13 @@ def lines(folder):
 
 
 def main():
+    quality_only = "--no-speed" in sys.argv
     with tempfile.TemporaryDirectory() as folder:
         text(folder)
         lines(folder)
         photo_tone(folder)
-        speed(folder)
+        if not quality_only:
+            speed(folder)
 
 
 if __name__ == "__main__":

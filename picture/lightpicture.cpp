@@ -204,7 +204,80 @@ template <class Work> void inBands(int rows, qint64 pixels, const Work &work)
         helper.join();
 }
 
+// Halves rows [first, end) of the halved picture: each channel of 8 bits at `offsets`
+// within a pixel of `step` bytes, as light summed over 2 x 2 and encoded back; the byte
+// at `alphaAt` (if not -1) is set opaque.
+void halveRows(const QImage &in, QImage &out, int first, int end, int step,
+               std::initializer_list<int> offsets, int alphaAt)
+{
+    const auto &linear = srgb::linear16();
+    const auto &levelOf = srgb::levelOfLinear16();
+    const int w = in.width();
+    const int h = in.height();
+    for (int y = first; y < end; ++y) {
+        const uchar *top = in.constScanLine(2 * y);
+        const uchar *bottom = in.constScanLine(std::min(2 * y + 1, h - 1));
+        uchar *target = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            const int left = 2 * x;
+            const int right = std::min(left + 1, w - 1);
+            for (const int c : offsets) {
+                const std::uint32_t sum =
+                    std::uint32_t(linear[top[left * step + c]]) + linear[top[right * step + c]] +
+                    linear[bottom[left * step + c]] + linear[bottom[right * step + c]];
+                target[x * step + c] = levelOf[(sum + 2) / 4];
+            }
+            if (alphaAt >= 0)
+                target[x * step + alphaAt] = 0xFF;
+        }
+    }
+}
+
 } // namespace
+
+QImage halvedInLight(const QImage &picture)
+{
+    if (picture.isNull())
+        return picture;
+    QImage source = picture;
+    const QColorSpace space = source.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        source.convertToColorSpace(QColorSpace::SRgb);
+    const bool grey = source.format() == QImage::Format_Grayscale8;
+    if (!grey && source.format() != QImage::Format_RGB32) {
+        source.convertTo(QImage::Format_ARGB32);
+        // Over white in sRGB values, as scaledLight() lays a transparent picture.
+        for (int y = 0; y < source.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(source.scanLine(y));
+            for (int x = 0; x < source.width(); ++x) {
+                const QRgb c = row[x];
+                const int a = qAlpha(c);
+                row[x] =
+                    qRgb(overWhite(qRed(c), a), overWhite(qGreen(c), a), overWhite(qBlue(c), a));
+            }
+        }
+        source.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    QImage out((source.width() + 1) / 2, (source.height() + 1) / 2,
+               grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (out.isNull())
+        return picture; // no memory for it: the whole picture goes on
+    out.setColorSpace(QColorSpace::SRgb);
+    const int step = grey ? 1 : 4;
+    // In memory a pixel of RGB32 is B, G, R and the unused alpha on this machine's order;
+    // the three colours are the bytes other than the alpha's.
+    const int alpha = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
+    const auto rows = [&](int first, int end) {
+        if (grey)
+            halveRows(source, out, first, end, step, {0}, -1);
+        else if (alpha == 3)
+            halveRows(source, out, first, end, step, {0, 1, 2}, alpha);
+        else
+            halveRows(source, out, first, end, step, {1, 2, 3}, alpha);
+    };
+    inBands(out.height(), qint64(source.width()) * source.height(), rows);
+    return out;
+}
 
 LightPicture scaledLight(const QImage &picture, QRect part, QSize size)
 {

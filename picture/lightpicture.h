@@ -32,6 +32,14 @@ struct LightPicture
 // linearly. An empty part or size gives an empty picture.
 LightPicture scaledLight(const QImage &picture, QRect part, QSize size);
 
+// The picture at half its size (odd sides rounded up), each pixel the average light of
+// the 2 x 2 pixels it covers, channel by channel, encoded back to sRGB: what a decoder's
+// half-size decode gives, but in light, so fine detail keeps its tone (a one-pixel
+// checker becomes level 188, half the light, not 128). Transparency is laid over white
+// first, as scaledLight() lays it. A picture in another colour profile is converted to
+// sRGB first. The result is Format_RGB32 (Format_Grayscale8 for a grey picture).
+QImage halvedInLight(const QImage &picture);
+
 // The picture turned and flipped (see Orientation).
 LightPicture oriented(const LightPicture &picture, Orientation orientation);
 

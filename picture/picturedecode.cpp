@@ -1,6 +1,7 @@
 #include "picture/picturedecode.h"
 
 #include "picture/decodechild.h"
+#include "picture/lightpicture.h"
 #include "picture/pictureformat.h"
 
 #include "picture/pnggamma.h"
@@ -45,36 +46,59 @@ QString tooLargeText(const QString &what, QSize size)
 
 // Asks the reader to decode smaller where that saves work and costs no quality. The rest
 // of the shrink is done in linear light (fitLight()), which the decoders do not do: they
-// average gamma-encoded values, which darkens fine detail. Only a JPEG larger than
-// kMaxWholeJpegPixels is decoded at half its size, when that is still at least the size
-// the placement needs: it saves a third of a time that has grown long, and within 2 x 2
-// pixels of so large a photo there is little contrast (an eighth, as far as the decoder
-// could go, would average 8 x 8 blocks). An SVG is drawn at the size it is shown. Every
-// other picture is decoded whole.
-void requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
+// average gamma-encoded values, which darkens fine detail. A JPEG is halved when half its
+// size is still at least the size the placement needs: up to kMaxWholeJpegPixels it is
+// decoded whole and halved in linear light (halvedInLight()); a larger one is decoded at
+// half its size by the decoder, which saves a third of a time that has grown long (within
+// 2 x 2 pixels of so large a photo there is little contrast; an eighth, as far as the
+// decoder could go, would average 8 x 8 blocks). Either is then halved in light again as
+// long as half is still the size needed, so the picture handed on (from the decoder's
+// process, to the fit) is small. An SVG is drawn at the size it is shown. Every other
+// picture is decoded whole. Gives the size the placement needs of the picture as the
+// reader turns it, or an empty size when the picture is not to be halved in light.
+QSize requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
 {
     if (placement.fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
         !reader.supportsOption(QImageIOHandler::ScaledSize))
-        return;
+        return {};
     // The scaled size applies to the stored picture, before the orientation tag turns it
     // and before the placement's own turn.
     const bool tagTurns = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize upright = tagTurns ? declared.transposed() : declared;
     // The fitted size turned back (a turn swaps the sides either way).
-    QSize needed =
+    const QSize neededUpright =
         orientedSize(fittedSize(orientedSize(upright, placement.orientation), lcd, placement.fit),
                      placement.orientation);
-    if (tagTurns)
-        needed.transpose();
+    const QSize needed = tagTurns ? neededUpright.transposed() : neededUpright;
     if (isVectorFormat(reader.format())) {
         reader.setScaledSize(needed);
-        return;
+        return {};
     }
     const QSize half((declared.width() + 1) / 2, (declared.height() + 1) / 2);
-    if (reader.format() == "jpeg" &&
-        qint64(declared.width()) * declared.height() > kMaxWholeJpegPixels &&
-        half.width() >= needed.width() && half.height() >= needed.height())
+    if (reader.format() != "jpeg" || half.width() < needed.width() ||
+        half.height() < needed.height())
+        return {};
+    if (qint64(declared.width()) * declared.height() > kMaxWholeJpegPixels)
         reader.setScaledSize(half);
+    // The reader turns the picture by its tag (setAutoTransform()).
+    return neededUpright;
+}
+
+// Halves the picture in light as long as half of it is still `needed`; a decoder's own
+// half is halved only from then on.
+QImage halvedWhileLarger(QImage image, QSize needed)
+{
+    const auto halfFits = [&] {
+        return (image.width() + 1) / 2 >= needed.width() &&
+               (image.height() + 1) / 2 >= needed.height();
+    };
+    while (!needed.isEmpty() && halfFits()) {
+        QImage half = halvedInLight(image);
+        if (half.size() == image.size())
+            break; // a side of one pixel, or no memory for the half
+        image = std::move(half);
+    }
+    return image;
 }
 
 // Whether a plugin takes these first bytes of a file for a picture.
@@ -170,7 +194,7 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
         return {{},
                 common::Status::failure(
                     QStringLiteral("%1: cut short or damaged: %2").arg(what, fault))};
-    requestScaledSize(reader, declared, lcd, placement);
+    const QSize halvedTo = requestScaledSize(reader, declared, lcd, placement);
     // An animation gives its first frame; how many there are is told. The TIFF handler
     // counts its pages by opening the file anew where the device stands, which after
     // size() is no TIFF header: libtiff complains and the count fails. A TIFF is one
@@ -193,6 +217,7 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
                                             .arg(what, reader.errorString()))};
     if (tooLarge(image.size()))
         return {{}, common::Status::failure(tooLargeText(what, image.size()))};
+    image = halvedWhileLarger(image, halvedTo);
     if (reader.format() == "png" && image.colorSpace().isValid() &&
         (inMemory ? pngGammaMeansSrgb(bytes) : pngGammaMeansSrgb(device)))
         image.setColorSpace(

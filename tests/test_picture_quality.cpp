@@ -4,6 +4,7 @@
 //   test_picture --gtest_filter='PictureQuality*'
 #include "encodedpicture.h"
 #include "picture/greypicture.h"
+#include "picture/lightpicture.h"
 #include "picture/onebit.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
@@ -370,6 +371,16 @@ TEST(PictureQuality, CheckerJpegKeepsItsTone)
     std::printf("checker white: PNG %.1f %%, JPEG %.1f %%\n", 100 * pngWhite, 100 * jpegWhite);
     EXPECT_NEAR(pngWhite, 0.5, 0.02);
     EXPECT_NEAR(jpegWhite, pngWhite, 0.02);
+    // Halved in light, as a JPEG that is larger than needed is: half the light everywhere,
+    // in colour and in grey, and in the odd last column (its two rows alone).
+    for (const QImage &picture :
+         {checker, checker.convertToFormat(QImage::Format_Grayscale8), checker.copy(0, 0, 9, 4)}) {
+        const QImage half = halvedInLight(picture);
+        ASSERT_EQ(half.size(), QSize((picture.width() + 1) / 2, (picture.height() + 1) / 2));
+        for (int x = 0; x < half.width(); ++x) {
+            EXPECT_NEAR(qGray(half.pixel(x, 0)), 188, 1) << x;
+        }
+    }
 }
 
 // A drawing of 1-pixel lines shrunk 2:1 with the Auto threshold keeps its lines: at

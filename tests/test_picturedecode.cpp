@@ -479,15 +479,15 @@ TEST_F(PictureDecode, ALargeFileDecodesFromTheFileAsFromItsBytes)
               QColorSpace::TransferFunction::SRgb);
 }
 
-// The decoders average gamma-encoded values when they shrink, so only a JPEG of more than
-// kMaxWholeJpegPixels is decoded smaller, at half its size and only where that is still
-// the size the placement needs; the rest of the shrink is the picture library's, in
-// linear light.
+// The decoders average gamma-encoded values when they shrink, so only a JPEG is halved,
+// and only while half is still the size the placement needs: up to kMaxWholeJpegPixels
+// decoded whole and halved in light, a larger one first by the decoder; the rest of the
+// shrink is the picture library's, in linear light.
 TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
 {
     const QImage large = halfBlack({2000, 1000});
     const QByteArray jpeg = encoded(large, "jpeg");
-    const QSize hugeSize(6000, 3000);
+    const QSize hugeSize(4000, 2100);
     ASSERT_GT(qint64(hugeSize.width()) * hugeSize.height(), kMaxWholeJpegPixels);
     const QByteArray hugeJpeg = encoded(halfBlack(hugeSize), "jpeg");
     const QByteArray smallJpeg = encoded(halfBlack({600, 300}), "jpeg");
@@ -504,13 +504,20 @@ TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
         QSize expected;
     };
     const Case cases[] = {
-        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Inside, Rotation::By0, {3000, 1500}},
-        {"huge JPEG", hugeJpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {3000, 1500}},
-        {"huge JPEG", hugeJpeg, {240, 64}, Fit::Stretch, Rotation::By90, {3000, 1500}},
-        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Original, Rotation::By0, {6000, 3000}},
-        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {2000, 1000}},
-        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {2000, 1000}},
-        {"small JPEG", smallJpeg, {256, 128}, Fit::FillCrop, Rotation::By0, {600, 300}},
+        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Inside, Rotation::By0, {250, 132}},
+        {"huge JPEG", hugeJpeg, {128, 128}, Fit::FillCrop, Rotation::By0, {250, 132}},
+        {"huge JPEG", hugeJpeg, {240, 64}, Fit::Stretch, Rotation::By90, {500, 263}},
+        {"huge JPEG", hugeJpeg, {256, 128}, Fit::Original, Rotation::By0, {4000, 2100}},
+        {"JPEG", jpeg, {256, 128}, Fit::Inside, Rotation::By0, {500, 250}},
+        {"JPEG", jpeg, {240, 64}, Fit::Stretch, Rotation::By90, {500, 250}},
+        {"JPEG", jpeg, {256, 128}, Fit::Original, Rotation::By0, {2000, 1000}},
+        {"small JPEG half as large still fills",
+         smallJpeg,
+         {256, 128},
+         Fit::FillCrop,
+         Rotation::By0,
+         {300, 150}},
+        // Turned a quarter, the fill needs 256 x 512 of the turned picture: more than half.
         {"small JPEG turned", smallJpeg, {256, 128}, Fit::FillCrop, Rotation::By90, {600, 300}},
         {"PNG", png, {128, 32}, Fit::Inside, Rotation::By0, {2000, 1000}},
         {"PNG", png, {128, 32}, Fit::Original, Rotation::By0, {2000, 1000}},
@@ -548,7 +555,8 @@ TEST_F(PictureDecode, OrientationTagTurnsThePhoto)
     for (Fit fit : {Fit::Original, Fit::Inside}) {
         const DecodedPicture d = decodePictureData(jpeg, {128, 64}, fit);
         ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
-        EXPECT_EQ(d.image.size(), QSize(100, 200));
+        // Fit inside needs 32 x 64: the JPEG is halved.
+        EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(50, 100));
         EXPECT_LT(greyAt(d.image, 0.5, 0.05), 40);
         EXPECT_GT(greyAt(d.image, 0.5, 0.9), 215);
     }

@@ -249,6 +249,34 @@ TEST_F(FontTableWindowTest, AFontFileCopyAndSave)
     EXPECT_FALSE(find<QPushButton>("cmdFontSave")->isEnabled());
 }
 
+// "Font File..." draws a font file as its installed family draws it, at the small sizes
+// where thin stems once went missing: the same bytes, glyph for glyph.
+TEST_F(FontTableWindowTest, AFontFileDrawsAsItsInstalledFamily)
+{
+    const auto byteLines = [](const QString &table) {
+        QStringList lines;
+        for (const QString &line : table.split(u'\n'))
+            if (line.contains(QLatin1String("0x")))
+                lines << line;
+        return lines;
+    };
+    for (const int pixels : {7, 8, 10}) {
+        SCOPED_TRACE(pixels);
+        QFont family(QStringLiteral("DejaVu Sans"));
+        family.setPixelSize(pixels);
+        host.fontAnswers.enqueue(family);
+        click("cmdChooseFont");
+        const QStringList familyBytes = byteLines(text());
+        ASSERT_EQ(familyBytes.size(), 95);
+        host.openAnswers.enqueue(
+            {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0});
+        click("cmdFontFile");
+        find<QSpinBox>("spnFontSize")->setValue(pixels);
+        EXPECT_TRUE(find<QLabel>("lblFontName")->text().contains(QLatin1String("DejaVuSans.ttf")));
+        EXPECT_EQ(byteLines(text()), familyBytes);
+    }
+}
+
 // "Tools", "Font Table...": the window, its byte matrix the main window's choice each
 // time it is opened, its choices kept for the next time.
 using FontTableMenuTest = WindowTest;

@@ -1,5 +1,7 @@
 #include "app/guidewindow.h"
 
+#include "app/widgets/shortcuts.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QPushButton>
@@ -21,6 +23,25 @@ QString keysOf(const QAction *command)
         for (const QKeySequence &key : command->shortcuts())
             keys << key.toString(QKeySequence::NativeText);
     return keys.join(QStringLiteral(", ")).toHtmlEscaped();
+}
+
+// The rows of the main buttons' keys.
+QString mainButtonKeys()
+{
+    using namespace shortcuts;
+    const std::pair<QKeySequence, const char *> rows[] = {
+        {kConvert, "Convert"},
+        {kLoad, "Load a bitmap"},
+        {kImport, "Import... a picture"},
+        {kSaveCanvas, "Save the canvas"},
+        {kCopyOutput, "Copy the output window's text"},
+        {kPreview, "Preview: the LCD Preview"},
+    };
+    QString html;
+    for (const auto &[key, does] : rows)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(keyText(key).toHtmlEscaped(), QLatin1String(does));
+    return html;
 }
 
 QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
@@ -72,7 +93,7 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "--per-line 16 -o logo.h logo.png</code>. <code>tavrel-convert --help</code> "
                "lists every option.</p>"
                "<h3>Keyboard</h3>"
-               "<table cellpadding='2'>"
+               "<table cellpadding='2'>%8"
                "<tr><td>%2</td><td>undo the last stroke, text, Clear, Load or Import</td></tr>"
                "<tr><td>%3</td><td>redo</td></tr>"
                "<tr><td>%4</td><td>zoom the canvas in</td></tr>"
@@ -81,8 +102,9 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "<tr><td>%7</td><td>fit the canvas to the window</td></tr>"
                "<tr><td>%1</td><td>on the canvas: import the clipboard's picture</td></tr>"
                "<tr><td>Esc</td><td>stop a running send</td></tr>"
-               "<tr><td>Tab</td><td>move on to the next control (also out of the text "
-               "windows)</td></tr>"
+               "<tr><td>Tab</td><td>move on to the next control, top left to bottom right "
+               "(also out of the text windows); the arrow keys move within a set of options "
+               "and between Draw and Erase, Space presses</td></tr>"
                "</table>"
                "<h3>Settings</h3>"
                "<p>Always remembered: the window's size and place, the LCD Preview's size, "
@@ -98,7 +120,8 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "out one tells why.</p>")
         .arg(shortcut(QKeySequence::Paste), keysOf(commands.undo), keysOf(commands.redo),
              keysOf(commands.zoomIn), keysOf(commands.zoomOut), settingsFile.toHtmlEscaped(),
-             keysOf(commands.fit));
+             keysOf(commands.fit))
+        .arg(mainButtonKeys());
 }
 } // namespace
 

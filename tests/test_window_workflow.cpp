@@ -1,5 +1,6 @@
 // The first steps of a user in the window: what is drawn is what Convert turns into bytes
 // in either byte matrix, and a choice made once stays made.
+#include "app/guidewindow.h"
 #include "app/panels/formatfields.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
@@ -9,12 +10,14 @@
 #include "windowfixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -390,4 +393,117 @@ TEST_F(WorkflowWindowTest, OutputSaveProposesThePresetsFileType)
     }
     click("Command8"); // the bitmap Save shows its own filter first
     EXPECT_EQ(host.saveDialogs.last().filterIndex, 0);
+}
+
+// Tab goes through the window in the order of its layout, every stop shows the focus,
+// and the arrow keys reach Erase beside Draw.
+TEST_F(WorkflowWindowTest, TabFollowsTheLayoutAndEveryStopShowsItsFocus)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *first = find("Picture1");
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab); // from here on the focus moves by the keyboard
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QStringList chain;
+    QStringList unseen; // stops where the focus does not show
+    QList<QWidget *> stops;
+    for (int i = 0; i < 200; ++i) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        if (i > 0 && at == first)
+            break;
+        chain << at->objectName();
+        stops << at;
+        const QImage focused = at->grab().toImage();
+        QTest::keyClick(at, Qt::Key_Tab);
+        if (at->grab().toImage() == focused)
+            unseen << at->objectName();
+    }
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u' ').toStdString();
+    EXPECT_EQ(chain.removeDuplicates(), 0) << chain.join(u' ').toStdString();
+    // A stop inside another is one control reached twice (a box and the room around it).
+    for (QWidget *outer : std::as_const(stops))
+        for (QWidget *inner : std::as_const(stops))
+            EXPECT_FALSE(outer != inner && outer->isAncestorOf(inner))
+                << outer->objectName().toStdString() << " holds "
+                << inner->objectName().toStdString();
+    // The controls in the order they stand: the Graphic frame, the output format and the
+    // PIC's settings beside it, the three text windows, the buttons at the foot, the port.
+    const QStringList inOrder = {
+        "Picture1", "Command10", "cmdimport", "Command8",  "Command9",   "Command7",   "Command5",
+        "qkhlp",    "cmdtext",   "pictxt",    "cmdfont",   "Combo1",     "chkinvert",  "txthead",
+        "txtfrmt",  "txtfoot",   "txtDelim",  "cboPreset", "spnPerLine", "Text4",      "Check1",
+        "Check2",   "List2",     "List3",     "xmitdelay", "cmdApply",   "Option2_0",  "Text3",
+        "Text2",    "Text1",     "Command11", "Command13", "Command14",  "cmdpreview", "Option1_0",
+        "List1",    "cmdcomm"};
+    qsizetype from = 0;
+    for (const QString &name : inOrder) {
+        const qsizetype at = chain.indexOf(name, from);
+        EXPECT_GE(at, from) << name.toStdString() << " out of order in "
+                            << chain.join(u' ').toStdString();
+        from = std::max(from, at);
+    }
+    EXPECT_LE(chain.size(), 50) << chain.join(u' ').toStdString();
+
+    // Draw and Erase: one stop, the arrow keys between them, Space presses.
+    auto *draw = find<QPushButton>("Command7");
+    auto *erase = find<QPushButton>("Command6");
+    draw->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(draw, Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), erase);
+    QTest::keyClick(erase, Qt::Key_Space);
+    EXPECT_TRUE(erase->isChecked());
+    EXPECT_FALSE(draw->isChecked());
+}
+
+// Every main button has its key, named in its tool tip and in Getting Started.
+TEST_F(WorkflowWindowTest, TheMainButtonsHaveKeys)
+{
+    // Shortcuts reach only the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    find("Picture1")->setFocus();
+    struct Case
+    {
+        const char *button;
+        QKeySequence key;
+        QString keyText;
+        std::function<bool()> happened;
+    };
+    const Case cases[] = {
+        {"Command9", Qt::CTRL | Qt::Key_Return, "Ctrl+Return",
+         [this] { return !ws().outText.isEmpty(); }},
+        {"Command10", Qt::CTRL | Qt::Key_L, "Ctrl+L",
+         [this] { return host.openDialogs.size() == 1; }},
+        {"cmdimport", Qt::CTRL | Qt::Key_I, "Ctrl+I",
+         [this] { return host.openDialogs.size() == 2; }},
+        {"Command8", Qt::CTRL | Qt::Key_S, "Ctrl+S",
+         [this] {
+             return host.saveDialogs.size() == 1 &&
+                    host.saveDialogs[0].title == QLatin1String("LCD File to Save");
+         }},
+        {"Command11", Qt::CTRL | Qt::SHIFT | Qt::Key_C, "Ctrl+Shift+C",
+         [this] {
+             return host.messageTexts().contains(QStringLiteral("Text copied to Clipboad"));
+         }},
+        {"cmdpreview", Qt::CTRL | Qt::Key_P, "Ctrl+P",
+         [this] {
+             auto *preview = window->findChild<QWidget *>(QStringLiteral("frmPreview"));
+             return preview && preview->isVisible();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_FALSE(c.happened());
+        QTest::keySequence(window.get(), c.key);
+        EXPECT_TRUE(waitFor(c.happened)); // a button's key presses it in view, for a moment
+        EXPECT_TRUE(find(c.button)->toolTip().endsWith(" (" + c.keyText + ")"))
+            << find(c.button)->toolTip().toStdString();
+    }
+    window->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    const QString guide = window->findChild<GuideWindow *>(QStringLiteral("frmGuide"))->text();
+    for (const Case &c : cases)
+        EXPECT_TRUE(guide.contains(c.keyText)) << c.keyText.toStdString();
 }

@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,25 @@ void CanvasView::paintEvent(QPaintEvent *)
     // the exposed part.
     painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
     painter.drawImage(QPoint(0, 0), blocks);
+    if (hasFocus()) {
+        // The style's focus frame, shown as it is on every control reached by the keyboard.
+        painter.resetTransform();
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void CanvasView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CanvasView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)

@@ -25,6 +25,21 @@ QString keysOf(const QAction *command)
     return keys.join(QStringLiteral(", ")).toHtmlEscaped();
 }
 
+// A row of the keyboard table: the keys, then what they do.
+QString keyRow(const QString &keys, const QString &what)
+{
+    return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(keys, what);
+}
+
+// A row of the keyboard table for each command: its keys, then what it does.
+QString keyRows(const QList<QAction *> &commands, const QString &what)
+{
+    QString rows;
+    for (const QAction *command : commands)
+        rows += keyRow(keysOf(command), what.arg(command->text().toHtmlEscaped()));
+    return rows;
+}
+
 // The rows of the main buttons' keys.
 QString mainButtonKeys()
 {
@@ -39,8 +54,7 @@ QString mainButtonKeys()
     };
     QString html;
     for (const auto &[key, does] : rows)
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                    .arg(keyText(key).toHtmlEscaped(), QLatin1String(does));
+        html += keyRow(keyText(key).toHtmlEscaped(), QLatin1String(does));
     return html;
 }
 
@@ -52,9 +66,11 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "<ol>"
                "<li>Pick the LCD size under <b>LCD Size</b>.</li>"
                "<li><b>Import...</b> any picture (or drop one on the canvas, or press %1 on "
-               "the canvas), <b>Load</b> a one-bit BMP, or draw on the canvas and place text. "
-               "Convert reads what the canvas shows in either matrix; a loaded file left as it "
-               "is gives its own rows as horizontal bytes, and the status bar says which.</li>"
+               "the canvas), <b>Load</b> a one-bit BMP, or draw on the canvas with its tools "
+               "(Pen, Line, Rectangle, Ellipse, Fill) and place text where the Text tool last "
+               "clicked. Convert reads what the canvas shows in either matrix; a loaded file "
+               "left as it is gives its own rows as horizontal bytes, and the status bar says "
+               "which.</li>"
                "<li>Choose the <b>Byte Matrix</b>: <i>Vertical KS0108</i> or <i>Horizontal</i> "
                "(T6963C, SED1330).</li>"
                "<li>Choose a <b>Preset</b> (C array, Assembler db, BASIC data, Plain hex) and "
@@ -93,14 +109,17 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "--per-line 16 -o logo.h logo.png</code>. <code>tavrel-convert --help</code> "
                "lists every option.</p>"
                "<h3>Keyboard</h3>"
-               "<table cellpadding='2'>%8"
-               "<tr><td>%2</td><td>undo the last stroke, text, Clear, Load or Import</td></tr>"
+               "<table cellpadding='2'>%10"
+               "<tr><td>%2</td><td>undo the last stroke, shape, fill, move, text, Clear, Load or "
+               "Import</td></tr>"
                "<tr><td>%3</td><td>redo</td></tr>"
                "<tr><td>%4</td><td>zoom the canvas in</td></tr>"
                "<tr><td>%5</td><td>zoom the canvas out (both also Ctrl and the "
                "wheel)</td></tr>"
                "<tr><td>%7</td><td>fit the canvas to the window</td></tr>"
                "<tr><td>%1</td><td>on the canvas: import the clipboard's picture</td></tr>"
+               "%8"
+               "%9"
                "<tr><td>Esc</td><td>stop a running send</td></tr>"
                "<tr><td>Tab</td><td>move on to the next control, top left to bottom right "
                "(also out of the text windows); the arrow keys move within a set of options "
@@ -109,7 +128,7 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "<h3>Settings</h3>"
                "<p>Always remembered: the window's size and place, the LCD Preview's size, "
                "place and colours, the folder of each file dialog, the import choices, the "
-               "preset and the bytes per line, the Font Table's choices and Handshake with the "
+               "preset with its four texts and the bytes per line, the Font Table's choices and Handshake with the "
                "PIC. With <b>Tools &gt; "
                "Start With My Last "
                "Settings</b> ticked, the next start also comes back with the last LCD size, "
@@ -120,7 +139,9 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "out one tells why.</p>")
         .arg(shortcut(QKeySequence::Paste), keysOf(commands.undo), keysOf(commands.redo),
              keysOf(commands.zoomIn), keysOf(commands.zoomOut), settingsFile.toHtmlEscaped(),
-             keysOf(commands.fit))
+             keysOf(commands.fit),
+             keyRows(commands.tools, QStringLiteral("on the canvas: the %1 tool")),
+             keyRows(commands.moves, QStringLiteral("Edit &gt; %1: the whole picture")))
         .arg(mainButtonKeys());
 }
 } // namespace

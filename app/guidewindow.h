@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QAction;
@@ -13,6 +14,10 @@ struct GuideCommands
     const QAction *zoomIn = nullptr;
     const QAction *zoomOut = nullptr;
     const QAction *fit = nullptr;
+    // The canvas's tools (keys while the canvas has the focus) and the moves of the
+    // picture, each listed with its caption.
+    QList<QAction *> tools;
+    QList<QAction *> moves;
 };
 
 // "Getting Started": the road of a picture to source code or to the PIC in a few short

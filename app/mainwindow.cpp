@@ -73,6 +73,8 @@ void MainWindow::buildMenus()
     auto *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     edit->addActions(m_canvas->editActions());
+    edit->addSeparator();
+    edit->addActions(m_canvas->moveActions());
     auto *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     const QList<QAction *> viewActions = m_canvas->viewActions();
@@ -403,7 +405,9 @@ void MainWindow::guideClicked()
         const QList<QAction *> edit = m_canvas->editActions();
         const QList<QAction *> view = m_canvas->viewActions(); // grid, in, out, fit
         m_guide = new GuideWindow(m_host.settings().fileName(),
-                                  {edit[0], edit[1], view[1], view[2], view[3]}, this);
+                                  {edit[0], edit[1], view[1], view[2], view[3],
+                                   m_canvas->toolActions(), m_canvas->moveActions()},
+                                  this);
     }
     bringForward(m_guide.data());
 }

@@ -1,9 +1,13 @@
 // The canvas as a pixel editor at the largest LCD (256 x 128): a repaint of the whole
-// box, a stroke across its width, and one undo or redo.
+// box, a stroke across its width, one undo or redo, a shape's redraw while dragged, a
+// fill and a move of the whole picture.
 #include "app/mainwindow.h"
+#include "app/panels/canvasarea.h"
 #include "app/panels/canvasview.h"
 #include "benchmain.h"
 #include "canvas/lcdcanvas.h"
+#include "canvas/moves.h"
+#include "canvas/shapes.h"
 #include "scriptedhost.h"
 
 #include <QAbstractButton>
@@ -144,6 +148,93 @@ void BM_UndoOrRedo256x128(benchmark::State &state)
                            : "16 strokes on the canvas");
 }
 
+// One pointer move while a shape is dragged at 8 screen pixels per LCD pixel with the
+// grid: the shape redrawn on a copy of the canvas and the box repainted where it changed.
+// range(0): 0 line, 1 rectangle, 2 ellipse, 3 filled ellipse.
+void BM_ShapeDragRedraw256x128(benchmark::State &state)
+{
+    Editor editor(0);
+    // A window large enough to show the whole box of 2048 x 1024.
+    editor.window.resize(2600, 1700);
+    QCoreApplication::processEvents();
+    auto *area = editor.window.findChild<CanvasArea *>(QStringLiteral("PictureArea"));
+    while (editor.view->pixelSize() < 8)
+        area->zoomIn();
+    while (editor.view->pixelSize() > 8)
+        area->zoomOut();
+    QCoreApplication::processEvents();
+    const char *tools[] = {"cmdLine", "cmdRectangle", "cmdEllipse", "cmdEllipse"};
+    editor.window.findChild<QAbstractButton *>(QLatin1String(tools[state.range(0)]))->click();
+    const Qt::KeyboardModifiers keys = state.range(0) == 3 ? Qt::ControlModifier : Qt::NoModifier;
+    for (int row = 0; row < kHeight; row += 8) // a canvas drawn on all over
+        editor.stroke(row);
+    editor.mouse(QEvent::MouseButtonPress, QPointF(10.5, 8.5));
+    QCoreApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        // The far corner wanders over most of the canvas, as a hand does.
+        const QPointF to(60.5 + (step * 37) % 190, 30.5 + (step * 23) % 95);
+        const QPointF local = to * editor.view->pixelSize();
+        QMouseEvent event(QEvent::MouseMove, local, editor.view->mapToGlobal(local), Qt::NoButton,
+                          Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(editor.view, &event);
+        QCoreApplication::processEvents();
+        ++step;
+    }
+    editor.mouse(QEvent::MouseButtonRelease, QPointF(10.5, 8.5));
+    const char *names[] = {"line", "rectangle", "ellipse", "filled ellipse"};
+    const QRect shown = editor.view->visibleRegion().boundingRect();
+    state.SetLabel(QStringLiteral("%1, %2 screen pixels per LCD pixel, %3x%4 shown, with the "
+                                  "repaint")
+                       .arg(QLatin1String(names[state.range(0)]))
+                       .arg(editor.view->pixelSize())
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .toStdString());
+}
+
+// A fill of the whole 256 x 128 canvas, black and white in turn.
+void BM_FillWholeCanvas256x128(benchmark::State &state)
+{
+    canvas::LcdCanvas canvas(kWidth, kHeight);
+    bool black = true;
+    for (auto _ : state) {
+        canvas.setPenColor(black ? canvas::kBlack : canvas::kWhite);
+        benchmark::DoNotOptimize(canvas::fillArea(canvas, QPoint(100, 60)));
+        black = !black;
+    }
+    state.SetLabel("32768 pixels");
+}
+
+// One move of the whole picture; range(0): the move; range(1): 1 through the window's
+// Edit menu command (one undo step, with the repaint), 0 the canvas alone.
+void BM_Move256x128(benchmark::State &state)
+{
+    const auto move = canvas::kMoves[std::size_t(state.range(0))];
+    const char *names[] = {"actInvert",    "actFlipHorizontally", "actFlipVertically",
+                           "actRotate180", "actShiftLeft",        "actShiftRight",
+                           "actShiftUp",   "actShiftDown"};
+    if (state.range(1) == 0) {
+        canvas::LcdCanvas canvas(kWidth, kHeight);
+        drawPattern(canvas);
+        for (auto _ : state)
+            canvas::applyMove(canvas, move);
+        state.SetLabel(names[state.range(0)]);
+        return;
+    }
+    Editor editor(0);
+    for (int row = 0; row < kHeight; row += 8) // a canvas drawn on all over
+        editor.stroke(row);
+    QAction *action = editor.window.findChild<QAction *>(QLatin1String(names[state.range(0)]));
+    for (auto _ : state) {
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(QStringLiteral("%1 from the Edit menu, with the repaint")
+                       .arg(QLatin1String(names[state.range(0)]))
+                       .toStdString());
+}
+
 BENCHMARK(BM_RepaintWholeCanvas)
     ->Args({8, 1, 10, 0})
     ->Args({8, 1, 10, 1})
@@ -158,6 +249,12 @@ BENCHMARK(BM_StrokeAcross256x128)
     ->Args({0, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoOrRedo256x128)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeDragRedraw256x128)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillWholeCanvas256x128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Move256x128)
+    ->ArgsProduct({{0, 1, 3, 4, 6}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1}})
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -10,8 +10,11 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -20,16 +23,28 @@ namespace cli {
 
 namespace {
 
-// Runs job(0) .. job(count - 1) on `jobs` workers (this thread one of them); the
-// results keep the order of the indices.
-std::vector<ConvertedPicture> runJobs(int count, int jobs,
-                                      const std::function<ConvertedPicture(int)> &job)
+// Runs job(0) .. job(count - 1) on `jobs` workers (this thread one of them), and hands
+// each result to `finish` in the order of the indices, as soon as it and all before it
+// are done: a long batch's first texts go out while the rest are converted, and a text
+// is let go once it is out.
+void runJobs(int count, int jobs, const std::function<ConvertedPicture(int)> &job,
+             const std::function<void(int, const ConvertedPicture &)> &finish)
 {
-    std::vector<ConvertedPicture> results(std::size_t(std::max(count, 0)));
+    std::vector<std::optional<ConvertedPicture>> results(std::size_t(std::max(count, 0)));
+    std::mutex lock;
+    int nextToFinish = 0;
     std::atomic<int> next{0};
     const auto work = [&] {
-        for (int i = next++; i < count; i = next++)
-            results[std::size_t(i)] = job(i);
+        for (int i = next++; i < count; i = next++) {
+            ConvertedPicture done = job(i);
+            const std::lock_guard held(lock);
+            results[std::size_t(i)] = std::move(done);
+            while (nextToFinish < count && results[std::size_t(nextToFinish)]) {
+                finish(nextToFinish, *results[std::size_t(nextToFinish)]);
+                results[std::size_t(nextToFinish)].reset();
+                ++nextToFinish;
+            }
+        }
     };
     std::vector<std::thread> workers;
     for (int w = 1; w < std::min(jobs, count); ++w)
@@ -37,8 +52,40 @@ std::vector<ConvertedPicture> runJobs(int count, int jobs,
     work();
     for (std::thread &t : workers)
         t.join();
-    return results;
 }
+
+extern "C" void onEndingSignal(int signal)
+{
+    common::removeTemporaryFiles();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// While the texts are written, a signal that ends the program first removes the
+// temporary files of the writes under way.
+class TemporaryFilesRemovedOnSignals
+{
+public:
+    TemporaryFilesRemovedOnSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &action, &m_old[i]);
+    }
+    ~TemporaryFilesRemovedOnSignals()
+    {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &m_old[i], nullptr);
+    }
+    TemporaryFilesRemovedOnSignals(const TemporaryFilesRemovedOnSignals &) = delete;
+    TemporaryFilesRemovedOnSignals &operator=(const TemporaryFilesRemovedOnSignals &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction m_old[std::size(kSignals)] = {};
+};
 
 QString oneLine(QString text)
 {
@@ -47,16 +94,17 @@ QString oneLine(QString text)
     return text;
 }
 
+// The program's own lines go to standard error also while the libraries are kept quiet.
 void printError(const QString &what)
 {
     const QByteArray line = (QStringLiteral("tavrel-convert: ") + oneLine(what) + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), programErrors());
 }
 
 void printNote(const QString &picture, const QString &note)
 {
     const QByteArray line = QStringLiteral("%1: %2\n").arg(pictureName(picture), note).toUtf8();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), programErrors());
 }
 
 } // namespace
@@ -89,37 +137,38 @@ int convertAndWrite(const Options &o)
         }
     }
 
-    // The program's lines about the pictures are printed once all are done.
+    int status = kExitDone;
+    const TemporaryFilesRemovedOnSignals removedOnSignals;
     std::optional<QuietLibraries> quiet(std::in_place, !o.verbose);
-    std::vector<ConvertedPicture> results = runJobs(int(pictures.size()), o.jobs, [&](int i) {
-        ConvertedPicture c = convertPicture(pictures[i], o.convert);
-        if (!c.error.isEmpty())
+    runJobs(
+        int(pictures.size()), o.jobs,
+        [&](int i) {
+            ConvertedPicture c = convertPicture(pictures[i], o.convert);
+            if (!c.error.isEmpty())
+                return c;
+            if (const QString target = plan.targetOf(pictures[i]); !target.isEmpty()) {
+                c.error = writeTextFile(target, c.text);
+                c.text.clear(); // written: no need to keep it
+            }
             return c;
-        if (const QString target = plan.targetOf(pictures[i]); !target.isEmpty()) {
-            c.error = writeTextFile(target, c.text);
-            c.text.clear(); // written: no need to keep it
-        }
-        return c;
-    });
+        },
+        [&](int i, const ConvertedPicture &c) {
+            if (o.verbose)
+                printRoad(c, pictures[i]);
+            if (!c.error.isEmpty()) {
+                printError(c.error);
+                status = kExitFailed;
+                return;
+            }
+            if (plan.toStandardOutput()) {
+                QByteArray bytes = c.text.toUtf8();
+                if (several && !bytes.endsWith('\n'))
+                    bytes += '\n';
+                writeStandardOutput(bytes);
+            }
+        });
     quiet.reset();
 
-    int status = kExitDone;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const ConvertedPicture &c = results[i];
-        if (o.verbose)
-            printRoad(c, pictures[qsizetype(i)]);
-        if (!c.error.isEmpty()) {
-            printError(c.error);
-            status = kExitFailed;
-            continue;
-        }
-        if (plan.toStandardOutput()) {
-            QByteArray bytes = c.text.toUtf8();
-            if (several && !bytes.endsWith('\n'))
-                bytes += '\n';
-            writeStandardOutput(bytes);
-        }
-    }
     if (const QString fault = standardOutputFault(); !fault.isEmpty()) {
         printError(fault);
         status = kExitFailed;

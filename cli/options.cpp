@@ -720,11 +720,12 @@ void readRunOptions(const Parser &in, Options &o)
     }
     // Writing over a picture would lose it, also when the output is a link to it or
     // another hard link of it.
+    const PictureFiles pictureFiles(o.pictures);
     for (const QString &picture : std::as_const(o.pictures)) {
         const QString target = plan.targetOf(picture);
         if (target.isEmpty())
             continue;
-        if (const QString input = pictureAt(target, o.pictures); !input.isEmpty())
+        if (const QString input = pictureFiles.pictureAt(target); !input.isEmpty())
             refuse(
                 QStringLiteral("output"),
                 QDir::cleanPath(input) == QDir::cleanPath(target)

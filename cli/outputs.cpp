@@ -44,19 +44,29 @@ OutputPlan planOutput(const QString &output, qsizetype pictureCount)
     return {{}, output};
 }
 
-QString pictureAt(const QString &target, const QStringList &pictures)
+PictureFiles::PictureFiles(const QStringList &pictures)
 {
-    struct stat out = {};
-    if (::stat(QFile::encodeName(target).constData(), &out) != 0)
-        return {};
     for (const QString &picture : pictures) {
         struct stat in = {};
-        if (picture != kStandardStream &&
-            ::stat(QFile::encodeName(picture).constData(), &in) == 0 && in.st_dev == out.st_dev &&
-            in.st_ino == out.st_ino)
-            return picture;
+        if (picture == kStandardStream || ::stat(QFile::encodeName(picture).constData(), &in) != 0)
+            continue;
+        const QPair<quint64, quint64> identity{quint64(in.st_dev), quint64(in.st_ino)};
+        if (!m_byIdentity.contains(identity))
+            m_byIdentity.insert(identity, picture);
     }
-    return {};
+}
+
+QString PictureFiles::pictureAt(const QString &target) const
+{
+    struct stat out = {};
+    if (m_byIdentity.isEmpty() || ::stat(QFile::encodeName(target).constData(), &out) != 0)
+        return {};
+    return m_byIdentity.value({quint64(out.st_dev), quint64(out.st_ino)});
+}
+
+QString pictureAt(const QString &target, const QStringList &pictures)
+{
+    return PictureFiles(pictures).pictureAt(target);
 }
 
 void writeStandardOutput(const QByteArray &bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,17 @@ OutputPlan planOutput(const QString &output, qsizetype pictureCount);
 // The picture among `pictures` that `target` is (the same file: the same device and inode,
 // also through a link), or empty. Standard input and files that do not exist are none.
 QString pictureAt(const QString &target, const QStringList &pictures);
+
+// The same for many targets: every picture is looked at once, then each target once.
+class PictureFiles
+{
+public:
+    explicit PictureFiles(const QStringList &pictures);
+    QString pictureAt(const QString &target) const;
+
+private:
+    QHash<QPair<quint64, quint64>, QString> m_byIdentity; // the first picture of each file
+};
 
 // Writes the bytes to standard output; the text stays buffered until the fault is asked.
 void writeStandardOutput(const QByteArray &bytes);

@@ -111,18 +111,15 @@ common::Result<QByteArray> readStandardInput()
     return bytes;
 }
 
-// The whole of a file that Load reads: its first bytes when that is all of it, else the
-// file mapped, so that only the pages the raw read and the decoder touch (the headers
-// and the rows) are read, not the whole of a large file; read whole where it cannot be
-// mapped.
+// The whole of a file that Load reads: its first bytes when that is all of it, else read
+// (never mapped: a file cut short while it is mapped would end the program with SIGBUS).
+// Empty when it cannot be read.
 QByteArray wholeFile(const picture::PictureFile &file)
 {
     if (file.whole)
         return file.start;
-    const qint64 size = file.file->size();
-    if (const uchar *mapped = file.file->map(0, size))
-        return QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-    file.file->seek(0);
+    if (!file.file->seek(0))
+        return {};
     return file.file->readAll();
 }
 

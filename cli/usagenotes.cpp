@@ -29,7 +29,11 @@ Pictures:
   that expand to more than 1,000,000 characters, more than 100,000 characters of
   text, more than 50,000 elements drawn (a <use> counts as what it draws), more
   than 2,000 text elements or 4 MB of path data drawn, elements nested more than
-  256 deep, or when drawing it would take too long.
+  256 deep.
+  Every picture is decoded and drawn in a process of its own: one that takes
+  longer than --time-limit ("drawing it takes too long") or more memory than
+  --memory-limit ("it needs more memory than allowed") is stopped and refused,
+  whole: a picture is never shown with parts left out.
 
 Source text (without --pic):
   Any --size from 1x1 to 1024x1024. Horizontal bytes: every row in whole bytes,

@@ -6,10 +6,14 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -84,23 +88,128 @@ Status writeInPlace(const QString &path, const QByteArray &content)
     return s;
 }
 
-Status replaceRegularFile(const QString &target, const QByteArray &content)
+// The temporary files being written, so that a signal that ends the program can remove
+// them (removeTemporaryFiles()); a slot holds a path of malloc'd bytes or null.
+constexpr int kTemporarySlots = 256;
+std::atomic<char *> g_temporaryFiles[kTemporarySlots];
+// Set by removeTemporaryFiles(): no temporary file is made after it.
+std::atomic<bool> g_ending{false};
+// Writes between the start of a temporary file's name and the file made and in its slot.
+std::atomic<int> g_making{0};
+
+// A temporary file's name, in a slot from before the file is made (mkostemp() fills in
+// the name in place) until the object ends; in no slot when all are taken.
+class TemporaryName
 {
-    const QFileInfo info(target);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    QByteArray pattern = dir + '/' + '.' + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+public:
+    explicit TemporaryName(const QByteArray &pattern) : m_path(::strdup(pattern.constData()))
+    {
+        for (int i = 0; m_path && i < kTemporarySlots; ++i) {
+            char *none = nullptr;
+            if (g_temporaryFiles[i].compare_exchange_strong(none, m_path)) {
+                m_slot = i;
+                break;
+            }
+        }
+    }
+    ~TemporaryName()
+    {
+        if (m_slot >= 0)
+            g_temporaryFiles[m_slot] = nullptr;
+        std::free(m_path);
+    }
+    TemporaryName(const TemporaryName &) = delete;
+    TemporaryName &operator=(const TemporaryName &) = delete;
+
+    char *path() const { return m_path; }
+
+private:
+    char *m_path;
+    int m_slot = -1;
+};
+
+// The name of the temporary file beside `name` in `dir`: hidden, and within the file
+// system's longest name however long `name` is.
+QByteArray temporaryPattern(const QByteArray &dir, const QByteArray &name)
+{
+    const long longest = ::pathconf(dir.constData(), _PC_NAME_MAX);
+    const qsizetype room = (longest > 0 ? qsizetype(longest) : 255) - qsizetype(sizeof ".XXXXXX");
+    QByteArray stem = name.left(std::max<qsizetype>(room, 1));
+    return dir + '/' + '.' + stem + ".XXXXXX";
+}
+
+// Where the program may not write, the kernel says so as it would to the shell: the file
+// is opened for writing (never made, never emptied), through the links the kernel follows
+// for this user (fs.protected_symlinks), and the file that was opened is the one to
+// replace. A name that does not exist yet is made the same way, empty, and removed again
+// should the write fail. The path of that file, or the failure.
+struct OpenedTarget
+{
+    QByteArray path;
+    struct stat st = {};
+    bool made = false;
+};
+
+Result<OpenedTarget> openTarget(const QByteArray &native)
+{
+    OpenedTarget target;
+    int fd = ::open(native.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        // A link that names a file yet to be made: made through the link.
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+        target.made = fd >= 0;
+    }
     if (fd < 0)
         return Status::failure(systemError(errno));
-    int error = 0;
-    // The new file takes the old one's permissions, or those a new file would get.
-    struct stat old
-    {
+    const auto fail = [&](int error) {
+        ::close(fd);
+        return Status::failure(systemError(error));
     };
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
+    if (::fstat(fd, &target.st) != 0)
+        return fail(errno);
+    char resolved[PATH_MAX + 1];
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(self.constData(), resolved, PATH_MAX);
+    if (n > 0) {
+        target.path = QByteArray(resolved, qsizetype(n));
     } else {
+        // Without /proc the path is taken as given when it is no link.
+        struct stat named = {};
+        if (::lstat(native.constData(), &named) != 0 || S_ISLNK(named.st_mode))
+            return fail(n < 0 ? errno : ENOENT);
+        target.path = native;
+    }
+    ::close(fd);
+    return target;
+}
+
+Status replaceRegularFile(const OpenedTarget &target, const QByteArray &content)
+{
+    const qsizetype slash = target.path.lastIndexOf('/');
+    const QByteArray dir = slash > 0 ? target.path.left(slash) : QByteArray("/");
+    const TemporaryName temporary(temporaryPattern(dir, target.path.mid(slash + 1)));
+    char *const pattern = temporary.path();
+    if (!pattern)
+        return Status::failure(systemError(ENOMEM));
+    // Made while the program is not ending, or removed at once (see removeTemporaryFiles()).
+    ++g_making;
+    int fd = g_ending ? -1 : ::mkostemp(pattern, O_CLOEXEC);
+    const int madeError = g_ending ? EINTR : errno;
+    if (fd >= 0 && g_ending) {
+        ::close(fd);
+        ::unlink(pattern);
+        fd = -1;
+    }
+    --g_making;
+    if (fd < 0)
+        return Status::failure(systemError(madeError));
+    int error = 0;
+    // The new file keeps the old one's owner and permissions; a new one gets those a new
+    // file would get.
+    mode_t mode = target.st.st_mode & 07777;
+    if (target.made) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
@@ -113,15 +222,29 @@ Status replaceRegularFile(const QString &target, const QByteArray &content)
             ok = false;
         }
     };
+    // An owner that cannot be kept fails the write; a group the user is no member of is
+    // left as it comes.
+    bool ownerKept = true;
+    if (ok && !target.made &&
+        (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) &&
+        ::fchown(fd, target.st.st_uid, target.st.st_gid) != 0 && target.st.st_uid != ::geteuid()) {
+        error = errno;
+        ok = false;
+        ownerKept = false;
+    }
     step([&] { return ::fchmod(fd, mode); });
     step([&] { return ::fsync(fd); });
     if (::close(fd) != 0 && ok) {
         error = errno;
         ok = false;
     }
-    step([&] { return ::rename(pattern.constData(), QFile::encodeName(target).constData()); });
+    step([&] { return ::rename(pattern, target.path.constData()); });
     if (!ok) {
-        ::unlink(pattern.constData());
+        ::unlink(pattern);
+        if (!ownerKept)
+            return Status::failure(
+                QStringLiteral("it belongs to another user, whose file it would stop being (%1)")
+                    .arg(systemError(error)));
         return Status::failure(systemError(error));
     }
     // The new name is durable once its folder is.
@@ -133,6 +256,19 @@ Status replaceRegularFile(const QString &target, const QByteArray &content)
 }
 
 } // namespace
+
+void removeTemporaryFiles()
+{
+    // No new temporary file from now on; those being made are waited for a moment (the
+    // signal may have come to the very thread that makes one).
+    g_ending = true;
+    for (int spins = 0; g_making > 0 && spins < 100'000; ++spins)
+        ::sched_yield();
+    for (std::atomic<char *> &slot : g_temporaryFiles) {
+        if (const char *path = slot.load())
+            ::unlink(path);
+    }
+}
 
 Status writeFileAtomically(const QString &path, const QByteArray &content)
 {
@@ -150,19 +286,18 @@ Status writeFileAtomically(const QString &path, const QByteArray &content)
         if (!S_ISREG(st.st_mode))
             return writeInPlace(path, content);
     }
-    // A symbolic link (also one that names a file yet to be made) is followed, so the
-    // link stays and the file it names is replaced.
-    QString target = path;
-    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) {
-        const QString next = QFileInfo(target).symLinkTarget();
-        if (next.isEmpty())
-            break;
-        target = next;
-    }
-    return replaceRegularFile(target, content);
+    const Result<OpenedTarget> target = openTarget(native);
+    if (!target.ok())
+        return target.status();
+    const Status written = replaceRegularFile(target.value(), content);
+    if (!written.ok() && target.value().made)
+        ::unlink(target.value().path.constData());
+    return written;
 }
 
 #else
+
+void removeTemporaryFiles() {}
 
 Status writeFileAtomically(const QString &path, const QByteArray &content)
 {

@@ -5,7 +5,9 @@
 #include "canvas/sizetable.h"
 #include "clirun.h"
 #include "encodedpicture.h"
+#include "picture/decodechild.h"
 #include "picture/importchoices.h"
+#include "picture/svgguard.h"
 #include "pngclaiming.h"
 #include "qtprint.h"
 #include "windowfixture.h"
@@ -17,6 +19,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -778,6 +781,26 @@ TEST(CommandLineTest, HelpAndVersionAreQtsAndSayWhatTheProgramDoes)
     for (const char *part : {"--size <WxH>", "--per-line <N>", "--xmit-delay <MS>",
                              "Exit status:", "const unsigned char NAME[] = {"})
         EXPECT_TRUE(help.text().contains(QLatin1String(part))) << part;
+}
+
+// The help's bounds of an SVG and the decoder's defaults are the program's own.
+TEST(CommandLineTest, HelpTellsTheBoundsThePicturesHave)
+{
+    const QString help = runCli({"--help"}).text().simplified();
+    const auto number = [](qint64 n) { return QLocale(QLocale::English).toString(n); };
+    const QString bounds[] = {
+        QStringLiteral("%1 MB (an svgz inflated)").arg(picture::kMaxSvgBytes / (1024 * 1024)),
+        QStringLiteral("more than %1 characters").arg(number(picture::kMaxSvgEntityText)),
+        QStringLiteral("more than %1 characters of text").arg(number(picture::kMaxSvgText)),
+        QStringLiteral("more than %1 elements drawn").arg(number(picture::kMaxSvgElements)),
+        QStringLiteral("more than %1 text elements").arg(number(picture::kMaxSvgTextElements)),
+        QStringLiteral("or %1 MB of path data drawn").arg(picture::kMaxSvgPathData / 1'000'000),
+        QStringLiteral("nested more than %1 deep").arg(picture::kMaxSvgDepth),
+        QStringLiteral("in ms (default %1)").arg(picture::DecodeLimits().milliseconds),
+        QStringLiteral("in MB (default %1)").arg(picture::DecodeLimits().megabytes),
+    };
+    for (const QString &bound : bounds)
+        EXPECT_TRUE(help.contains(bound)) << bound.toStdString();
 }
 
 struct BadOption

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -555,8 +556,10 @@ QByteArray halfBlackTiff()
 // ---- the table of hostile files ----
 
 // Every hostile picture ends well within these, under the sanitizers too. Before, the
-// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB.
-constexpr double kTimeBoundSeconds = 3.0;
+// entity flood ran 31 s to 5.5 GB and crashed, the svgz took 13 s and 3.2 GB. The
+// sanitized program's guard counts 60,000 elements in 1.5 s on an idle machine: on one
+// loaded by parallel builds it is given twice the time of the Release program's bound.
+constexpr double kTimeBoundSeconds = kSanitized ? 6.0 : 3.0;
 constexpr long kMemoryBoundKb = 500 * 1024;
 // A file of 250 MB that starts as a picture is decoded from the open file, not read
 // whole (before: 530 MB each). Its peak is bounded by that of the same command on the
@@ -1191,6 +1194,152 @@ TEST(WriteTest, AFullDiskKeepsTheOldFileAndSaysSoOnOneLine)
     EXPECT_EQ(fileOf(keep), old);
     EXPECT_EQ(QDir(small.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               before); // no temporary file left
+}
+
+// The user the protections are tried as: this one when it is an ordinary user, else
+// nobody (65534) through setpriv when the test runs as root; empty when neither can be.
+struct OrdinaryUser
+{
+    QString program; // what runs tavrel-convert as that user
+    QStringList prefix;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString skip; // why the test cannot run, when it cannot
+};
+
+OrdinaryUser ordinaryUser()
+{
+    if (::geteuid() != 0)
+        return {cliProgram(), {}, ::geteuid(), ::getegid(), {}};
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return {{}, {}, 0, 0, QStringLiteral("running as root without setpriv")};
+    return {setpriv,
+            {"--reuid=65534", "--regid=65534", "--clear-groups", cliProgram()},
+            65534,
+            65534,
+            {}};
+}
+
+// -o keeps what the shell's > keeps: a file the user may not write is refused, with the
+// kernel's reason, and stays as it was; a replaced file keeps its owner and permissions;
+// a name as long as the file system takes works.
+TEST(WriteTest, TheOutputKeepsTheProtectionsTheShellKeeps)
+{
+    const OrdinaryUser user = ordinaryUser();
+    if (!user.skip.isEmpty())
+        GTEST_SKIP() << user.skip.toStdString();
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), user.uid, user.gid), 0);
+    writeTestFile(dir.path(), QStringLiteral("ok.bmp"), lcdBmp());
+    const QByteArray old = "old text";
+    const bool root = ::geteuid() == 0; // root's own files can be made
+    struct Case
+    {
+        const char *name;
+        QString output;
+        mode_t mode;
+        bool ownedByRoot;    // the file belongs to root (made only when the test runs as root)
+        const char *refused; // the reason, or null when the file is written
+    };
+    const Case cases[] = {
+        {"read-only file", QStringLiteral("ro.txt"), 0444, false, "Permission denied"},
+        {"root's file in the user's folder", QStringLiteral("root.txt"), 0644, true,
+         "Permission denied"},
+        {"root's file the user may write", QStringLiteral("shared.txt"), 0666, true,
+         "it belongs to another user, whose file it would stop being (Operation not permitted)"},
+        {"the user's file of mode 640", QStringLiteral("own.txt"), 0640, false, nullptr},
+        {"a name of 255 bytes", QString(251, u'n') + QStringLiteral(".txt"), 0600, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownedByRoot && !root)
+            continue;
+        const QString path = writeTestFile(dir.path(), c.output, old);
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        const uid_t owner = c.ownedByRoot ? 0 : user.uid;
+        const gid_t group = c.ownedByRoot ? 0 : user.gid;
+        ASSERT_EQ(::chown(native.constData(), owner, group), 0);
+        const BoundedRun r = runBounded(
+            user.program, user.prefix + QStringList{"-o", c.output, "ok.bmp"}, dir.path(), 60s);
+        struct stat after = {};
+        ASSERT_EQ(::stat(native.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, owner);
+        EXPECT_EQ(after.st_gid, group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (!c.refused) {
+            EXPECT_EQ(r.exitCode, 0) << r.describe();
+            EXPECT_EQ(fileOf(path).size(), 240 * 64 / 4);
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.describe();
+            EXPECT_EQ(r.errLines(),
+                      QStringList{QStringLiteral("tavrel-convert: cannot write %1: %2")
+                                      .arg(c.output, QLatin1String(c.refused))})
+                << r.describe();
+            EXPECT_EQ(fileOf(path), old);
+        }
+    }
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "a temporary file is left";
+}
+
+// Root replacing another user's file keeps that user as its owner.
+TEST(WriteTest, RootKeepsTheOwnerOfTheFileItReplaces)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("ok.bmp"), lcdBmp());
+    const QString path = writeTestFile(dir.path(), QStringLiteral("theirs.txt"), "old");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0604), 0);
+    const BoundedRun r = runBounded(cliProgram(), {"-o", "theirs.txt", "ok.bmp"}, dir.path(), 60s);
+    EXPECT_EQ(r.exitCode, 0) << r.describe();
+    struct stat after = {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(fileOf(path).size(), 240 * 64 / 4);
+}
+
+// A batch to a folder ended by a signal leaves none of its temporary files.
+TEST(WriteTest, ABatchEndedByASignalLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    QStringList frames;
+    QImage frame(240, 64, QImage::Format_RGB32);
+    for (int i = 0; i < 400; ++i) {
+        frame.fill(QColor(i % 256, 0, 0));
+        frames << QStringLiteral("f%1.png").arg(i);
+        writeTestFile(dir.path(), frames.last(), encoded(frame, "png"));
+    }
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const QString out = QStringLiteral("out%1").arg(signal);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(cliProgram(), QStringList{"-j", "4", "-o", out} + frames);
+        ASSERT_TRUE(process.waitForStarted());
+        // Once the first texts are written, the signal.
+        const QDir written(dir.filePath(out));
+        const auto since = std::chrono::steady_clock::now();
+        while (written.entryList(QDir::Files).size() < 20 &&
+               std::chrono::steady_clock::now() - since < 30s)
+            std::this_thread::sleep_for(1ms);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), signal);
+        EXPECT_EQ(written.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+                  QStringList())
+            << "a temporary file is left";
+        EXPECT_LT(written.entryList(QDir::Files).size(), frames.size()) << "all were written first";
+    }
 }
 
 TEST(WriteTest, DevicesFifosAndStandardOutputAreWrittenInPlace)

@@ -44,32 +44,11 @@ struct Seen
     }
 };
 
-class EditorWindowTest : public WindowTest
+class EditorWindowTest : public ActiveWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        // Shortcuts reach only the active window.
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        view()->setFocus();
-    }
-
-    CanvasView *view() const { return find<CanvasView>("Picture1"); }
     CanvasArea *area() const { return find<CanvasArea>("PictureArea"); }
     int k() const { return view()->pixelSize(); }
-    QSize lcd() const { return {ws().lcdWidth, ws().lcdHeight}; }
-
-    QAction *action(const char *name) const
-    {
-        auto *a = window->findChild<QAction *>(QLatin1String(name));
-        if (!a)
-            throw std::runtime_error(std::string("no action named ") + name);
-        return a;
-    }
-    void keys(const QKeySequence &sequence) { QTest::keySequence(window.get(), sequence); }
-    void undo() { keys(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
 
     // Lets the window lay itself out after a resize.
     static void settle()

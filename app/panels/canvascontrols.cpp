@@ -3,6 +3,7 @@
 #include "app/import/importroutes.h"
 #include "app/panels/canvasarea.h"
 #include "app/panels/canvaspanel.h"
+#include "app/panels/canvastools.h"
 #include "app/panels/canvasview.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
@@ -26,9 +27,10 @@
 void CanvasPanel::buildControls()
 {
     m_view = named(new CanvasView(m_canvas), "Picture1", QStringLiteral("LCD Canvas"));
-    explain(m_view,
-            QStringLiteral("The LCD's pixels: drag to draw with the pen, click where Place "
-                           "Text puts the text; Ctrl+wheel zooms, Ctrl+V imports a picture"));
+    explain(m_view, QStringLiteral("The LCD's pixels: drag or click with the tool chosen below "
+                                   "(keys P, L, R, E, F, T); Ctrl+wheel zooms, Ctrl+V imports "
+                                   "a picture"));
+    m_tools = new CanvasTools(m_view, this);
     m_area = new CanvasArea(m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); });
     m_importRoutes = new ImportRoutes(
         m_host, m_view, [this] { return QSize(m_lcdWidth, m_lcdHeight); }, this);
@@ -78,7 +80,10 @@ void CanvasPanel::buildControls()
     connect(m_area, &CanvasArea::pixelSizeChanged, this, &CanvasPanel::applyBox);
     connect(m_view, &CanvasView::pressed, this, &CanvasPanel::canvasPressed);
     connect(m_view, &CanvasView::moved, this, &CanvasPanel::canvasMoved);
-    connect(m_view, &CanvasView::released, this, [this] { canvasReleased(); });
+    connect(m_view, &CanvasView::released, this, &CanvasPanel::canvasReleased);
+    connect(m_view, &CanvasView::escaped, this, &CanvasPanel::shapeEscaped);
+    connect(m_view, &CanvasView::keysChanged, this, &CanvasPanel::shapeKeysChanged);
+    connect(m_tools, &CanvasTools::toolChosen, this, &CanvasPanel::toolChosen);
     connect(m_view, &CanvasView::left, m_pointerStatus, &QLabel::clear);
 }
 
@@ -213,8 +218,9 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
     textTools->addSpacing(12);
     textTools->addWidget(m_loadInverted);
     textTools->addWidget(m_position);
-    graphic->addLayout(fileTools, 1, 0, 1, 2);
-    graphic->addLayout(textTools, 2, 0, 1, 2);
+    graphic->addWidget(m_tools->row(), 1, 0, 1, 2);
+    graphic->addLayout(fileTools, 2, 0, 1, 2);
+    graphic->addLayout(textTools, 3, 0, 1, 2);
 
     connect(m_penSize, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CanvasPanel::penSizeChosen);

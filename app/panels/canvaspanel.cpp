@@ -38,6 +38,7 @@ CanvasPanel::CanvasPanel(Host &host, CommonDialog &commdlg, QWidget *parent)
     setAccessibleName(title());
     m_history = new CanvasHistory([this](const CanvasState &s) { restore(s); }, this);
     buildControls();
+    buildMoveActions();
     m_penSize->setCurrentIndex(0); // runs the pen-size handler: width 1
     // The box of 240 x 64 at the first zoom; baseHeight and baseWidth are its size.
     applyBox(m_area->pixelSize());
@@ -85,6 +86,7 @@ void CanvasPanel::setDrawnSinceLoad(bool drawn)
 void CanvasPanel::showDrawn(const QRect &changed)
 {
     m_view->refresh(changed);
+    m_view->updateMarker(); // Place Text moves the point of the next text
     if (changed.isEmpty())
         return;
     setDrawnSinceLoad(true);
@@ -160,51 +162,6 @@ void CanvasPanel::applyBox(int pixelSize)
     m_boxWidth = box.width;
     m_view->setPixelSize(pixelSize);
     m_view->setFixedSize(m_boxWidth, m_boxHeight);
-}
-
-void CanvasPanel::canvasPressed(QPointF p)
-{
-    if (!m_penDown)
-        m_strokeStart = state();
-    m_position->show();
-    showDrawn(m_canvas.plotDot(p));
-    m_penDown = true;
-    updateHistoryAvailable();
-}
-
-void CanvasPanel::canvasMoved(QPointF p)
-{
-    showPointer(p);
-    if (!m_penDown)
-        return;
-    // A line from the last position, so that a fast drag leaves no gaps.
-    showDrawn(m_canvas.plotLineTo(p));
-    const QPointF at = m_canvas.position();
-    m_position->setText(QStringLiteral("X:%1 Y:%2")
-                            .arg(qint64(std::floor(at.x())))
-                            .arg(qint64(std::floor(at.y()))));
-}
-
-void CanvasPanel::canvasReleased()
-{
-    m_position->hide();
-    m_penDown = false;
-    if (m_strokeStart) {
-        m_history->record(QStringLiteral("Stroke"), *m_strokeStart, state());
-        m_strokeStart.reset();
-    }
-    updateHistoryAvailable();
-}
-
-// The pointer's LCD pixel in the status bar, while it is over the box.
-void CanvasPanel::showPointer(QPointF p)
-{
-    const double x = std::floor(p.x()), y = std::floor(p.y());
-    if (x < 0 || y < 0 || x >= m_lcdWidth || y >= m_lcdHeight) {
-        m_pointerStatus->clear();
-        return;
-    }
-    m_pointerStatus->setText(QStringLiteral("Pixel %1, %2").arg(qint64(x)).arg(qint64(y)));
 }
 
 void CanvasPanel::penSizeChosen(int index)
@@ -435,6 +392,8 @@ void CanvasPanel::asStep(const QString &name, const std::function<void()> &step)
 void CanvasPanel::updateHistoryAvailable()
 {
     m_history->setAvailable(isEnabled() && !m_penDown);
+    for (QAction *move : m_moves)
+        move->setEnabled(isEnabled() && !m_penDown);
 }
 
 void CanvasPanel::changeEvent(QEvent *event)

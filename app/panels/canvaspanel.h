@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/panels/canvasundo.h"
+#include "app/panels/shapedrag.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/lcdcanvas.h"
+#include "canvas/moves.h"
 
 #include <QByteArray>
 #include <QGroupBox>
@@ -15,6 +17,7 @@
 
 class ImportRoutes;
 class CanvasArea;
+class CanvasTools;
 class CanvasView;
 class CommonDialog;
 class Host;
@@ -71,6 +74,11 @@ public:
     // Undo and Redo for the Edit menu; Pixel Grid and the zoom for the View menu; the
     // pointer's position and the zoom for the status bar.
     QList<QAction *> editActions() const;
+    // The moves of the whole picture for the Edit menu: Invert, the flips, the half turn
+    // and the four shifts.
+    QList<QAction *> moveActions() const { return m_moves; }
+    // The commands behind the tools' keys on the canvas, for the guide.
+    QList<QAction *> toolActions() const;
     QList<QAction *> viewActions() const;
     QList<QWidget *> statusWidgets() const;
 
@@ -116,9 +124,20 @@ private:
     void applySize(QSize size);
     void tickSizeOption(QSize size, bool other);
     void applyBox(int pixelSize);
-    void canvasPressed(QPointF p);
-    void canvasMoved(QPointF p);
-    void canvasReleased();
+    void canvasPressed(QPointF p, Qt::KeyboardModifiers keys);
+    void canvasMoved(QPointF p, Qt::KeyboardModifiers keys);
+    void canvasReleased(QPointF p, Qt::KeyboardModifiers keys);
+    void toolChosen();
+    // A line, rectangle or ellipse: started by the press, shown while dragged, drawn by
+    // the release, dropped by Esc.
+    void startShape(QPointF p, Qt::KeyboardModifiers keys);
+    void finishShape(QPointF p, Qt::KeyboardModifiers keys);
+    void dropShape();
+    void shapeEscaped();
+    void shapeKeysChanged(Qt::KeyboardModifiers keys);
+    void fillAt(QPointF p);
+    void buildMoveActions();
+    void moveClicked(canvas::Move move, const QString &name);
     void showPointer(QPointF p);
     void penSizeChosen(int index);
     void eraseClicked();
@@ -161,6 +180,9 @@ private:
 
     CanvasHistory *m_history = nullptr;
     std::optional<CanvasState> m_strokeStart; // the state a stroke started from
+    std::optional<ShapeDrag> m_drag;          // the shape while its button is held
+    CanvasTools *m_tools = nullptr;
+    QList<QAction *> m_moves;
 
     ImportRoutes *m_importRoutes = nullptr;
     CanvasView *m_view = nullptr;

@@ -37,11 +37,24 @@ public:
     // Repaints the part of the box that shows these canvas pixels.
     void refresh(const QRect &canvasRect);
 
+    // Shows this picture of the canvas's size instead of the canvas (a shape being
+    // dragged), until called with nullptr. The picture must live while it is shown.
+    void showPicture(const QImage *picture);
+    // A marker at the canvas's drawing position, where placed text starts.
+    void setMarkerShown(bool shown);
+    bool markerShown() const { return m_markerShown; }
+    // Moves the marker to the drawing position of the moment.
+    void updateMarker();
+
 signals:
-    void pressed(QPointF canvasPos);
-    void moved(QPointF canvasPos);
-    void released(QPointF canvasPos);
+    void pressed(QPointF canvasPos, Qt::KeyboardModifiers keys);
+    void moved(QPointF canvasPos, Qt::KeyboardModifiers keys);
+    void released(QPointF canvasPos, Qt::KeyboardModifiers keys);
     void left();
+    // Shift or Ctrl went down or up while the canvas has the focus.
+    void keysChanged(Qt::KeyboardModifiers keys);
+    // Esc on the canvas.
+    void escaped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,11 +62,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The widget area of the marker at canvas point p.
+    QRect markerArea(QPointF p) const;
+
     const canvas::LcdCanvas &m_canvas;
+    const QImage *m_shownPicture = nullptr;
+    bool m_markerShown = false;
+    QRect m_markerDrawn; // widget area of the marker painted last
     CanvasBlocks m_blocks;
     QRect m_unpainted; // what refresh asked to repaint since the last paint
     int m_pixelSize = 2;

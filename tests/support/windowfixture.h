@@ -7,6 +7,7 @@
 #include "scriptedhost.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,14 +69,15 @@ protected:
     void chooseSize(int index) { click(("optgrf_" + QByteArray::number(index)).constData()); }
 
     // A mouse event on the canvas at a point given in canvas coordinates.
-    void mouseOnCanvas(QEvent::Type type, QPointF canvasPos)
+    void mouseOnCanvas(QEvent::Type type, QPointF canvasPos,
+                       Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         auto *view = find<CanvasView>("Picture1");
         const QPointF local = canvasPos * view->pixelSize(); // k screen pixels per LCD pixel
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         const Qt::MouseButtons held =
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-        QMouseEvent event(type, local, view->mapToGlobal(local), button, held, Qt::NoModifier);
+        QMouseEvent event(type, local, view->mapToGlobal(local), button, held, keys);
         QCoreApplication::sendEvent(view, &event);
     }
     void press(QPointF p) { mouseOnCanvas(QEvent::MouseButtonPress, p); }
@@ -128,4 +130,30 @@ protected:
 
     ScriptedHost host;
     std::unique_ptr<MainWindow> window;
+};
+
+// The window active and the canvas focused, as a person working the canvas has it:
+// shortcuts reach only the active window.
+class ActiveWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        view()->setFocus();
+    }
+
+    CanvasView *view() const { return find<CanvasView>("Picture1"); }
+    QSize lcd() const { return {ws().lcdWidth, ws().lcdHeight}; }
+    QAction *action(const char *name) const
+    {
+        auto *a = window->findChild<QAction *>(QLatin1String(name));
+        if (!a)
+            throw std::runtime_error(std::string("no action named ") + name);
+        return a;
+    }
+    void keys(const QKeySequence &sequence) { QTest::keySequence(window.get(), sequence); }
+    void undo() { keys(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
 };

@@ -17,6 +17,7 @@
 #include "app/panels/transmitpanel.h"
 #include "app/preview/previewmodel.h"
 #include "app/preview/previewwindow.h"
+#include "app/widgets/listkeys.h"
 #include "app/widgets/namedcontrols.h"
 #include "link/picprotocol.h"
 #include "link/transmitdelay.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     buildMenus();
     buildStatusBar();
     connectWorkFlow();
+    keepListKeys(this);
     restoreSettings();
 }
 

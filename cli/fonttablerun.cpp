@@ -1,7 +1,7 @@
 #include "fonttablerun.h"
 
 #include "batch.h"
-#include "fonts/fontload.h"
+#include "common/fontload.h"
 #include "options.h"
 #include "outputs.h"
 

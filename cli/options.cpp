@@ -2,10 +2,10 @@
 
 #include "common/characters.h"
 #include "common/choicelist.h"
+#include "common/fontload.h"
 #include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
 #include "convert/fontcharacters.h"
-#include "fonts/fontload.h"
 #include "link/picprotocol.h"
 #include "link/serialport.h"
 #include "link/transmitdelay.h"

@@ -2,9 +2,9 @@
 
 #include "common/status.h"
 
+#include "common/fontload.h"
 #include "convert/fontcharacters.h"
 #include "convert/sourcetext.h"
-#include "fonts/fontload.h"
 
 #include <QImage>
 #include <QList>

@@ -8,6 +8,7 @@
 #include "pixelset.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -316,4 +317,21 @@ TEST_F(ToolsWindowTest, ToolsAndMovesAtTheSmallestOddAndLargestOtherSizes)
         EXPECT_FALSE(black().count({0, 0}));
         click("Command7");
     }
+}
+
+// Alt+Down on a drop-down list opens it, as everywhere; on the canvas it shifts.
+TEST_F(ToolsWindowTest, AltDownOpensAFocusedListInsteadOfShiftingThePicture)
+{
+    click("cmdLine");
+    drag({0, 0}, {9, 3});
+    const QImage before = window->lcdCanvas().image();
+    auto *list = find<QComboBox>("Combo1");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(window->lcdCanvas().image(), before);
+    EXPECT_TRUE(list->view()->isVisible());
+    list->hidePopup();
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(window->lcdCanvas().image(), canvas::movedPicture(before, canvas::Move::ShiftDown));
 }

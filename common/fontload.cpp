@@ -1,4 +1,4 @@
-#include "fonts/fontload.h"
+#include "common/fontload.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -14,11 +14,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -349,16 +351,20 @@ bool writeAll(int fd, const char *from, qint64 count)
 // The address space this process holds now, in bytes.
 qint64 addressSpace()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    return statm.readLine().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    char text[64] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return n > 0 ? std::atoll(text) * ::sysconf(_SC_PAGESIZE) : 0;
 }
 #endif
 
-// Lets the next picture take `megabytes` more address space than the process holds now,
-// or any (0). Under AddressSanitizer, which reserves terabytes of address space for its
-// own bookkeeping, there is no such limit.
+// Lets the next picture take `megabytes` more address space than the process holds now
+// (the limit stays until the next picture sets its own), or any (0). Under
+// AddressSanitizer, which reserves terabytes of address space for its own bookkeeping,
+// there is no such limit.
 void limitAddressSpace(qint64 megabytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -395,6 +401,7 @@ void startToolkitFor(const DecodeRequest &request, std::unique_ptr<QGuiApplicati
     static char name[] = "tavrel-decode";
     static char *toolkitArgv[] = {name, nullptr};
     static int toolkitArgc = 1;
+    limitAddressSpace(0); // the last picture's limit is not the toolkit's
     toolkit = std::make_unique<QGuiApplication>(toolkitArgc, toolkitArgv);
 }
 
@@ -486,7 +493,6 @@ int serveDecodeRequests()
             !writeAll(answers, reinterpret_cast<const char *>(decoded.image.constBits()),
                       head.pixelBytes))
             return 1;
-        limitAddressSpace(0);
         // After a failed allocation the libraries may be in any state: a new child takes
         // the next picture.
         if (outOfMemory)

@@ -114,7 +114,12 @@ TEST_F(SoakTest, ASendWhileTheFarEndFloodsAnswers)
     ASSERT_EQ(pauses.size(), std::size_t(c.reception.chunks.size()));
     for (double p : pauses)
         ASSERT_GE(p, 5.0);
-    pty.writeMaster("LAST ANSWER\r");
+    {
+        // The flood may have left the line's buffer full: the last answer is written
+        // while the event loop reads, never by this thread alone.
+        MasterWriter last(pty, [](const auto &write) { write(QByteArray("LAST ANSWER\r")); });
+        EXPECT_TRUE(waitFor([&] { return last.finished(); }, 10000));
+    }
     EXPECT_TRUE(waitFor([&] { return text("Text1").endsWith(QLatin1String("LAST ANSWER\r\n")); }));
     EXPECT_LE(text("Text1").size(), 10000);
     // The smallest PIC delay and the same transmit delay leave the PIC no time for a

@@ -8,6 +8,7 @@
 #include "bmpbuilder.h"
 #include "canvas/bitmapfile.h"
 #include "canvas/sizetable.h"
+#include "picture/decodechild.h"
 #include "picture/picturedecode.h"
 #include "promise.h"
 
@@ -227,6 +228,9 @@ QByteArray iconHoldingPng(const QByteArray &png)
 
 int fuzzBitmapReader(const uint8_t *data, size_t size)
 {
+    // The decoding code itself is what is fuzzed: in this process, not in a child.
+    static const bool inThisProcess = (picture::decodeInThisProcess(), true);
+    (void)inThisProcess;
     if (size == 0)
         return 0;
     const canvas::LcdSize &lcd = canvas::kSizes[data[0] % canvas::kSizeCount];

@@ -6,6 +6,7 @@
 
 #include "picture/pictureimport.h"
 #include "common/lcdsizes.h"
+#include "picture/decodechild.h"
 #include "picture/importchoices.h"
 #include "picture/onebit.h"
 #include "picture/picturedecode.h"
@@ -62,6 +63,9 @@ void importDecoded(const QImage &decoded, QSize lcd, const picture::Placement &p
 
 int fuzzPictureImport(const uint8_t *data, size_t size)
 {
+    // The decoding code itself is what is fuzzed: in this process, not in a child.
+    static const bool inThisProcess = (picture::decodeInThisProcess(), true);
+    (void)inThisProcess;
     if (size < 2)
         return 0;
     const common::LcdGeometry &geometry = common::kLcdSizes[std::size_t(data[0] % 7)];

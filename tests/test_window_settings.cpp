@@ -294,7 +294,7 @@ TEST_F(SettingsWindowTest, ADamagedSettingsFileIsReadValueByValue)
     writeSettingsFile("[start]\n"
                       "withLastSettings=true\n"
                       "[last]\n"
-                      "lcdSize=300x20\n"
+                      "lcdSize=3000x20\n" // beyond the sizes of Other too
                       "byteMatrix=diagonal\n"
                       "header=\"@Variant(\\0\\0\\0\\x7f\\0)\"\n"
                       "format=0x\n"

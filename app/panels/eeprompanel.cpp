@@ -79,9 +79,10 @@ void EepromPanel::updateControls()
     }
     m_startAddressBox->setPalette(p);
     m_display->setEnabled(addressUsed && m_picRefusal.isEmpty());
-    explainDisabled(m_display, !m_picRefusal.isEmpty()
-                                   ? m_picRefusal
-                                   : QStringLiteral("Tick Load or Display under I2C Eeprom first."));
+    explainDisabled(m_display,
+                    !m_picRefusal.isEmpty()
+                        ? m_picRefusal
+                        : QStringLiteral("Tick Load or Display under I2C Eeprom first."));
 }
 
 void EepromPanel::setPicRefusal(const QString &why)

@@ -1,5 +1,7 @@
 #include "app/guidewindow.h"
 
+#include "app/widgets/shortcuts.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QPushButton>
@@ -23,14 +25,37 @@ QString keysOf(const QAction *command)
     return keys.join(QStringLiteral(", ")).toHtmlEscaped();
 }
 
+// A row of the keyboard table: the keys, then what they do.
+QString keyRow(const QString &keys, const QString &what)
+{
+    return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(keys, what);
+}
+
 // A row of the keyboard table for each command: its keys, then what it does.
 QString keyRows(const QList<QAction *> &commands, const QString &what)
 {
     QString rows;
     for (const QAction *command : commands)
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                    .arg(keysOf(command), what.arg(command->text().toHtmlEscaped()));
+        rows += keyRow(keysOf(command), what.arg(command->text().toHtmlEscaped()));
     return rows;
+}
+
+// The rows of the main buttons' keys.
+QString mainButtonKeys()
+{
+    using namespace shortcuts;
+    const std::pair<QKeySequence, const char *> rows[] = {
+        {kConvert, "Convert"},
+        {kLoad, "Load a bitmap"},
+        {kImport, "Import... a picture"},
+        {kSaveCanvas, "Save the canvas"},
+        {kCopyOutput, "Copy the output window's text"},
+        {kPreview, "Preview: the LCD Preview"},
+    };
+    QString html;
+    for (const auto &[key, does] : rows)
+        html += keyRow(keyText(key).toHtmlEscaped(), QLatin1String(does));
+    return html;
 }
 
 QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
@@ -39,7 +64,8 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "<h2>Getting Started</h2>"
                "<h3>A picture for your firmware's source code</h3>"
                "<ol>"
-               "<li>Pick the LCD size under <b>LCD Size</b>.</li>"
+               "<li>Pick the LCD size under <b>LCD Size</b>; <b>Other</b> takes any Width and "
+               "Height up to 1024 for source text.</li>"
                "<li><b>Import...</b> any picture (or drop one on the canvas, or press %1 on "
                "the canvas), <b>Load</b> a one-bit BMP, or draw on the canvas with its tools "
                "(Pen, Line, Rectangle, Ellipse, Fill) and place text where the Text tool last "
@@ -48,13 +74,35 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "which.</li>"
                "<li>Choose the <b>Byte Matrix</b>: <i>Vertical KS0108</i> or <i>Horizontal</i> "
                "(T6963C, SED1330).</li>"
-               "<li>Choose a <b>Preset</b> (C array, Assembler db, BASIC data, Plain hex) and "
+               "<li>Choose a <b>Preset</b> (C array, Assembler db, BASIC data, Plain hex, XBM, "
+               "Arduino) and "
                "<b>Bytes per line</b>, or type Header, Format, Delimiter and Footer. A preset "
                "only fills the four boxes; change one and the preset shows <i>Custom</i>. The C "
                "array is named after the picture's file.</li>"
                "<li><b>Convert</b>, then <b>Copy</b>, <b>Save</b> (as text, BASIC, C source or "
                "assembler), or <b>Preview</b> to see what the LCD will show.</li>"
                "</ol>"
+               "<h3>Panels and their settings</h3>"
+               "<table cellpadding='2'>"
+               "<tr><th align='left'>Panel</th><th align='left'>Size</th>"
+               "<th align='left'>Byte Matrix</th><th align='left'>Swap bits</th>"
+               "<th align='left'>Preset</th></tr>"
+               "<tr><td>SSD1306, SH1106</td><td>128x64, 128x32</td><td>Vertical</td>"
+               "<td>no</td><td>C array</td></tr>"
+               "<tr><td>PCD8544</td><td>Other 84 x 48</td><td>Vertical</td><td>no</td>"
+               "<td>C array</td></tr>"
+               "<tr><td>ST7920</td><td>128x64</td><td>Horizontal</td><td>no</td>"
+               "<td>C array</td></tr>"
+               "<tr><td>KS0108</td><td>the seven</td><td>Vertical</td><td>no</td>"
+               "<td>C array, or the PIC</td></tr>"
+               "<tr><td>T6963C</td><td>the seven</td><td>Horizontal</td><td>no</td>"
+               "<td>C array, or the PIC</td></tr>"
+               "<tr><td>XBM, u8g2</td><td>any</td><td>Horizontal</td><td>yes</td>"
+               "<td>XBM</td></tr>"
+               "<tr><td>Adafruit GFX</td><td>any</td><td>Horizontal</td><td>no</td>"
+               "<td>Arduino</td></tr>"
+               "</table>"
+               "<p>The PIC takes the seven sizes in its own bit order only.</p>"
                "<h3>Straight to the PIC</h3>"
                "<ol>"
                "<li>Leave Format and Delimiter empty (Preset <i>Plain hex</i> empties them) "
@@ -84,7 +132,7 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "--per-line 16 -o logo.h logo.png</code>. <code>tavrel-convert --help</code> "
                "lists every option.</p>"
                "<h3>Keyboard</h3>"
-               "<table cellpadding='2'>"
+               "<table cellpadding='2'>%10"
                "<tr><td>%2</td><td>undo the last stroke, shape, fill, move, text, Clear, Load or "
                "Import</td></tr>"
                "<tr><td>%3</td><td>redo</td></tr>"
@@ -96,13 +144,15 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "%8"
                "%9"
                "<tr><td>Esc</td><td>stop a running send</td></tr>"
-               "<tr><td>Tab</td><td>move on to the next control (also out of the text "
-               "windows)</td></tr>"
+               "<tr><td>Tab</td><td>move on to the next control, top left to bottom right "
+               "(also out of the text windows); the arrow keys move within a set of options "
+               "and between Draw and Erase, Space presses</td></tr>"
                "</table>"
                "<h3>Settings</h3>"
                "<p>Always remembered: the window's size and place, the LCD Preview's size, "
                "place and colours, the folder of each file dialog, the import choices, the "
-               "preset and the bytes per line, the Font Table's choices and Handshake with the "
+               "preset with its four texts and the bytes per line, the Font Table's choices and "
+               "Handshake with the "
                "PIC. With <b>Tools &gt; "
                "Start With My Last "
                "Settings</b> ticked, the next start also comes back with the last LCD size, "
@@ -115,7 +165,8 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
              keysOf(commands.zoomIn), keysOf(commands.zoomOut), settingsFile.toHtmlEscaped(),
              keysOf(commands.fit),
              keyRows(commands.tools, QStringLiteral("on the canvas: the %1 tool")),
-             keyRows(commands.moves, QStringLiteral("Edit &gt; %1: the whole picture")));
+             keyRows(commands.moves, QStringLiteral("Edit &gt; %1: the whole picture")))
+        .arg(mainButtonKeys());
 }
 } // namespace
 

@@ -825,6 +825,7 @@ void readFontOptions(const Parser &in, Options &o)
     t.horizontal =
         !p.isSet(in.matrix) ||
         chosen(QStringLiteral("matrix"), p.value(in.matrix), convert::kMatrixChoices).horizontal;
+    t.swapBits = p.isSet(in.swapBits);
     t.preset = convert::SourcePreset::C;
     if (p.isSet(in.preset))
         t.preset =

@@ -142,17 +142,19 @@ QString commentStart(SourcePreset preset)
 }
 
 // How the bytes of a glyph are laid out, on two comment lines.
-QStringList matrixNote(bool horizontal)
+QStringList matrixNote(bool horizontal, bool swapBits)
 {
     if (horizontal)
         return {QStringLiteral("Horizontal bytes (T6963C, SED1330): every glyph row by row from "
                                "the top,"),
-                QStringLiteral("each row in bytes of 8 columns from the left, the MSB the left "
-                               "column; a row's last byte is filled with 0 bits")};
+                QStringLiteral("each row in bytes of 8 columns from the left, the %1 the left "
+                               "column; a row's last byte is filled with 0 bits")
+                    .arg(swapBits ? QStringLiteral("LSB") : QStringLiteral("MSB"))};
     return {QStringLiteral("Vertical bytes (KS0108): every glyph page by page, 8 rows a page, "
                            "the top page first,"),
-            QStringLiteral("each page column by column from the left, bit 0 the top row; rows "
-                           "below the glyph are 0 bits")};
+            QStringLiteral("each page column by column from the left, bit %1 the top row; rows "
+                           "below the glyph are 0 bits")
+                .arg(swapBits ? 7 : 0)};
 }
 
 // Decimal numbers, kNumbersPerLine (or perLine) a line, as the preset writes data.
@@ -252,7 +254,7 @@ QStringList headerLines(const GlyphSet &set, const QList<int> &offsets, int byte
                            .arg(name, set.fontName)
                            .arg(set.glyphs.size())
                            .arg(rangeText(codes));
-    for (const QString &note : matrixNote(options.horizontal))
+    for (const QString &note : matrixNote(options.horizontal, options.swapBits))
         lines << comment + note;
     lines << comment + shape;
     for (const QString &warning : set.warnings)
@@ -302,14 +304,13 @@ QStringList headerLines(const GlyphSet &set, const QList<int> &offsets, int byte
 
 // The glyph's bytes as Convert writes them: the vertical or the horizontal conversion
 // of the glyph's picture, padded to whole bytes.
-ConvertResult bytesOfGlyph(const QImage &picture, bool horizontal, const OutputFormat &fmt,
-                           ByteMatrix &matrix)
+ConvertResult bytesOfGlyph(const QImage &picture, const FontTableOptions &options,
+                           const OutputFormat &fmt, ByteMatrix &matrix)
 {
-    if (horizontal) {
-        const int width = (picture.width() + 7) / 8 * 8;
-        return horizontalBytes(pixelRowsOf(picture), width, picture.height(), fmt);
-    }
-    return verticalBytes(picture, picture.width(), (picture.height() + 7) / 8 * 8, fmt, matrix);
+    if (options.horizontal)
+        return horizontalBytes(pixelRowsOf(picture), picture.width(), picture.height(), fmt,
+                               options.swapBits);
+    return verticalBytes(picture, picture.width(), picture.height(), fmt, matrix, options.swapBits);
 }
 
 // The rows of every glyph and the rows above the baseline: the options', else the font's.
@@ -491,7 +492,7 @@ FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options)
     ByteMatrix matrix;
     for (qsizetype i = 0; i < glyphs.glyphs.size(); ++i) {
         const Glyph &g = glyphs.glyphs[i];
-        const ConvertResult bytes = bytesOfGlyph(g.picture, options.horizontal, fmt, matrix);
+        const ConvertResult bytes = bytesOfGlyph(g.picture, options, fmt, matrix);
         if (!bytes.status.ok()) {
             table.status = bytes.status;
             return table;

@@ -29,6 +29,7 @@ struct FontTableOptions
     int glyphHeight = 0; // rows; 0: the font's line height (ascent + descent)
     int baseline = -1;   // rows above the baseline; -1: the font's ascent
     bool horizontal = false;
+    bool swapBits = false; // horizontal: the left column in bit 0; vertical: the top row in bit 7
     SourcePreset preset = SourcePreset::C;
     int perLine = 0;   // bytes a line; 0: every glyph on one line
     QString tableName; // a C identifier is made of it; empty: defaultTableName()

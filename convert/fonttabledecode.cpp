@@ -142,7 +142,7 @@ char32_t codeOfComment(const QString &comment, bool &missing)
 }
 
 // Unpacks one glyph; false when a filler bit is set.
-bool unpack(const QList<int> &bytes, bool horizontal, QImage &picture)
+bool unpack(const QList<int> &bytes, bool horizontal, bool swapBits, QImage &picture)
 {
     const int width = picture.width();
     const int height = picture.height();
@@ -153,7 +153,7 @@ bool unpack(const QList<int> &bytes, bool horizontal, QImage &picture)
             for (int c = 0; c < perRow; ++c) {
                 const int byte = bytes[r * perRow + c];
                 for (int k = 0; k < 8; ++k) {
-                    if (!(byte & (0x80 >> k)))
+                    if (!(byte & (swapBits ? 1 << k : 0x80 >> k)))
                         continue;
                     if (8 * c + k >= width)
                         return false;
@@ -168,7 +168,7 @@ bool unpack(const QList<int> &bytes, bool horizontal, QImage &picture)
         for (int x = 0; x < width; ++x) {
             const int byte = bytes[p * width + x];
             for (int b = 0; b < 8; ++b) {
-                if (!(byte & (1 << b)))
+                if (!(byte & (swapBits ? 0x80 >> b : 1 << b)))
                     continue;
                 if (8 * p + b >= height)
                     return false;
@@ -254,7 +254,7 @@ DecodedFontTable decodeFontTable(const QString &text, const FontTableLayout &lay
             return result;
         }
         glyph.picture = QImage(width, layout.height, QImage::Format_RGB32);
-        if (!unpack(bytes, layout.horizontal, glyph.picture)) {
+        if (!unpack(bytes, layout.horizontal, layout.swapBits, glyph.picture)) {
             result.status = common::Status::failure(
                 QStringLiteral("line %1: a bit beyond the glyph's %2 x %3 pixels is set")
                     .arg(firstLine)

@@ -17,6 +17,7 @@ struct FontTableLayout
     bool horizontal = false;
     int height = 0;
     QList<int> widths;
+    bool swapBits = false; // the other bit order in every byte
 };
 
 struct DecodedFontTable

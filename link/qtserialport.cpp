@@ -46,6 +46,21 @@ common::Status notOpen()
     return common::Status::failure(QStringLiteral("The port is not open"));
 }
 
+// The pseudo-terminal multiplexer (/dev/ptmx, /dev/pts/ptmx): each open makes a new
+// pseudo-terminal that nobody holds the other side of, so nothing sent reaches anyone.
+bool isPseudoTerminalMultiplexer(const QString &device)
+{
+#ifdef Q_OS_LINUX
+    constexpr unsigned kTtyAuxMajor = 5, kPtmxMinor = 2;
+    struct stat st = {};
+    return ::stat(QFile::encodeName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
+           major(st.st_rdev) == kTtyAuxMajor && minor(st.st_rdev) == kPtmxMinor;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
 // A pseudo-terminal has no transmitter of its own to empty.
 bool isPseudoTerminal(int fd)
 {
@@ -141,6 +156,10 @@ common::Status QtSerialPort::open()
     if (device.isEmpty())
         return common::Status::failure(
             QStringLiteral("No serial device is assigned to Com%1").arg(m_number));
+    if (isPseudoTerminalMultiplexer(device))
+        return common::Status::failure(
+            QStringLiteral("%1 makes a new pseudo-terminal that nobody holds, not a line")
+                .arg(device));
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {
         if (m_port.error() == QSerialPort::PermissionError && heldByAnother(device)) {

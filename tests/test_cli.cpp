@@ -725,6 +725,21 @@ TEST_F(BatchTest, StandardOutputKeepsTheOrderGiven)
     EXPECT_EQ(r.text(), expected);
 }
 
+// The pseudo-terminal multiplexer is no line: each open makes a pseudo-terminal nobody
+// holds, and what is sent there reaches no one.
+TEST_F(BatchTest, SendRefusesThePseudoTerminalMultiplexer)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/ptmx")))
+        GTEST_SKIP() << "no /dev/ptmx here";
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(240, 64));
+    const CliRun r = runCli({"--send", "/dev/ptmx", picture});
+    EXPECT_EQ(r.exitCode, 1) << r.describe();
+    ASSERT_EQ(r.errLines().size(), 1) << r.describe();
+    EXPECT_TRUE(r.errLines()[0].contains(
+        QLatin1String("/dev/ptmx makes a new pseudo-terminal that nobody holds, not a line")))
+        << r.describe();
+}
+
 TEST_F(BatchTest, AFailedRunLeavesTheOldFileAsItWas)
 {
     const QString target = dir.filePath(QStringLiteral("logo.h"));

@@ -792,3 +792,34 @@ TEST(FontTableEnvironment, OutlineGlyphsDoNotFollowTheScreensScale)
 }
 
 } // namespace
+
+TEST(FontTable, SwappedBitsAreEveryByteReversedAndReadBackToTheSameGlyphs)
+{
+    for (const bool horizontal : {true, false}) {
+        FontTableOptions o;
+        o.characters = {65, 103}; // "A" and "g", below the baseline too
+        o.horizontal = horizontal;
+        o.preset = SourcePreset::Hex;
+        const FontTable plain = makeFontTable(terminus(12), o);
+        o.swapBits = true;
+        const FontTable swapped = makeFontTable(terminus(12), o);
+        ASSERT_TRUE(plain.status.ok() && swapped.status.ok());
+        const QString a = QString(plain.text).remove(u'\n');
+        const QString b = QString(swapped.text).remove(u'\n');
+        ASSERT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i + 1 < a.size(); i += 2) {
+            const int v = a.mid(i, 2).toInt(nullptr, 16);
+            int reversed = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                reversed |= ((v >> bit) & 1) << (7 - bit);
+            ASSERT_EQ(b.mid(i, 2).toInt(nullptr, 16), reversed) << "byte " << i / 2;
+        }
+        FontTableLayout layout{SourcePreset::Hex, horizontal, swapped.glyphs.height, {}, true};
+        for (const Glyph &g : swapped.glyphs.glyphs)
+            layout.widths << g.picture.width();
+        const DecodedFontTable decoded = decodeFontTable(swapped.text, layout);
+        ASSERT_TRUE(decoded.ok()) << decoded.status.error().toStdString();
+        for (qsizetype i = 0; i < decoded.glyphs.size(); ++i)
+            EXPECT_EQ(artOf(decoded.glyphs[i].picture), artOf(plain.glyphs.glyphs[i].picture));
+    }
+}

@@ -9,6 +9,7 @@
 #include "convert/fontcharacters.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -149,6 +150,10 @@ void FontTableWindow::buildControls()
                       QStringLiteral("Vertical for a KS0108 (pages of 8 rows, bit 0 on top), "
                                      "Horizontal for a T6963C or SED1330 (MSB left)"));
     m_matrix->addItems({QStringLiteral("Vertical KS0108"), QStringLiteral("Horizontal")});
+    m_swapBits =
+        tipped(named(new QCheckBox(QStringLiteral("Swap bits in each byte")), "chkFontSwapBits"),
+               QStringLiteral("The other bit order: horizontal bytes with the left "
+                              "column in bit 0, vertical bytes with the top row in bit 7"));
     m_preset = tipped(named(new QComboBox, "cboFontPreset", QStringLiteral("Output preset")),
                       QStringLiteral("The language of the table's text"));
     for (const convert::SourcePresetChoice &choice : convert::kFontTablePresets)
@@ -205,6 +210,7 @@ void FontTableWindow::buildControls()
     for (QComboBox *box : {m_matrix, m_preset})
         connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 &FontTableWindow::remake);
+    connect(m_swapBits, &QCheckBox::toggled, this, &FontTableWindow::remake);
     connect(m_copy, &QPushButton::clicked, this, &FontTableWindow::copyClicked);
     connect(m_save, &QPushButton::clicked, this, &FontTableWindow::saveClicked);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
@@ -247,6 +253,7 @@ QWidget *FontTableWindow::buildLayout()
     output->addWidget(m_perLine, 0, 3);
     output->addWidget(buddyLabel("lblTableName", "Table name", m_tableName), 1, 2);
     output->addWidget(m_tableName, 1, 3);
+    output->addWidget(m_swapBits, 2, 1);
 
     auto *options = new QVBoxLayout;
     for (QGroupBox *box : {fontBox, charactersBox, glyphsBox, outputBox})
@@ -342,6 +349,7 @@ convert::FontTableOptions FontTableWindow::options() const
     o.glyphHeight = m_glyphHeight->value();
     o.baseline = m_baseline->value();
     o.horizontal = m_matrix->currentIndex() == 1;
+    o.swapBits = m_swapBits->isChecked();
     o.preset =
         convert::kFontTablePresets[std::size_t(std::max(0, m_preset->currentIndex()))].preset;
     o.perLine = m_perLine->value();

@@ -9,6 +9,7 @@
 #include <optional>
 
 class LcdPictureWidget;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,7 @@ private:
     QSpinBox *m_glyphHeight = nullptr;
     QSpinBox *m_baseline = nullptr;
     QComboBox *m_matrix = nullptr;
+    QCheckBox *m_swapBits = nullptr;
     QComboBox *m_preset = nullptr;
     QSpinBox *m_perLine = nullptr;
     QLineEdit *m_tableName = nullptr;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 class FirstPaint : public QObject
 {
@@ -53,4 +55,17 @@ void setUpApplication()
 void onFirstPaint(QWidget *window, std::function<void()> then)
 {
     new FirstPaint(window, std::move(then));
+}
+
+FontConfigPreload::FontConfigPreload() : m_thread([] { FcInit(); }) {}
+
+FontConfigPreload::~FontConfigPreload()
+{
+    join();
+}
+
+void FontConfigPreload::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }

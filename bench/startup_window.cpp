@@ -8,7 +8,9 @@
 
 int main(int argc, char **argv)
 {
+    FontConfigPreload fonts;
     QApplication app(argc, argv);
+    fonts.join();
     setUpApplication();
     DesktopHost host;
     MainWindow window(host);

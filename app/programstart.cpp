@@ -12,6 +12,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
+
 namespace {
 class FirstPaint : public QObject
 {
@@ -57,7 +59,14 @@ void onFirstPaint(QWidget *window, std::function<void()> then)
     new FirstPaint(window, std::move(then));
 }
 
-FontConfigPreload::FontConfigPreload() : m_thread([] { FcInit(); }) {}
+FontConfigPreload::FontConfigPreload()
+{
+    // Without a thread the toolkit loads the configuration itself when it first needs it.
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+    }
+}
 
 FontConfigPreload::~FontConfigPreload()
 {

@@ -67,6 +67,7 @@ void CanvasPanel::buildControls()
     for (int index = 0; index < canvas::kSizeCount; ++index)
         onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
     buildOtherSize(sizes, gridRow);
+    sizeGroup->addButton(m_otherSize, canvas::kSizeCount); // one of the sizes, ticked alone
     gridRow += 3;
     sizes->setRowStretch(gridRow, 1);
 

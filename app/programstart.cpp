@@ -10,10 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <fontconfig/fontconfig.h>
-
-#include <system_error>
-
 namespace {
 class FirstPaint : public QObject
 {
@@ -57,24 +53,4 @@ void setUpApplication()
 void onFirstPaint(QWidget *window, std::function<void()> then)
 {
     new FirstPaint(window, std::move(then));
-}
-
-FontConfigPreload::FontConfigPreload()
-{
-    // Without a thread the toolkit loads the configuration itself when it first needs it.
-    try {
-        m_thread = std::thread([] { FcInit(); });
-    } catch (const std::system_error &) {
-    }
-}
-
-FontConfigPreload::~FontConfigPreload()
-{
-    join();
-}
-
-void FontConfigPreload::join()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }

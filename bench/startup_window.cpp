@@ -8,9 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    FontConfigPreload fonts;
     QApplication app(argc, argv);
-    fonts.join();
     setUpApplication();
     DesktopHost host;
     MainWindow window(host);

@@ -10,7 +10,7 @@ tavrel_install_deps() {
                     libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core fonts-terminus-otb
                     qt6-svg-dev xfonts-terminus pcf2bdf qt6-image-formats-plugins gpsim gpsim-dev
                     gputils libglib2.0-dev zlib1g-dev
-                    xvfb libxcb-damage0-dev libfontconfig-dev
+                    xvfb libxcb-damage0-dev
                     "$@")
     local missing=()
     for p in "${packages[@]}"; do

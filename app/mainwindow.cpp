@@ -136,8 +136,8 @@ void MainWindow::connectWorkFlow()
         m_matrix->chooseHorizontal(horizontal);
         m_matrix->setSwapBits(swapBits);
     });
-    // The PIC takes its seven sizes in its own bit order only: Reformat For Output and
-    // Send to LCD say why they are greyed for any other.
+    // The PIC takes its seven sizes in its own bit order only: Reformat For Output, Send
+    // to LCD and the EEPROM Display say why they are greyed for any other.
     connect(m_canvas, &CanvasPanel::lcdSizeChanged, this, &MainWindow::updatePicRefusal);
     connect(m_matrix, &ByteMatrixPanel::matrixModeChanged, this, &MainWindow::updatePicRefusal);
     // The canvas "Clear" frees the EEPROM "Load" box again and leaves load mode.
@@ -246,6 +246,7 @@ void MainWindow::updatePicRefusal()
                              "in each byte.");
     m_output->setPicRefusal(why);
     m_transmit->setPicRefusal(why);
+    m_eeprom->setPicRefusal(why);
 }
 
 void MainWindow::convert()

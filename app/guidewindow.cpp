@@ -1,5 +1,7 @@
 #include "app/guidewindow.h"
 
+#include "app/widgets/shortcuts.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QPushButton>
@@ -23,14 +25,37 @@ QString keysOf(const QAction *command)
     return keys.join(QStringLiteral(", ")).toHtmlEscaped();
 }
 
+// A row of the keyboard table: the keys, then what they do.
+QString keyRow(const QString &keys, const QString &what)
+{
+    return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(keys, what);
+}
+
 // A row of the keyboard table for each command: its keys, then what it does.
 QString keyRows(const QList<QAction *> &commands, const QString &what)
 {
     QString rows;
     for (const QAction *command : commands)
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                    .arg(keysOf(command), what.arg(command->text().toHtmlEscaped()));
+        rows += keyRow(keysOf(command), what.arg(command->text().toHtmlEscaped()));
     return rows;
+}
+
+// The rows of the main buttons' keys.
+QString mainButtonKeys()
+{
+    using namespace shortcuts;
+    const std::pair<QKeySequence, const char *> rows[] = {
+        {kConvert, "Convert"},
+        {kLoad, "Load a bitmap"},
+        {kImport, "Import... a picture"},
+        {kSaveCanvas, "Save the canvas"},
+        {kCopyOutput, "Copy the output window's text"},
+        {kPreview, "Preview: the LCD Preview"},
+    };
+    QString html;
+    for (const auto &[key, does] : rows)
+        html += keyRow(keyText(key).toHtmlEscaped(), QLatin1String(does));
+    return html;
 }
 
 QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
@@ -107,7 +132,7 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "--per-line 16 -o logo.h logo.png</code>. <code>tavrel-convert --help</code> "
                "lists every option.</p>"
                "<h3>Keyboard</h3>"
-               "<table cellpadding='2'>"
+               "<table cellpadding='2'>%10"
                "<tr><td>%2</td><td>undo the last stroke, shape, fill, move, text, Clear, Load or "
                "Import</td></tr>"
                "<tr><td>%3</td><td>redo</td></tr>"
@@ -119,13 +144,15 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
                "%8"
                "%9"
                "<tr><td>Esc</td><td>stop a running send</td></tr>"
-               "<tr><td>Tab</td><td>move on to the next control (also out of the text "
-               "windows)</td></tr>"
+               "<tr><td>Tab</td><td>move on to the next control, top left to bottom right "
+               "(also out of the text windows); the arrow keys move within a set of options "
+               "and between Draw and Erase, Space presses</td></tr>"
                "</table>"
                "<h3>Settings</h3>"
                "<p>Always remembered: the window's size and place, the LCD Preview's size, "
                "place and colours, the folder of each file dialog, the import choices, the "
-               "preset and the bytes per line, the Font Table's choices and Handshake with the "
+               "preset with its four texts and the bytes per line, the Font Table's choices and "
+               "Handshake with the "
                "PIC. With <b>Tools &gt; "
                "Start With My Last "
                "Settings</b> ticked, the next start also comes back with the last LCD size, "
@@ -138,7 +165,8 @@ QString guideHtml(const QString &settingsFile, const GuideCommands &commands)
              keysOf(commands.zoomIn), keysOf(commands.zoomOut), settingsFile.toHtmlEscaped(),
              keysOf(commands.fit),
              keyRows(commands.tools, QStringLiteral("on the canvas: the %1 tool")),
-             keyRows(commands.moves, QStringLiteral("Edit &gt; %1: the whole picture")));
+             keyRows(commands.moves, QStringLiteral("Edit &gt; %1: the whole picture")))
+        .arg(mainButtonKeys());
 }
 } // namespace
 

@@ -136,8 +136,8 @@ void MainWindow::connectWorkFlow()
         m_matrix->chooseHorizontal(horizontal);
         m_matrix->setSwapBits(swapBits);
     });
-    // The PIC takes its seven sizes in its own bit order only: Reformat For Output and
-    // Send to LCD say why they are greyed for any other.
+    // The PIC takes its seven sizes in its own bit order only: Reformat For Output, Send
+    // to LCD and the EEPROM Display say why they are greyed for any other.
     connect(m_canvas, &CanvasPanel::lcdSizeChanged, this, &MainWindow::updatePicRefusal);
     connect(m_matrix, &ByteMatrixPanel::matrixModeChanged, this, &MainWindow::updatePicRefusal);
     // The canvas "Clear" frees the EEPROM "Load" box again and leaves load mode.
@@ -146,6 +146,9 @@ void MainWindow::connectWorkFlow()
     connect(m_canvas, &CanvasPanel::convertRequested, this, &MainWindow::convert);
     connect(m_canvas, &CanvasPanel::quickHelpRequested, this,
             [this] { m_host.message(this, quickHelpText()); });
+    // The preset chosen proposes its file type to the output Save.
+    connect(m_format, &FormatFields::changed, this,
+            [this] { m_output->proposeSaveFilterFor(m_format->preset()); });
     // "Reformat For Output" cuts the text by the PIC buffer behind the wait text, unless
     // the format fields put texts around the bytes or break lines; it allows "Send to LCD".
     connect(m_output, &OutputPanel::reformatRequested, this, [this] {
@@ -243,6 +246,7 @@ void MainWindow::updatePicRefusal()
                              "in each byte.");
     m_output->setPicRefusal(why);
     m_transmit->setPicRefusal(why);
+    m_eeprom->setPicRefusal(why);
 }
 
 void MainWindow::convert()
@@ -336,17 +340,43 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // A send that runs stops here, and nothing of it goes out after the window.
-    m_port->closeForExit();
-    keepSettings();
+    if (!m_leaving && !readyToLeave()) {
+        event->ignore();
+        return;
+    }
+    leave();
     event->accept();
 }
 
 void MainWindow::exitClicked()
 {
+    if (!m_leaving && !readyToLeave())
+        return;
+    m_leaving = true; // the window's close that quitting brings asks nothing again
+    leave();
+    m_host.quit();
+}
+
+bool MainWindow::readyToLeave()
+{
+    if (!m_canvas->hasUnsavedWork())
+        return true;
+    switch (m_host.askToSave(this, QStringLiteral("Save the drawing before leaving?"))) {
+    case SaveChoice::Save:
+        return m_canvas->fsave();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::leave()
+{
+    // A send that runs stops here, and nothing of it goes out after the window.
     m_port->closeForExit();
     keepSettings();
-    m_host.quit();
 }
 
 namespace {

@@ -72,6 +72,11 @@ private:
     void eepromModeChanged(EepromPanel::Mode from, EepromPanel::Mode to);
     void setLineBusy(bool busy);
     void exitClicked();
+    // Asks "Save the drawing before leaving?" when the canvas holds unsaved work; false
+    // when the user stays.
+    bool readyToLeave();
+    // What the end of the run does: the port closed, the settings kept.
+    void leave();
     void aboutClicked();
     void helpClicked();
     void guideClicked();
@@ -108,6 +113,7 @@ private:
     QPointer<FontTableWindow> m_fontTable;
     QAction *m_startWithLast = nullptr;
     QLabel *m_convertSource = nullptr;
+    bool m_leaving = false; // Exit was answered: the close that follows asks nothing
     // What made the bytes in the output window: the loaded file's rows (a load text, a
     // horizontal Convert of the file's picture) or the canvas, and "Load inverted" in
     // the rows.

@@ -1,7 +1,7 @@
 // What the main window remembers of the user between runs: always its size and place,
-// the preset, the bytes per line and the handshake with the PIC; with "Start With My Last Settings"
-// ticked also the workspace settings of the last run. Without that tick the start is the program's
-// own.
+// the preset with the four format texts, the bytes per line and the handshake with the
+// PIC; with "Start With My Last Settings" ticked also the workspace settings of the last
+// run. Without that tick the start is the program's own.
 #include "app/host/host.h"
 #include "app/mainwindow.h"
 #include "app/panels/bytematrixpanel.h"
@@ -42,14 +42,22 @@ void MainWindow::restoreSettings()
     const QSettings &s = m_host.settings();
     const bool withLast = stored::flag(s, keys::kStartWithLast).value_or(false);
     m_startWithLast->setChecked(withLast);
-    if (withLast)
+    if (withLast) {
         startWithLast(readLastSettings(s));
-    // The preset shows only while the texts in the boxes are its own: without the last
-    // settings the boxes start empty, as they always have.
+    } else {
+        // The texts as they were left, with or without a preset.
+        const convert::OutputFormat now = m_format->format();
+        m_format->setTexts({stored::text(s, keys::kFormat).value_or(now.format),
+                            stored::text(s, keys::kDelimiter).value_or(now.delimiter),
+                            stored::text(s, keys::kHeader).value_or(now.header),
+                            stored::text(s, keys::kFooter).value_or(now.footer)});
+    }
+    // A preset comes back with its own texts (the C array named after the picture, when
+    // the last settings bring its name back); "Custom" keeps the texts as they were.
     std::optional<convert::SourcePreset> preset;
     if (const std::optional<int> i = stored::indexOf(s, keys::kPreset, presetNames()); i && *i > 0)
         preset = convert::kSourcePresets[std::size_t(*i - 1)].preset;
-    m_format->showPreset(preset);
+    m_format->choosePreset(preset);
     m_format->setPerLine(
         stored::number(s, keys::kPerLine, 0, FormatFields::kMaxPerLine).value_or(0));
 
@@ -131,6 +139,11 @@ void MainWindow::keepOutputChoices()
     QSettings &s = m_host.settings();
     s.setValue(QLatin1String(keys::kPreset), presetName(m_format->preset()));
     s.setValue(QLatin1String(keys::kPerLine), m_format->perLine());
+    const convert::OutputFormat texts = m_format->format();
+    s.setValue(QLatin1String(keys::kHeader), texts.header);
+    s.setValue(QLatin1String(keys::kFormat), texts.format);
+    s.setValue(QLatin1String(keys::kDelimiter), texts.delimiter);
+    s.setValue(QLatin1String(keys::kFooter), texts.footer);
 }
 
 void MainWindow::startWithLastToggled(bool ticked)

@@ -666,8 +666,7 @@ void refuseIdleOptions(const Parser &in, const Options &o)
         return;
     }
     if (!o.convert.pic)
-        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom, &in.baud, &in.xmitDelay,
-                          &in.handshake}),
+        refuseIdle(given({&in.buffer, &in.picDelay, &in.wait, &in.eeprom}),
                    QStringLiteral("without --pic or --send"));
     if (!o.send)
         refuseIdle(given({&in.baud, &in.xmitDelay, &in.handshake}),

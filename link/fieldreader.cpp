@@ -2,6 +2,16 @@
 
 namespace piclink {
 
+qsizetype firstNonTextByte(const QByteArray &content)
+{
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const auto c = uchar(content[i]);
+        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\r' && c != '\n')
+            return i;
+    }
+    return -1;
+}
+
 QStringList readFields(const QByteArray &content)
 {
     const QString text = QString::fromLatin1(content);

@@ -12,4 +12,9 @@ namespace piclink {
 // character each.
 QStringList readFields(const QByteArray &content);
 
+// Where the content stops being text the transmit window takes: the index of the first
+// byte that is not printable ASCII, a tab, CR or LF (a NUL, a control code, a byte
+// above 126), or -1 when every byte is one of those.
+qsizetype firstNonTextByte(const QByteArray &content);
+
 } // namespace piclink

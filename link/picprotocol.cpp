@@ -68,6 +68,12 @@ HeaderResult buildParamHead(const HeaderInput &in)
 common::Result<QString> displayCommand(bool horizontal, int lcdWidth, int lcdHeight,
                                        const QString &startAddress)
 {
+    // The command counts whole bytes of a row and whole pages: the PIC's own sizes only.
+    if (!common::isPicSize(lcdWidth, lcdHeight))
+        return common::Status::failure(
+            QStringLiteral("the PIC shows the seven LCD sizes only, not %1x%2")
+                .arg(lcdWidth)
+                .arg(lcdHeight));
     const int columns = horizontal ? lcdWidth / 8 : lcdWidth;
     const int rows = horizontal ? lcdHeight : lcdHeight / 8;
     const std::optional<int> address = parseStartAddress(startAddress);

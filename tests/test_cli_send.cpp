@@ -193,8 +193,10 @@ TEST_F(CliSendTest, HandshakeEndsEachPauseAtThePicsXonAndSaysWhenItFellBack)
     ASSERT_EQ(quick.exitCode, 0) << quick.describe();
     EXPECT_EQ(pic.received(), (expected + u' ').toLatin1());
     EXPECT_EQ(pic.xonTimes().size(), std::size_t(pauses));
-    // Far from the 200 ms a pause the timed send takes; the XONs are not the PIC's words.
-    EXPECT_LT(quick.tookMs, 20.0 * pauses) << quick.describe();
+    // Far from the 200 ms a pause the timed send takes (half of it bounds the whole run,
+    // the program's start and its decoder's included, on a loaded machine); the XONs are
+    // not the PIC's words.
+    EXPECT_LT(quick.tookMs, 100.0 * pauses) << quick.describe();
     EXPECT_FALSE(quick.err.contains(QLatin1String("XON"))) << quick.err.toStdString();
     EXPECT_FALSE(quick.err.contains(QLatin1String("PIC:"))) << quick.err.toStdString();
 

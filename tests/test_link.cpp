@@ -297,6 +297,12 @@ TEST(DisplayCommandText, EverySizeBothMatrices)
     EXPECT_EQ(displayCommand(true, 240, 64, "255").value().mid(4, 4), QStringLiteral("00ff"));
     EXPECT_EQ(displayCommand(true, 240, 64, "9999").value().mid(4, 4), QStringLiteral("270f"));
     EXPECT_FALSE(displayCommand(true, 240, 64, "12x").ok());
+    // Other sizes have no display command: a width of 84 would count 10 bytes of 8.
+    const int otherSizes[][2] = {{84, 48}, {1, 1}, {1024, 1024}, {240, 65}};
+    for (const auto &size : otherSizes)
+        for (const bool horizontal : {true, false})
+            EXPECT_FALSE(displayCommand(horizontal, size[0], size[1], "0000").ok())
+                << size[0] << "x" << size[1];
 }
 
 TEST(Delay, RoundingAndRefusals)

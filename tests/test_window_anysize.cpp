@@ -8,11 +8,14 @@
 #include "qtprint.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -70,6 +73,34 @@ TEST_F(AnySizeWindowTest, OtherSizesGetTheCanvasInWholePixelsAndUndo)
     action("actRedo")->trigger();
     EXPECT_TRUE(find<QRadioButton>("optgrf_other")->isChecked());
     EXPECT_EQ(ws().lcdWidth, 84);
+}
+
+// Other is one of the sizes: choosing it unticks the size chosen before, and a second
+// click on it changes nothing.
+TEST_F(AnySizeWindowTest, OtherIsTickedAloneAndStaysChosen)
+{
+    const auto ticked = [this] {
+        QStringList names;
+        for (QRadioButton *option : window->findChildren<QRadioButton *>()) {
+            if (option->objectName().startsWith(QLatin1String("optgrf_")) && option->isChecked())
+                names << option->objectName();
+        }
+        return names;
+    };
+    auto *other = find<QRadioButton>("optgrf_other");
+    chooseOther(84, 48);
+    EXPECT_EQ(ticked(), QStringList{QStringLiteral("optgrf_other")});
+    auto *panel = find<CanvasPanel>("Frame6");
+    QSignalSpy changes(panel, &CanvasPanel::pictureChanged);
+    click("optgrf_other");
+    QTest::keyClick(other, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QStringList{QStringLiteral("optgrf_other")});
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(other)->state().checked);
+    EXPECT_EQ(changes.size(), 0);
+    EXPECT_EQ(ws().lcdWidth, 84);
+    action("actUndo")->trigger(); // the one step: back to 240x64
+    EXPECT_EQ(ticked(), QStringList{QStringLiteral("optgrf_0")});
+    EXPECT_FALSE(action("actUndo")->isEnabled());
 }
 
 TEST_F(AnySizeWindowTest, ConvertGivesTheProgramsTextAndThePreviewReadsIt)

@@ -222,7 +222,7 @@ TEST_F(CanvasWindowTest, CancelledLoadAndSave)
 
     click("Command8"); // cancelled save
     ASSERT_EQ(host.saveDialogs.size(), 1);
-    EXPECT_EQ(host.saveDialogs[0].title, QStringLiteral("LCD File to Open"));
+    EXPECT_EQ(host.saveDialogs[0].title, QStringLiteral("LCD File to Save"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -214,7 +214,7 @@ TEST_F(ConvertWindowTest, SaveOutputWritesTheWindowText)
     // The bitmap dialogs go back to their own settings afterwards.
     click("Command5");
     click("Command8");
-    EXPECT_EQ(host.saveDialogs.last().title, QStringLiteral("LCD File to Open"));
+    EXPECT_EQ(host.saveDialogs.last().title, QStringLiteral("LCD File to Save"));
 
     host.messages.clear();
     host.saveAnswers.enqueue({dir.filePath(QStringLiteral("missing/x.txt")), 0});
@@ -243,18 +243,27 @@ TEST_F(ConvertWindowTest, PlacedTextConvertsToThePixelsAsDrawn)
     EXPECT_GT(black, 30);
 }
 
-TEST_F(ConvertWindowTest, OpenMenuShowsTheSettingsTheLastDialogLeft)
+// Menu Open asks for a text file whichever dialog was shown before it, and the bitmap
+// dialogs keep their own settings after it.
+TEST_F(ConvertWindowTest, OpenMenuAsksForATextFileAfterEveryOtherDialog)
 {
     QAction *open = window->findChild<QAction *>(QStringLiteral("mnuOpen"));
+    auto expectTextDialog = [this] {
+        const FileDialogSettings &s = host.openDialogs.last();
+        EXPECT_EQ(s.title, QStringLiteral("Text File to Open"));
+        EXPECT_EQ(s.filter, QStringLiteral("Text (*.txt)|*.txt|All files (*)|*"));
+        EXPECT_EQ(s.filterIndex, 0);
+        EXPECT_EQ(s.fileName, QStringLiteral("*.txt"));
+    };
     open->trigger();
-    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open"));
+    expectTextDialog();
     click("Command9");
     click("Command12"); // the output window's Save sets its own settings
     open->trigger();
-    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Save"));
-    EXPECT_EQ(host.openDialogs.last().filter, kOutputFilter);
-    click("Command10"); // a bitmap dialog brings the design values back
-    open->trigger();
+    expectTextDialog();
+    click("Command10");
     EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open"));
-    EXPECT_EQ(host.openDialogs.last().fileName, QStringLiteral("*.bmp"));
+    EXPECT_EQ(host.openDialogs.last().filter, QStringLiteral("Image (*.bmp)|*.bmp"));
+    open->trigger();
+    expectTextDialog();
 }

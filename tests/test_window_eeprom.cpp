@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -156,4 +157,52 @@ TEST_F(EepromWindowTest, LettersInStartAddrWriteNothing)
     EXPECT_EQ(caption("comm"), QStringLiteral("ON"));
     EXPECT_TRUE(window->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
     EXPECT_TRUE(find("Command16")->isEnabled());
+}
+
+// The PIC shows stored pictures of its seven sizes in its own bit order only: at another
+// size or with the swap, Display is greyed with the reason Reformat and Send give.
+TEST_F(EepromWindowTest, DisplayIsRefusedAtOtherSizesAndWithTheSwap)
+{
+    openPort();
+    click("Check2");
+    auto *display = find<QPushButton>("eepdisp");
+    auto *send = find<QPushButton>("Command16");
+    ASSERT_TRUE(display->isEnabled());
+    struct Case
+    {
+        int width, height;
+        bool swap;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {84, 48, false, "seven LCD sizes"},
+        {1, 1, false, "seven LCD sizes"},
+        {100, 30, false, "seven LCD sizes"},
+        {240, 64, true, "Swap bits in each byte"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        if (c.swap) {
+            chooseSize(0);
+        } else {
+            find<QSpinBox>("spnLcdWidth")->setValue(c.width);
+            find<QSpinBox>("spnLcdHeight")->setValue(c.height);
+            click("optgrf_other");
+        }
+        find<QCheckBox>("chkSwapBits")->setChecked(c.swap);
+        EXPECT_FALSE(display->isEnabled());
+        EXPECT_TRUE(display->toolTip().contains(QLatin1String(c.reason)))
+            << display->toolTip().toStdString();
+        // The same reason as Send to LCD's, behind what each button does.
+        EXPECT_EQ(display->toolTip().section(QStringLiteral(". "), 1),
+                  send->toolTip().section(QStringLiteral(". "), 1));
+        EXPECT_TRUE(sendAndCapture("eepdisp").bytes.isEmpty());
+    }
+    // Back at a PIC size in its own order, Display sends again.
+    find<QCheckBox>("chkSwapBits")->setChecked(false);
+    chooseSize(1);
+    click("Option2_1");
+    EXPECT_TRUE(display->isEnabled());
+    EXPECT_EQ(sendAndCapture("eepdisp").bytes, QByteArray("*510000040 "));
+    EXPECT_TRUE(host.messages.isEmpty());
 }

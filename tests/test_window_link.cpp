@@ -334,7 +334,7 @@ TEST_F(LinkWindowTest, OpenMenuLoadsAFileByFields)
     host.openAnswers.enqueue({path, 0});
     window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
     EXPECT_EQ(text("Text2"), QStringLiteral("kept*02000000A]00ffa,blast"));
-    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("LCD File to Open")); // design values
+    EXPECT_EQ(host.openDialogs.last().title, QStringLiteral("Text File to Open"));
 
     host.openAnswers.enqueue({dir.filePath(QStringLiteral("missing.txt")), 0});
     window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();

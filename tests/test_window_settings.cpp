@@ -30,10 +30,16 @@ protected:
         window = std::make_unique<MainWindow>(host);
         window->show();
     }
-    // Exit, then the program started again on the same settings file.
+    // Exit (leaving the drawing unsaved, if asked), then the program started again on
+    // the same settings file.
     void restart()
     {
+        host.saveChoices.enqueue(SaveChoice::Discard);
         action("mnuExit")->trigger();
+        host.saveChoices.clear();
+        host.messages.removeIf([](const ScriptedHost::Message &m) {
+            return m.text == QLatin1String("Save the drawing before leaving?");
+        });
         window.reset();
         host.reopenSettings();
         start();
@@ -160,18 +166,18 @@ TEST_F(SettingsWindowTest, WithoutTheTickTheStartIsTheProgramsOwn)
     EXPECT_EQ(ws().sizeIndex, 0);
     EXPECT_EQ(window->lcdCanvas().image().size(), QSize(240, 64));
     EXPECT_EQ(ws().matrixMode, 1);
-    for (const char *box : {"txthead", "txtfrmt", "txtDelim", "txtfoot"})
-        EXPECT_TRUE(boxText(box).isEmpty()) << box;
     EXPECT_EQ(ws().waitChar, QStringLiteral("]"));
     EXPECT_EQ(ws().picBuffer, 32);
     EXPECT_EQ(ws().picDelay, 10);
     EXPECT_EQ(boxText("xmitdelay"), QStringLiteral("20"));
     EXPECT_TRUE(find<QRadioButton>("Option1_0")->isChecked());
     EXPECT_EQ(listItem("List1"), QStringLiteral("19200,n,8,1"));
-    // Always remembered: the bytes per line; the C array's texts are not in the empty
-    // boxes, so the preset shows "Custom" until it is chosen again.
+    // Always remembered: the preset with its texts (the C array named "image", as the
+    // picture's name is the workspace's) and the bytes per line.
     EXPECT_EQ(find<QSpinBox>("spnPerLine")->value(), 8);
-    EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("C array"));
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("static const unsigned char image[] = {"));
+    EXPECT_EQ(boxText("txtfrmt"), QStringLiteral("0x"));
     EXPECT_TRUE(host.settings().childGroups().contains(QStringLiteral("output")));
     EXPECT_FALSE(host.settings().childGroups().contains(QStringLiteral("last")));
 
@@ -231,7 +237,7 @@ TEST_F(SettingsWindowTest, EveryFileDialogOpensInTheFolderOfItsLastFile)
     EXPECT_EQ(host.openDialogs[1].folder, folders[2].path());
     EXPECT_EQ(host.openDialogs[2].folder, folders[4].path());
     // The dialogs' own settings are as they always were.
-    EXPECT_EQ(host.openDialogs[1].title, QStringLiteral("LCD File to Open"));
+    EXPECT_EQ(host.openDialogs[1].title, QStringLiteral("Text File to Open"));
     for (const FileDialogSettings &s : {host.saveDialogs[0], host.openDialogs[0]})
         EXPECT_EQ(s.initDir, QStringLiteral(".\\"));
     EXPECT_EQ(host.saveDialogs[1].title, QStringLiteral("LCD File to Save"));
@@ -368,4 +374,40 @@ TEST_F(SettingsWindowTest, AFileThatIsNoSettingsAtAllGivesTheProgramsStart)
     chooseSize(2);
     restart();
     EXPECT_EQ(ws().sizeIndex, 2);
+}
+
+// The preset and its four texts come back after a restart with or without the tick; a
+// preset edited by hand comes back as "Custom" with the texts as edited.
+TEST_F(SettingsWindowTest, ThePresetAndItsTextsComeBack)
+{
+    start();
+    for (const bool withLast : {false, true}) {
+        SCOPED_TRACE(withLast ? "with the last settings" : "without them");
+        if (action("mnuRemember")->isChecked() != withLast)
+            action("mnuRemember")->trigger();
+        auto *presets = find<QComboBox>("cboPreset");
+        presets->setCurrentIndex(2); // Assembler db
+        find<QSpinBox>("spnPerLine")->setValue(12);
+        const QString header = boxText("txthead");
+        const QString format = boxText("txtfrmt");
+        ASSERT_FALSE(format.isEmpty());
+        restart();
+        EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("Assembler db"));
+        EXPECT_EQ(boxText("txthead"), header);
+        EXPECT_EQ(boxText("txtfrmt"), format);
+        EXPECT_EQ(find<QSpinBox>("spnPerLine")->value(), 12);
+
+        find<QLineEdit>("txtDelim")->setText(QStringLiteral(";"));
+        find<QLineEdit>("txtfoot")->setText(QStringLiteral("; end"));
+        restart();
+        EXPECT_EQ(find<QComboBox>("cboPreset")->currentText(), QStringLiteral("Custom"));
+        EXPECT_EQ(boxText("txthead"), header);
+        EXPECT_EQ(boxText("txtfrmt"), format);
+        EXPECT_EQ(boxText("txtDelim"), QStringLiteral(";"));
+        EXPECT_EQ(boxText("txtfoot"), QStringLiteral("; end"));
+        // Convert lays the bytes out by the texts as they stand.
+        click("Command9");
+        EXPECT_TRUE(ws().outText.trimmed().endsWith(QLatin1String("; end")))
+            << ws().outText.right(20).toStdString();
+    }
 }

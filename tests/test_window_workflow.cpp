@@ -1,5 +1,6 @@
 // The first steps of a user in the window: what is drawn is what Convert turns into bytes
 // in either byte matrix, and a choice made once stays made.
+#include "app/guidewindow.h"
 #include "app/panels/formatfields.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
@@ -9,10 +10,14 @@
 #include "windowfixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -178,4 +183,327 @@ TEST_F(WorkflowWindowTest, TheChosenSizeStaysChosen)
     undo->trigger(); // the one step: 128x32 back to 240x64
     EXPECT_EQ(ws().sizeIndex, 0);
     EXPECT_FALSE(undo->isEnabled());
+}
+
+namespace {
+const QString kLeaving = QStringLiteral("Save the drawing before leaving?");
+
+class LeavingWindowTest : public WorkflowWindowTest
+{
+protected:
+    void restartWindow()
+    {
+        window = std::make_unique<MainWindow>(host);
+        window->show();
+        host.messages.clear();
+        host.quits = 0;
+    }
+    void exitMenu() { window->findChild<QAction *>(QStringLiteral("mnuExit"))->trigger(); }
+    int questions() const
+    {
+        int n = 0;
+        for (const ScriptedHost::Message &m : host.messages)
+            n += m.text == kLeaving && m.buttons == QStringList({"Save", "Discard", "Cancel"});
+        return n;
+    }
+    QString png()
+    {
+        QImage picture(60, 20, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        const QString file = path(QStringLiteral("p.png"));
+        EXPECT_TRUE(picture.save(file));
+        return file;
+    }
+};
+} // namespace
+
+// Every kind of unsaved work is asked about; Cancel keeps the window and the work, by
+// Exit and by the window's close button; Discard leaves.
+TEST_F(LeavingWindowTest, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
+{
+    BmpBuilder b;
+    b.width = 240;
+    b.height = 64;
+    const QString file = writeTestFile(dir.path(), QStringLiteral("f.bmp"), b.build());
+    struct Work
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Work works[] = {
+        {"a stroke", [this] { stroke(QPointF(2.5, 2.5), QPointF(9.5, 2.5)); }},
+        {"placed text",
+         [this] {
+             find<QLineEdit>("pictxt")->setText(QStringLiteral("A"));
+             click("cmdtext");
+         }},
+        {"a Clear after a load",
+         [&] {
+             load(file);
+             click("Command5");
+         }},
+        {"a size", [this] { chooseSize(1); }},
+        {"an import",
+         [this] {
+             host.openAnswers.enqueue({png(), 0});
+             host.dialogScripts.enqueue([](QDialog &d) { d.accept(); });
+             click("cmdimport");
+             ASSERT_TRUE(window->lcdCanvas().isBlack(120, 32));
+         }},
+    };
+    for (const Work &w : works) {
+        SCOPED_TRACE(w.name);
+        restartWindow();
+        w.make();
+        const QImage made = window->lcdCanvas().image();
+        exitMenu(); // no answer: Cancel
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(host.quits, 0);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(questions(), 2);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->lcdCanvas().image(), made);
+
+        host.saveChoices.enqueue(SaveChoice::Discard);
+        exitMenu();
+        EXPECT_EQ(questions(), 3);
+        EXPECT_EQ(host.quits, 1);
+        EXPECT_TRUE(host.saveDialogs.isEmpty());
+    }
+}
+
+// Save writes the canvas and leaves only when the file was written.
+TEST_F(LeavingWindowTest, SaveLeavesOnceTheDrawingIsWritten)
+{
+    dot(QPointF(5.5, 5.5));
+    host.saveChoices.enqueue(SaveChoice::Save); // the file dialog is cancelled
+    exitMenu();
+    EXPECT_EQ(host.quits, 0);
+    host.saveChoices.enqueue(SaveChoice::Save);
+    host.saveAnswers.enqueue({path(QStringLiteral("missing/x.bmp")), 0}); // cannot be written
+    exitMenu();
+    EXPECT_EQ(host.quits, 0);
+    EXPECT_TRUE(host.messageTexts().last().startsWith(QLatin1String("File Save Error - ")));
+
+    host.saveChoices.enqueue(SaveChoice::Save);
+    host.saveAnswers.enqueue({path(QStringLiteral("kept.bmp")), 0});
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(host.saveDialogs.last().title, QStringLiteral("LCD File to Save"));
+    QFile kept(path(QStringLiteral("kept.bmp")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), canvas::encodeOneBitBitmap(window->lcdCanvas().image()));
+    EXPECT_EQ(questions(), 3);
+}
+
+// A canvas that a Save or a Load wrote or read, or one undone back to that, leaves at once.
+TEST_F(LeavingWindowTest, AnUnchangedCanvasLeavesWithoutAQuestion)
+{
+    const QString saved = path(QStringLiteral("s.bmp"));
+    const std::function<void()> ways[] = {
+        [] {},
+        [&] {
+            dot(QPointF(1.5, 1.5));
+            saveCanvas(saved);
+        },
+        [&] {
+            dot(QPointF(1.5, 1.5));
+            load(saved);
+        },
+        [&] {
+            load(saved);
+            dot(QPointF(7.5, 1.5));
+            window->findChild<QAction *>(QStringLiteral("actUndo"))->trigger();
+        },
+        [&] {
+            saveCanvas(saved);
+            load(QString()); // a cancelled load changes no picture
+        },
+    };
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(i);
+        restartWindow();
+        ways[i]();
+        exitMenu();
+        EXPECT_EQ(questions(), 0);
+        EXPECT_EQ(host.quits, 1);
+    }
+    restartWindow();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(questions(), 0);
+}
+
+// Menu Open refuses a file that is not text, names it, and appends nothing.
+TEST_F(WorkflowWindowTest, MenuOpenRefusesAFileThatIsNotText)
+{
+    auto *transmit = find<TextBox>("Text2");
+    transmit->setText(QStringLiteral("kept"));
+    BmpBuilder b;
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        QString refusal; // empty: taken
+    };
+    const Case cases[] = {
+        {"logo.bmp", b.build(), "byte 4 is U+0000"},
+        {"nul.txt", QByteArray("*02\0", 4), "byte 4 is U+0000"},
+        {"latin.txt", "caf\xe9", "byte 4 is '" + QString(QChar(0xE9)) + "'"},
+        {"escape.txt", "ab\x1b", "byte 3 is U+001B"},
+        {"plain.txt", "\t]00ff,\r\n1a\n", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        host.openAnswers.enqueue({writeTestFile(dir.path(), QLatin1String(c.name), c.content), 0});
+        window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(host.messages.isEmpty());
+            EXPECT_EQ(transmit->text(), QStringLiteral("kept\t]00ff1a")); // a tab is no blank
+        } else {
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_EQ(host.messages[0].text,
+                      QStringLiteral("File Open Error - %1 is not a text file: ")
+                              .arg(QLatin1String(c.name)) +
+                          c.refusal);
+            EXPECT_EQ(transmit->text(), QStringLiteral("kept"));
+        }
+    }
+}
+
+// The output Save proposes the file type of the preset chosen.
+TEST_F(WorkflowWindowTest, OutputSaveProposesThePresetsFileType)
+{
+    struct Case
+    {
+        int preset; // item of the Preset box
+        int filter; // of Text, Basic, C source, Assembler
+        const char *fileName;
+    };
+    const Case cases[] = {
+        {1, 2, "*.h"}, {2, 3, "*.asm"}, {3, 1, "*.bas"}, {4, 0, "*.txt"}, {0, 0, "*.txt"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preset);
+        find<QComboBox>("cboPreset")->setCurrentIndex(c.preset);
+        click("Command9");
+        click("Command12"); // cancelled
+        const FileDialogSettings &s = host.saveDialogs.last();
+        EXPECT_EQ(s.filterIndex, c.filter);
+        EXPECT_EQ(s.fileName, QLatin1String(c.fileName));
+        EXPECT_EQ(s.defaultExt, QLatin1String(c.fileName));
+    }
+    click("Command8"); // the bitmap Save shows its own filter first
+    EXPECT_EQ(host.saveDialogs.last().filterIndex, 0);
+}
+
+// Tab goes through the window in the order of its layout, every stop shows the focus,
+// and the arrow keys reach Erase beside Draw.
+TEST_F(WorkflowWindowTest, TabFollowsTheLayoutAndEveryStopShowsItsFocus)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *first = find("Picture1");
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab); // from here on the focus moves by the keyboard
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QStringList chain;
+    QStringList unseen; // stops where the focus does not show
+    QList<QWidget *> stops;
+    for (int i = 0; i < 200; ++i) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        if (i > 0 && at == first)
+            break;
+        chain << at->objectName();
+        stops << at;
+        const QImage focused = at->grab().toImage();
+        QTest::keyClick(at, Qt::Key_Tab);
+        if (at->grab().toImage() == focused)
+            unseen << at->objectName();
+    }
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u' ').toStdString();
+    EXPECT_EQ(chain.removeDuplicates(), 0) << chain.join(u' ').toStdString();
+    // A stop inside another is one control reached twice (a box and the room around it).
+    for (QWidget *outer : std::as_const(stops))
+        for (QWidget *inner : std::as_const(stops))
+            EXPECT_FALSE(outer != inner && outer->isAncestorOf(inner))
+                << outer->objectName().toStdString() << " holds "
+                << inner->objectName().toStdString();
+    // The controls in the order they stand: the Graphic frame, the output format and the
+    // PIC's settings beside it, the three text windows, the buttons at the foot, the port.
+    const QStringList inOrder = {
+        "Picture1", "Command10", "cmdimport", "Command8",  "Command9",   "Command7",   "Command5",
+        "qkhlp",    "cmdtext",   "pictxt",    "cmdfont",   "Combo1",     "chkinvert",  "txthead",
+        "txtfrmt",  "txtfoot",   "txtDelim",  "cboPreset", "spnPerLine", "Text4",      "Check1",
+        "Check2",   "List2",     "List3",     "xmitdelay", "cmdApply",   "Option2_0",  "Text3",
+        "Text2",    "Text1",     "Command11", "Command13", "Command14",  "cmdpreview", "Option1_0",
+        "List1",    "cmdcomm"};
+    qsizetype from = 0;
+    for (const QString &name : inOrder) {
+        const qsizetype at = chain.indexOf(name, from);
+        EXPECT_GE(at, from) << name.toStdString() << " out of order in "
+                            << chain.join(u' ').toStdString();
+        from = std::max(from, at);
+    }
+    EXPECT_LE(chain.size(), 50) << chain.join(u' ').toStdString();
+
+    // Draw and Erase: one stop, the arrow keys between them, Space presses.
+    auto *draw = find<QPushButton>("Command7");
+    auto *erase = find<QPushButton>("Command6");
+    draw->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(draw, Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), erase);
+    QTest::keyClick(erase, Qt::Key_Space);
+    EXPECT_TRUE(erase->isChecked());
+    EXPECT_FALSE(draw->isChecked());
+}
+
+// Every main button has its key, named in its tool tip and in Getting Started.
+TEST_F(WorkflowWindowTest, TheMainButtonsHaveKeys)
+{
+    // Shortcuts reach only the active window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    find("Picture1")->setFocus();
+    struct Case
+    {
+        const char *button;
+        QKeySequence key;
+        QString keyText;
+        std::function<bool()> happened;
+    };
+    const Case cases[] = {
+        {"Command9", Qt::CTRL | Qt::Key_Return, "Ctrl+Return",
+         [this] { return !ws().outText.isEmpty(); }},
+        {"Command10", Qt::CTRL | Qt::Key_L, "Ctrl+L",
+         [this] { return host.openDialogs.size() == 1; }},
+        {"cmdimport", Qt::CTRL | Qt::Key_I, "Ctrl+I",
+         [this] { return host.openDialogs.size() == 2; }},
+        {"Command8", Qt::CTRL | Qt::Key_S, "Ctrl+S",
+         [this] {
+             return host.saveDialogs.size() == 1 &&
+                    host.saveDialogs[0].title == QLatin1String("LCD File to Save");
+         }},
+        {"Command11", Qt::CTRL | Qt::SHIFT | Qt::Key_C, "Ctrl+Shift+C",
+         [this] {
+             return host.messageTexts().contains(QStringLiteral("Text copied to Clipboad"));
+         }},
+        {"cmdpreview", Qt::CTRL | Qt::Key_P, "Ctrl+P",
+         [this] {
+             auto *preview = window->findChild<QWidget *>(QStringLiteral("frmPreview"));
+             return preview && preview->isVisible();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_FALSE(c.happened());
+        QTest::keySequence(window.get(), c.key);
+        EXPECT_TRUE(waitFor(c.happened)); // a button's key presses it in view, for a moment
+        EXPECT_TRUE(find(c.button)->toolTip().endsWith(" (" + c.keyText + ")"))
+            << find(c.button)->toolTip().toStdString();
+    }
+    window->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    const QString guide = window->findChild<GuideWindow *>(QStringLiteral("frmGuide"))->text();
+    for (const Case &c : cases)
+        EXPECT_TRUE(guide.contains(c.keyText)) << c.keyText.toStdString();
 }

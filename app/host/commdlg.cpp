@@ -46,6 +46,7 @@ void CommonDialog::useBitmapSettings()
     m_settings.filter = QStringLiteral("Image (*.bmp)|*.bmp");
     m_settings.fileName = QStringLiteral("*.bmp");
     m_settings.defaultExt = QStringLiteral("bmp");
+    m_settings.filterIndex = 0;
     m_settings.initDir = QStringLiteral(".\\");
 }
 

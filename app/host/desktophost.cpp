@@ -99,6 +99,22 @@ bool DesktopHost::confirm(QWidget *parent, const QString &text)
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
+SaveChoice DesktopHost::askToSave(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kAppTitle), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 void DesktopHost::beep()
 {
     QApplication::beep();
@@ -114,6 +130,12 @@ QString startDir(const FileDialogSettings &s)
     return name.isEmpty() ? dir : QDir(dir).filePath(name);
 }
 
+// The toolkit's text of filter number index, the one a dialog shows first.
+QString filterEntry(const QString &filter, int index)
+{
+    return toolkitFilter(filter).split(QStringLiteral(";;")).value(index);
+}
+
 int filterIndexOf(const QString &filter, const QString &selected)
 {
     const QStringList entries = toolkitFilter(filter).split(QStringLiteral(";;"));
@@ -127,6 +149,7 @@ FileChoice DesktopHost::openFile(QWidget *parent, const FileDialogSettings &sett
     QFileDialog dialog(parent, settings.title, startDir(settings), toolkitFilter(settings.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.selectNameFilter(filterEntry(settings.filter, settings.filterIndex));
     // A name typed without an extension is looked for with the default one.
     dialog.setDefaultSuffix(defaultSuffix(settings.defaultExt));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -137,7 +160,7 @@ FileChoice DesktopHost::openFile(QWidget *parent, const FileDialogSettings &sett
 
 FileChoice DesktopHost::saveFile(QWidget *parent, const FileDialogSettings &settings)
 {
-    QString selected;
+    QString selected = filterEntry(settings.filter, settings.filterIndex);
     const QString path = QFileDialog::getSaveFileName(parent, settings.title, startDir(settings),
                                                       toolkitFilter(settings.filter), &selected);
     return {path, filterIndexOf(settings.filter, selected)};

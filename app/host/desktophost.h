@@ -30,6 +30,7 @@ public:
 
     void message(QWidget *parent, const QString &text, const QString &detail) override;
     bool confirm(QWidget *parent, const QString &text) override;
+    SaveChoice askToSave(QWidget *parent, const QString &text) override;
     void beep() override;
     FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) override;
     FileChoice saveFile(QWidget *parent, const FileDialogSettings &settings) override;

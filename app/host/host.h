@@ -25,6 +25,7 @@ struct FileDialogSettings
     QString defaultExt;
     QString initDir;
     int fontFlags = 0;
+    int filterIndex = 0; // the filter the dialog shows first
     // Where the dialog opens while initDir is the current directory: the folder this
     // caller chose a file in last (empty for the current directory). Set anew by every
     // caller, so it never passes from one caller to the next.
@@ -39,6 +40,14 @@ struct FileChoice
     int filterIndex = 0;
 };
 
+// The answers to "Save before ...?".
+enum class SaveChoice
+{
+    Save,
+    Discard,
+    Cancel,
+};
+
 // Everything the window asks of the desktop. The real host shows dialogs and talks to
 // serial ports; tests answer from a script.
 class Host
@@ -51,6 +60,8 @@ public:
     virtual void message(QWidget *parent, const QString &text, const QString &detail = {}) = 0;
     // Message box with OK and Cancel; true for OK.
     virtual bool confirm(QWidget *parent, const QString &text) = 0;
+    // Message box with Save, Discard and Cancel; Esc and closing it answer Cancel.
+    virtual SaveChoice askToSave(QWidget *parent, const QString &text) = 0;
     virtual void beep() = 0;
 
     virtual FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) = 0;

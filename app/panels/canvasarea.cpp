@@ -31,6 +31,8 @@ CanvasArea::CanvasArea(CanvasView *view, std::function<QSize()> lcdSize, QWidget
     viewport()->setBackgroundRole(QPalette::Mid);
     viewport()->setAutoFillBackground(true);
     setWidget(view);
+    // The box inside takes the focus and shows it; the room around it is no Tab stop.
+    setFocusPolicy(Qt::NoFocus);
 
     m_grid = action("actPixelGrid", "Pixel Grid", {});
     m_grid->setCheckable(true);

@@ -7,6 +7,7 @@
 #include "app/panels/canvasview.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
+#include "app/widgets/shortcuts.h"
 #include "app/widgets/userchoice.h"
 #include "canvas/sizetable.h"
 #include "common/lcdsizes.h"
@@ -66,6 +67,7 @@ void CanvasPanel::buildControls()
     for (int index = 0; index < canvas::kSizeCount; ++index)
         onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
     buildOtherSize(sizes, gridRow);
+    sizeGroup->addButton(m_otherSize, canvas::kSizeCount); // one of the sizes, ticked alone
     gridRow += 3;
     sizes->setRowStretch(gridRow, 1);
 
@@ -238,15 +240,26 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
 
 void CanvasPanel::explainTools()
 {
-    explain(m_load, QStringLiteral("Load a one-bit BMP of the LCD size onto the canvas; while the "
-                                   "canvas shows it, its rows are the horizontal bytes"));
-    explain(m_import, QStringLiteral("Import any picture (PNG, JPEG, SVG, ...) onto the canvas at "
-                                     "the LCD size, for either byte matrix"));
-    explain(m_save, QStringLiteral("Save the canvas as a one-bit BMP, which Load reads back"));
-    explain(m_convert,
-            QStringLiteral("Turn the canvas into bytes in the output window, in the byte "
-                           "matrix and output format chosen; horizontal bytes of a "
-                           "loaded file left as it is are its rows as read"));
+    using namespace shortcuts;
+    const std::pair<QPushButton *, QKeySequence> keys[] = {
+        {m_load, kLoad}, {m_import, kImport}, {m_save, kSaveCanvas}, {m_convert, kConvert}};
+    for (const auto &[b, key] : keys)
+        b->setShortcut(key);
+    explain(m_load, withKey(QStringLiteral("Load a one-bit BMP of the LCD size onto the canvas; "
+                                           "while the canvas shows it, its rows are the "
+                                           "horizontal bytes"),
+                            kLoad));
+    explain(m_import, withKey(QStringLiteral("Import any picture (PNG, JPEG, SVG, ...) onto the "
+                                             "canvas at the LCD size, for either byte matrix"),
+                              kImport));
+    explain(m_save,
+            withKey(QStringLiteral("Save the canvas as a one-bit BMP, which Load reads back"),
+                    kSaveCanvas));
+    explain(m_convert, withKey(QStringLiteral("Turn the canvas into bytes in the output window, in "
+                                              "the byte matrix and output format chosen; "
+                                              "horizontal bytes of a loaded file left as it is "
+                                              "are its rows as read"),
+                               kConvert));
     explain(m_draw, QStringLiteral("The pen draws black pixels"));
     explain(m_erase, QStringLiteral("The pen draws white pixels"));
     explain(m_clear, QStringLiteral("Clear the canvas to white; frees the LCD size and Load "

@@ -214,14 +214,24 @@ void CanvasPanel::fontClicked()
 
 void CanvasPanel::loadClicked()
 {
-    asStep(QStringLiteral("Load"), [this] {
-        fload();
+    const bool wasSaved = m_history->atSavedState();
+    bool loaded = false;
+    asStep(QStringLiteral("Load"), [this, &loaded] {
+        loaded = fload();
         m_sizeLocked = true; // after any load, also a cancelled or failed one
         updateControls();
     });
+    // The canvas is the file now; a load that did not happen leaves the drawing as it was.
+    if (loaded || wasSaved)
+        m_history->markSavedState();
 }
 
-void CanvasPanel::fload()
+bool CanvasPanel::hasUnsavedWork() const
+{
+    return m_penDown || !m_history->atSavedState();
+}
+
+bool CanvasPanel::fload()
 {
     m_commdlg.useBitmapSettings();
     const QString path = m_commdlg.showOpen(window(), keys::kLoadFolder);
@@ -229,7 +239,7 @@ void CanvasPanel::fload()
         emit loadTextChanged(QString());
         m_invertEnabled = false;
         updateControls();
-        return;
+        return false;
     }
     // The picture as the file holds it, through the same guard as Import.
     const picture::DecodedPicture decoded =
@@ -237,7 +247,7 @@ void CanvasPanel::fload()
     if (!decoded.status.ok()) {
         message(QStringLiteral("Error: ") + decoded.status.error());
         emit loadTextChanged(QString());
-        return;
+        return false;
     }
     m_canvas.loadPicture(decoded.image);
     m_view->update();
@@ -249,11 +259,12 @@ void CanvasPanel::fload()
         setDrawnSinceLoad(true); // the canvas shows a picture whose rows were not read
         emit pictureChanged();
         emit loadTextChanged(QString());
-        return;
+        return false;
     }
     completeLoad(raw.rows, raw.header);
     emit pictureNamed(QFileInfo(path).completeBaseName());
     warnOfRawRows(raw.kind, m_loadInverted->isChecked());
+    return true;
 }
 
 // What every completed load leaves: the rows and the load text, the header bytes, and
@@ -307,17 +318,21 @@ void CanvasPanel::putImported(const QImage &picture, const QString &filePath)
         emit pictureNamed(QFileInfo(filePath).completeBaseName());
 }
 
-void CanvasPanel::fsave()
+bool CanvasPanel::fsave()
 {
     const QByteArray file = canvas::encodeOneBitBitmap(m_canvas.image());
     m_commdlg.useBitmapSettings();
+    m_commdlg.settings().title = QStringLiteral("LCD File to Save");
     const QString path = m_commdlg.showSave(window(), keys::kSaveFolder);
     if (path.isEmpty())
-        return;
-    if (const common::Status s = common::writeFileAtomically(path, file); !s.ok())
+        return false;
+    if (const common::Status s = common::writeFileAtomically(path, file); !s.ok()) {
         message(QStringLiteral("File Save Error - ") + s.error());
-    else
-        emit pictureNamed(QFileInfo(path).completeBaseName());
+        return false;
+    }
+    m_history->markSavedState();
+    emit pictureNamed(QFileInfo(path).completeBaseName());
+    return true;
 }
 
 CanvasPanel::HorizontalRows CanvasPanel::horizontalRows() const

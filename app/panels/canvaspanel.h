@@ -88,10 +88,14 @@ public:
     void startWithOtherSize(int width, int height);
     bool otherSizeChosen() const;
 
-    // Loads a bitmap file: its picture onto the canvas, its rows into pixelRows.
-    void fload();
-    // Saves the canvas as a one-bit bitmap file.
-    void fsave();
+    // Loads a bitmap file: its picture onto the canvas, its rows into pixelRows. True
+    // when both were read.
+    bool fload();
+    // Saves the canvas as a one-bit bitmap file; true when it was written.
+    bool fsave();
+    // The canvas holds work no Save has written: it changed (a stroke, text, an import,
+    // a Clear, a size) since the last Save or completed Load, or a stroke is under way.
+    bool hasUnsavedWork() const;
 
 signals:
     // The text Load puts in the output window (empty after a cancelled or failed load).

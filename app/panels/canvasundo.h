@@ -50,6 +50,9 @@ public:
     void redo();
     int count() const { return m_stack.count(); }
     int index() const { return m_stack.index(); }
+    // The canvas as it was last saved or loaded: undo and redo may come back to it.
+    void markSavedState() { m_stack.setClean(); }
+    bool atSavedState() const { return m_stack.isClean(); }
 
     // Undo and redo are refused while a stroke is being drawn or the canvas is locked.
     void setAvailable(bool available);

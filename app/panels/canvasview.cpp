@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +113,25 @@ void CanvasView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(QColor(220, 30, 30), 2));
         painter.drawRect(pixel);
     }
+    if (hasFocus()) {
+        // The style's focus frame, shown as it is on every control reached by the keyboard.
+        painter.resetTransform();
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void CanvasView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CanvasView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)

@@ -46,7 +46,6 @@ EepromPanel::EepromPanel(Host &host, piclink::SerialPort &port, piclink::Transmi
     m_displayColumn = captionAbove(label("Label21", "EEprom"), m_display);
     explain(m_display,
             QStringLiteral("Send the command that shows the picture stored at Start Addr"));
-    explainDisabled(m_display, QStringLiteral("Tick Load or Display under I2C Eeprom first."));
 
     onUserChoice(m_loadBox, [this] { loadBoxChanged(); });
     onUserChoice(m_displayBox, [this] { displayBoxChanged(); });
@@ -79,7 +78,17 @@ void EepromPanel::updateControls()
                    addressUsed ? p.color(QPalette::Active, QPalette::Text) : text);
     }
     m_startAddressBox->setPalette(p);
-    m_display->setEnabled(addressUsed);
+    m_display->setEnabled(addressUsed && m_picRefusal.isEmpty());
+    explainDisabled(m_display,
+                    !m_picRefusal.isEmpty()
+                        ? m_picRefusal
+                        : QStringLiteral("Tick Load or Display under I2C Eeprom first."));
+}
+
+void EepromPanel::setPicRefusal(const QString &why)
+{
+    m_picRefusal = why;
+    updateControls();
 }
 
 void EepromPanel::setMode(Mode mode)

@@ -48,6 +48,9 @@ public:
 
     // The display command for the LCD and byte matrix the PIC stores.
     void sendDisplayCommand(bool horizontal, int lcdWidth, int lcdHeight);
+    // Why the PIC cannot show a picture of the chosen size and bit order (empty when it
+    // can): Display stays greyed with it as the reason.
+    void setPicRefusal(const QString &why);
 
 signals:
     void modeChanged(Mode from, Mode to);
@@ -69,6 +72,7 @@ private:
     Mode m_mode = Mode::Direct;
     bool m_loadBoxEnabled = true;
     bool m_modeLeft = false; // the address box turns grey once a mode has been left
+    QString m_picRefusal;
 
     QGroupBox *m_modesFrame = nullptr;
     QCheckBox *m_loadBox = nullptr, *m_displayBox = nullptr;

@@ -174,6 +174,16 @@ void FormatFields::showPreset(std::optional<convert::SourcePreset> preset)
     m_presets->setCurrentIndex(itemOf(preset));
 }
 
+void FormatFields::choosePreset(std::optional<convert::SourcePreset> preset)
+{
+    const int item = itemOf(preset);
+    {
+        const QSignalBlocker quiet(m_presets);
+        m_presets->setCurrentIndex(item);
+    }
+    presetChosen(item);
+}
+
 void FormatFields::setPerLine(int bytes)
 {
     m_perLine->setValue(bytes);

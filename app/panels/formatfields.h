@@ -43,10 +43,10 @@ public:
     // The LCD size a preset's lines name (NAME_WIDTH, NAME_height, ...).
     void setLcdSize(int width, int height);
 
-    // Start-up with remembered settings: the texts, then the preset shown for them (it
-    // shows only while the texts are its own), and the bytes per line.
+    // Start-up with remembered settings: the texts, then the preset, which fills them
+    // with its own (nothing for "Custom": the texts stay), and the bytes per line.
     void setTexts(const convert::OutputFormat &texts);
-    void showPreset(std::optional<convert::SourcePreset> preset);
+    void choosePreset(std::optional<convert::SourcePreset> preset);
     void setPerLine(int bytes);
 
 signals:
@@ -58,6 +58,8 @@ signals:
 private:
     convert::SourceForm presetForm(convert::SourcePreset preset) const;
     void presetChosen(int item);
+    // The preset the box shows, while the texts are its own; else "Custom".
+    void showPreset(std::optional<convert::SourcePreset> preset);
     void textEdited();
     void fillFromPreset();
 

@@ -6,6 +6,7 @@
 #include "app/widgets/busypointer.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
+#include "app/widgets/shortcuts.h"
 #include "app/widgets/textbox.h"
 #include "common/filewrite.h"
 #include "convert/reformat.h"
@@ -44,13 +45,19 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
 
     explain(m_window, QStringLiteral("The converted text; edit it if you like before Copy, Save or "
                                      "Reformat For Output"));
-    explain(m_copy, QStringLiteral("Copy the output window's text to the clipboard"));
+    m_copy->setShortcut(shortcuts::kCopyOutput);
+    m_preview->setShortcut(shortcuts::kPreview);
+    explain(m_copy, shortcuts::withKey(QStringLiteral("Copy the output window's text to the "
+                                                      "clipboard"),
+                                       shortcuts::kCopyOutput));
     explain(m_save, QStringLiteral("Save the output window's text to a file"));
     explainDisabled(m_save, QStringLiteral("Convert or Restore first."));
     explain(m_clear, QStringLiteral("Empty the output window; the next Reformat has no parameter "
                                     "header"));
     explain(m_restore, QStringLiteral("Bring back the text of the last Convert"));
-    explain(m_preview, QStringLiteral("Show what the output window's text puts on the LCD"));
+    explain(m_preview,
+            shortcuts::withKey(QStringLiteral("Show what the output window's text puts on the LCD"),
+                               shortcuts::kPreview));
     explain(m_reformat, QStringLiteral("Cut the converted text into chunks of the PIC buffer, each "
                                        "behind the wait character, for Send to LCD"));
     explainDisabled(m_reformat, kConvertFirst);
@@ -166,14 +173,26 @@ void OutputPanel::saveClicked()
     FileDialogSettings &s = m_commdlg.settings();
     s.title = QStringLiteral("LCD File to Save");
     s.filter = QString::fromLatin1(kOutputSaveFilter);
-    s.fileName = QStringLiteral("*.txt");
-    s.defaultExt = QStringLiteral("*.txt");
+    s.filterIndex = m_saveFilter;
+    // "*.txt", or the first pattern of the filter proposed ("*.h" of "*.h;*.c").
+    s.fileName = filterPattern(s.filter, m_saveFilter).section(u';', 0, 0);
+    s.defaultExt = s.fileName;
     const QString path = m_commdlg.showSave(m_window->window(), keys::kOutputFolder);
     if (path.isEmpty())
         return;
     if (const common::Status written = common::writeFileAtomically(path, m_window->text().toUtf8());
         !written.ok())
         message(QStringLiteral("File Save Error - ") + written.error());
+}
+
+void OutputPanel::proposeSaveFilterFor(std::optional<convert::SourcePreset> preset)
+{
+    using convert::SourcePreset;
+    // The filters in kOutputSaveFilter's order: text, BASIC, C source, assembler.
+    m_saveFilter = preset == SourcePreset::Basic ? 1
+                   : preset == SourcePreset::C   ? 2
+                   : preset == SourcePreset::Asm ? 3
+                                                 : 0;
 }
 
 void OutputPanel::clearClicked()

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class CommonDialog;
 class Host;
 class QGroupBox;
@@ -43,6 +45,9 @@ public:
     // What a bitmap load shows.
     void showLoadText(const QString &text);
     void setParamHead(const QString &head) { m_paramHead = head; }
+    // The output Save proposes the file type of the preset chosen: C source, assembler,
+    // BASIC, or text for the others and "Custom".
+    void proposeSaveFilterFor(std::optional<convert::SourcePreset> preset);
 
     // Convert, in its steps: first the output is emptied; a failure of the header ends
     // it with the message; otherwise the bytes of the picture (vertical) or of the rows
@@ -91,6 +96,7 @@ private:
     bool m_convertedHorizontal = true;
     bool m_convertedSwapped = false;
     QString m_picRefusal;
+    int m_saveFilter = 0; // of kOutputSaveFilter
 
     TextBox *m_window = nullptr;
     QGroupBox *m_buttonsFrame = nullptr;

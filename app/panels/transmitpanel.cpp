@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -190,6 +191,12 @@ void TransmitPanel::pasteAndSendEnded(const piclink::SendReport &report)
 
 void TransmitPanel::openTransmitFile()
 {
+    FileDialogSettings &s = m_commdlg.settings();
+    s.title = QStringLiteral("Text File to Open");
+    s.filter = QStringLiteral("Text (*.txt)|*.txt|All files (*)|*");
+    s.filterIndex = 0;
+    s.fileName = QStringLiteral("*.txt");
+    s.defaultExt = QStringLiteral("txt");
     const QString path = m_commdlg.showOpen(m_transmitWindow->window(), keys::kTransmitFolder);
     if (path.isEmpty())
         return;
@@ -205,6 +212,14 @@ void TransmitPanel::openTransmitFile()
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         message(QStringLiteral("File Open Error - ") + file.errorString());
+        return;
+    }
+    // A picture or any other binary file would go out as raw bytes: refused whole.
+    if (const qsizetype at = piclink::firstNonTextByte(content); at >= 0) {
+        message(QStringLiteral("File Open Error - %1 is not a text file: byte %2 is %3")
+                    .arg(QFileInfo(path).fileName())
+                    .arg(at + 1)
+                    .arg(common::quotedCharacter(QChar(uchar(content[at])))));
         return;
     }
     m_transmitWindow->setText(m_transmitWindow->text() +

@@ -9,6 +9,11 @@ inline constexpr const char *kPreviewGeometry = "preview/geometry";
 inline constexpr const char *kPreviewColours = "preview/colours";
 inline constexpr const char *kPreset = "output/preset";
 inline constexpr const char *kPerLine = "output/perLine";
+// The four format texts as they stand, which a preset filled or the user typed.
+inline constexpr const char *kHeader = "output/header";
+inline constexpr const char *kFormat = "output/format";
+inline constexpr const char *kDelimiter = "output/delimiter";
+inline constexpr const char *kFooter = "output/footer";
 inline constexpr const char *kImportFit = "import/fit";
 inline constexpr const char *kImportRotation = "import/rotate";
 inline constexpr const char *kImportFlip = "import/flip";

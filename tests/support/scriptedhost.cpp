@@ -23,6 +23,15 @@ bool ScriptedHost::confirm(QWidget *, const QString &text)
     return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
+SaveChoice ScriptedHost::askToSave(QWidget *, const QString &text)
+{
+    messages.append({QString::fromLatin1(kAppTitle),
+                     text,
+                     {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")},
+                     {}});
+    return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.dequeue();
+}
+
 FileChoice ScriptedHost::openFile(QWidget *, const FileDialogSettings &settings)
 {
     openDialogs.append(settings);

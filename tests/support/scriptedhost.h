@@ -53,6 +53,7 @@ public:
 
     void message(QWidget *parent, const QString &text, const QString &detail) override;
     bool confirm(QWidget *parent, const QString &text) override;
+    SaveChoice askToSave(QWidget *parent, const QString &text) override;
     void beep() override { ++beeps; }
     FileChoice openFile(QWidget *parent, const FileDialogSettings &settings) override;
     FileChoice saveFile(QWidget *parent, const FileDialogSettings &settings) override;
@@ -78,6 +79,7 @@ public:
     QQueue<FileChoice> saveAnswers;
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<bool> confirmAnswers;
+    QQueue<SaveChoice> saveChoices; // an empty queue answers Cancel
     QQueue<std::function<void(QDialog &)>> dialogScripts;
 
     // What the window did.

@@ -379,8 +379,8 @@ TEST_F(WorkflowWindowTest, OutputSaveProposesThePresetsFileType)
         int filter; // of Text, Basic, C source, Assembler
         const char *fileName;
     };
-    const Case cases[] = {
-        {1, 2, "*.h"}, {2, 3, "*.asm"}, {3, 1, "*.bas"}, {4, 0, "*.txt"}, {0, 0, "*.txt"}};
+    const Case cases[] = {{1, 2, "*.h"}, {2, 3, "*.asm"}, {3, 1, "*.bas"}, {4, 0, "*.txt"},
+                          {5, 2, "*.h"}, {6, 2, "*.h"},   {0, 0, "*.txt"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.preset);
         find<QComboBox>("cboPreset")->setCurrentIndex(c.preset);

@@ -188,11 +188,11 @@ void OutputPanel::saveClicked()
 void OutputPanel::proposeSaveFilterFor(std::optional<convert::SourcePreset> preset)
 {
     using convert::SourcePreset;
-    // The filters in kOutputSaveFilter's order: text, BASIC, C source, assembler.
-    m_saveFilter = preset == SourcePreset::Basic ? 1
-                   : preset == SourcePreset::C   ? 2
-                   : preset == SourcePreset::Asm ? 3
-                                                 : 0;
+    // The filters in kOutputSaveFilter's order: text, BASIC, C source, assembler. An X
+    // bitmap and an Arduino array are C too.
+    const bool c =
+        preset == SourcePreset::C || preset == SourcePreset::Xbm || preset == SourcePreset::Arduino;
+    m_saveFilter = preset == SourcePreset::Basic ? 1 : c ? 2 : preset == SourcePreset::Asm ? 3 : 0;
 }
 
 void OutputPanel::clearClicked()

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -114,33 +116,35 @@ public:
     ~DamageWatch() { xcb_disconnect(m_c); }
     bool ok() const { return m_ok; }
 
-    // Waits until a mapped top-level window has been drawn whole; false on the timeout.
-    bool waitForWholeWindow(int timeoutMs)
+    // Waits until a mapped top-level window has been drawn whole and gives its size;
+    // nothing on the timeout.
+    std::optional<QSize> waitForWholeWindow(int timeoutMs)
     {
         m_windows.clear();
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs) {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
-                const bool done = handle(e);
+                const std::optional<QSize> drawn = handle(e);
                 std::free(e);
-                if (done)
-                    return true;
+                if (drawn)
+                    return drawn;
             }
             pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
             ::poll(&fd, 1, 5);
         }
-        return false;
+        return std::nullopt;
     }
 
 private:
-    bool handle(const xcb_generic_event_t *e)
+    // The size of the window this event completes, if it completes one.
+    std::optional<QSize> handle(const xcb_generic_event_t *e)
     {
         const uint8_t type = e->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             const auto *c = reinterpret_cast<const xcb_create_notify_event_t *>(e);
             if (c->parent != m_root)
-                return false;
+                return std::nullopt;
             Watched &w = m_windows[c->window];
             w.width = c->width;
             w.height = c->height;
@@ -165,11 +169,12 @@ private:
                 // a client makes.
                 if (w.mapped && w.width >= 200 && w.height >= 200) {
                     w.draw(d->area);
-                    return w.wholly();
+                    if (w.wholly())
+                        return QSize(w.width, w.height);
                 }
             }
         }
-        return false;
+        return std::nullopt;
     }
 
     xcb_connection_t *m_c = nullptr;
@@ -196,11 +201,13 @@ struct Start
 {
     double ms = -1; // from the start of the process to the last pixel of its first frame
     double rssMiB = -1;
+    QSize window; // as drawn
 };
 
 // One start of a program on settings of its own, as at its first start: the user's are
 // neither read nor written. The program is ended once its window is drawn.
-Start startUntilPainted(const QString &program, const QByteArray &display, DamageWatch &watch)
+Start startUntilPainted(const QString &program, const QStringList &arguments,
+                        const QByteArray &display, DamageWatch &watch)
 {
     static const QTemporaryDir config;
     QProcess p;
@@ -212,11 +219,14 @@ Start startUntilPainted(const QString &program, const QByteArray &display, Damag
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    p.start(program, {});
+    p.start(program, arguments);
     Start s;
-    if (p.waitForStarted(10000) && watch.waitForWholeWindow(10000)) {
-        s.ms = double(clock.nsecsElapsed()) / 1e6;
-        s.rssMiB = residentMiB(p.processId());
+    if (p.waitForStarted(10000)) {
+        if (const std::optional<QSize> drawn = watch.waitForWholeWindow(10000)) {
+            s.ms = double(clock.nsecsElapsed()) / 1e6;
+            s.rssMiB = residentMiB(p.processId());
+            s.window = *drawn;
+        }
     }
     p.kill();
     p.waitForFinished(10000);
@@ -249,8 +259,13 @@ void BM_TimeToFirstPaintedWindow(benchmark::State &state)
     const QString dir = QCoreApplication::applicationDirPath();
     std::vector<double> window, bare, windowRss, bareRss;
     for (auto _ : state) {
-        const Start w = startUntilPainted(dir + QStringLiteral("/startup_window"), display, watch);
-        const Start b = startUntilPainted(dir + QStringLiteral("/startup_bare"), display, watch);
+        const Start w =
+            startUntilPainted(dir + QStringLiteral("/startup_window"), {}, display, watch);
+        // The bare window opens at the size the program's did: as many pixels to paint.
+        const Start b = startUntilPainted(
+            dir + QStringLiteral("/startup_bare"),
+            {QString::number(w.window.width()), QString::number(w.window.height())}, display,
+            watch);
         if (w.ms < 0 || b.ms < 0) {
             state.SkipWithError("a program did not paint its window");
             return;

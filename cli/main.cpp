@@ -13,8 +13,10 @@
 #include <QGuiApplication>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -23,6 +25,23 @@
 #endif
 
 namespace {
+
+// A standard stream the caller closed keeps its number for the program: /dev/null opened
+// the other way round takes it, so that reading or writing it fails with "Bad file
+// descriptor", as in other programs, instead of the toolkit's first descriptor (an event
+// pipe) taking it and the program reading or writing that.
+void holdClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held != -1 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
 
 QtMessageHandler g_qtMessages = nullptr;
 std::atomic<bool> g_qtWarningsShown{false};
@@ -136,6 +155,7 @@ int sendPicture(const cli::Options &o)
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardStreams();
 #ifdef __GLIBC__
     // Every job allocates and frees the same few buffers: keep the freed memory in the
     // workers' heaps instead of giving it back and asking for it again, which takes a

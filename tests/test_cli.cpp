@@ -740,6 +740,39 @@ TEST_F(BatchTest, SendRefusesThePseudoTerminalMultiplexer)
         << r.describe();
 }
 
+// A standard stream the caller closed is reported as closed, whether a descriptor the
+// program opens would otherwise have taken its number or not.
+TEST_F(BatchTest, AClosedStandardStreamIsABadFileDescriptor)
+{
+    const QString picture = writeTestFile(dir.path(), QStringLiteral("p.bmp"), patternBmp(240, 64));
+    struct Case
+    {
+        const char *redirect;
+        QString picture;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"<&-", QStringLiteral("-"), "tavrel-convert: standard input: Bad file descriptor"},
+        {">&-", picture, "tavrel-convert: cannot write standard output: Bad file descriptor"},
+        {"<&- >&-", QStringLiteral("-"), "tavrel-convert: standard input: Bad file descriptor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.redirect);
+        QProcess process;
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments(
+            {QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" \"$1\" %1").arg(QLatin1String(c.redirect)), cliProgram(),
+             c.picture});
+        QElapsedTimer since;
+        since.start();
+        process.start();
+        const CliRun r = finishCli(process, since);
+        EXPECT_EQ(r.exitCode, 1) << r.describe();
+        EXPECT_EQ(r.errLines(), QStringList{QLatin1String(c.says)}) << r.describe();
+    }
+}
+
 TEST_F(BatchTest, AFailedRunLeavesTheOldFileAsItWas)
 {
     const QString target = dir.filePath(QStringLiteral("logo.h"));

@@ -4,9 +4,16 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace fonts {
 
@@ -53,22 +60,118 @@ TableFont tableFontOf(const QRawFont &raw, int asked, const QString &file)
     return TableFont{raw, raw.familyName(), raw.styleName(), drawnSize(raw, asked), asked, file};
 }
 
-// The bytes of a regular font file, or why they cannot be had.
+// The bytes of a regular font file, or why they cannot be had. The file is opened
+// without waiting (a FIFO or a device swapped in after the check never blocks) and
+// checked again once open; it is read to its size and no further, so a file of the
+// system that says it holds nothing (/proc/kmsg, /proc/self/pagemap) or grows while it
+// is read is refused instead of read without end.
 common::Result<QByteArray> fontFileData(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return common::Status::failure(QStringLiteral("the font file does not exist"));
-    if (!info.isFile())
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(native.constData(), &st) != 0)
+        return common::Status::failure(
+            errno == ENOENT ? QStringLiteral("the font file does not exist")
+                            : QStringLiteral("cannot read the font file: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const auto notRegular = [] {
         return common::Status::failure(QStringLiteral("not a font file but a folder or device"));
-    if (info.size() > kMaxFontFileBytes)
+    };
+    const auto tooLarge = [] {
         return common::Status::failure(
             QStringLiteral("the font file is larger than %1 MB").arg(kMaxFontFileBytes >> 20));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    };
+    if (!S_ISREG(st.st_mode))
+        return notRegular();
+    if (st.st_size > kMaxFontFileBytes)
+        return tooLarge();
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return common::Status::failure(QStringLiteral("cannot read the font file: %1")
+                                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return notRegular();
+    if (st.st_size > kMaxFontFileBytes)
+        return tooLarge();
+    if (st.st_size == 0)
         return common::Status::failure(
-            QStringLiteral("cannot read the font file: %1").arg(file.errorString()));
-    return file.readAll();
+            QStringLiteral("the font file is empty or a file of the system without a size"));
+    // One byte more than the size tells a file that grows from one that ends.
+    QByteArray data(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return common::Status::failure(QStringLiteral("cannot read the font file: %1")
+                                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got != st.st_size)
+        return common::Status::failure(
+            QStringLiteral("the font file changed its size while it was read"));
+    data.truncate(got);
+    return data;
+}
+
+quint32 bigEndian32(const QByteArray &data, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return quint32(quint8(data[at + i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// Why an OpenType or TrueType file (a collection's faces too) is cut short: a table its
+// directory lists ends past the end of the file. The toolkit reads such a file and
+// draws its glyphs empty. Empty for a whole file and for other kinds of font (a PCF or
+// BDF file cut short is not read at all).
+QString cutShortTable(const QByteArray &data)
+{
+    const qsizetype size = data.size();
+    if (size < 12)
+        return QString();
+    const QByteArray kind = data.left(4);
+    const QList<QByteArray> sfntKinds = {QByteArray("\x00\x01\x00\x00", 4), "OTTO", "true"};
+    QList<qsizetype> faces;
+    if (kind == "ttcf") {
+        const quint32 count = bigEndian32(data, 8);
+        for (quint32 i = 0; i < count; ++i) {
+            if (12 + 4 * qsizetype(i) + 4 > size)
+                return QStringLiteral("the font file is cut short: its list of faces is not whole");
+            faces << qsizetype(bigEndian32(data, 12 + 4 * qsizetype(i)));
+        }
+    } else if (sfntKinds.contains(kind)) {
+        faces << 0;
+    } else if (kind == "wOFF" || kind == "wOF2") {
+        return qsizetype(bigEndian32(data, 8)) > size
+                   ? QStringLiteral("the font file is cut short: it holds %1 of its %2 bytes")
+                         .arg(size)
+                         .arg(bigEndian32(data, 8))
+                   : QString();
+    }
+    for (const qsizetype face : faces) {
+        if (face + 12 > size)
+            return QStringLiteral("the font file is cut short: a face lies past its end");
+        const int tables = quint8(data[face + 4]) << 8 | quint8(data[face + 5]);
+        for (int t = 0; t < tables; ++t) {
+            const qsizetype record = face + 12 + 16 * qsizetype(t);
+            if (record + 16 > size)
+                return QStringLiteral("the font file is cut short: its list of tables is not "
+                                      "whole");
+            const qint64 end =
+                qint64(bigEndian32(data, record + 8)) + bigEndian32(data, record + 12);
+            if (end > size)
+                return QStringLiteral("the font file is cut short: its table '%1' ends at byte "
+                                      "%2 of %3")
+                    .arg(QString::fromLatin1(data.mid(record, 4)))
+                    .arg(end)
+                    .arg(size);
+        }
+    }
+    return QString();
 }
 
 // Whether two raw fonts are one face: the same names, em square and font tables. The
@@ -170,6 +273,8 @@ common::Result<TableFont> fontOfFile(const QString &path, int pixelSize)
         return data.status();
     // The face is made of the file's bytes, so an installed font of the same family
     // (Terminus as OpenType beside Terminus as PCF) is never drawn instead.
+    if (const QString cut = cutShortTable(data.value()); !cut.isEmpty())
+        return common::Status::failure(cut);
     const QRawFont raw(data.value(), pixelSize, kHinting);
     if (!raw.isValid())
         return common::Status::failure(QStringLiteral("not a font the toolkit reads"));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 
 namespace convert {
@@ -36,26 +37,63 @@ struct Drawn
     bool hasInk() const { return inkRight > inkLeft; }
 };
 
-Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline)
+// Where a character is drawn on its strip: its glyph, the strip's width and the rows
+// above and below the glyph for whatever ink lies outside it, so that a cut is seen
+// (they are dropped after the threshold).
+struct StripBox
+{
+    quint32 glyph = 0;
+    bool missing = false;
+    int advance = 0;
+    int origin = 0;
+    int width = 0;
+    int above = 0;
+    int below = 0;
+    qint64 pixels(int height) const { return qint64(width) * (above + height + below); }
+};
+
+StripBox stripBoxOf(const QRawFont &raw, char32_t code, int height, int baseline)
+{
+    StripBox b;
+    b.missing = !raw.supportsCharacter(code);
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&code, 1));
+    b.glyph = b.missing || indexes.isEmpty() ? 0 : indexes.first();
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes({b.glyph});
+    // A damaged font may give any box: every extent is held to what a strip can be.
+    constexpr int kMostColumns = 4 * kMaxGlyphWidth;
+    const auto held = [](double v) {
+        return std::isfinite(v) ? int(std::clamp(v, 0.0, double(kMostColumns))) : 0;
+    };
+    b.advance = advances.isEmpty() ? 0 : held(std::round(advances.first().x()));
+    const QRectF box = raw.boundingRect(b.glyph);
+    b.origin = held(std::ceil(-box.left())) + 1;
+    const int right = std::max(b.advance, held(std::ceil(box.right())));
+    b.width = b.origin + right + 2;
+    const auto rows = [](double v) {
+        return std::isfinite(v) ? int(std::clamp(v, 0.0, double(kMaxGlyphHeight))) : 0;
+    };
+    b.above = rows(std::ceil(-(baseline + box.top())));
+    b.below = rows(std::ceil(baseline + box.bottom()) - height);
+    return b;
+}
+
+// The character drawn, or nothing when its strip cannot be had (memory).
+std::optional<Drawn> drawCharacter(const QRawFont &raw, char32_t code, const StripBox &b,
+                                   int height, int baseline)
 {
     Drawn d;
     d.code = code;
-    d.missing = !raw.supportsCharacter(code);
-    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&code, 1));
-    const quint32 glyph = d.missing || indexes.isEmpty() ? 0 : indexes.first();
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes({glyph});
-    d.advance = advances.isEmpty() ? 0 : std::max(0, int(std::lround(advances.first().x())));
-    const QRectF box = raw.boundingRect(glyph);
-    d.origin = std::max(0, int(std::ceil(-box.left()))) + 1;
-    const int right = std::max(d.advance, int(std::ceil(box.right())));
-    const int width = d.origin + std::max(right, 0) + 2;
-    // Rows above and below the glyph for whatever ink lies outside it, so that a cut is
-    // seen; they are dropped after the threshold.
-    const int above = std::clamp(int(std::ceil(-(baseline + box.top()))), 0, kMaxGlyphHeight);
-    const int below =
-        std::clamp(int(std::ceil(baseline + box.bottom())) - height, 0, kMaxGlyphHeight);
+    d.missing = b.missing;
+    d.advance = b.advance;
+    d.origin = b.origin;
+    const quint32 glyph = b.glyph;
+    const int width = b.width;
+    const int above = b.above;
+    const int below = b.below;
 
     QImage strip(width, above + height + below, QImage::Format_RGB32);
+    if (strip.isNull())
+        return std::nullopt;
     strip.fill(kWhite);
     {
         QPainter painter(&strip);
@@ -90,6 +128,8 @@ Drawn drawCharacter(const QRawFont &raw, char32_t code, int height, int baseline
         d.inkRight = last + 1 - d.origin;
     }
     d.strip = above + below > 0 ? strip.copy(0, above, width, height) : strip;
+    if (d.strip.isNull())
+        return std::nullopt;
     return d;
 }
 
@@ -101,6 +141,8 @@ QImage columnsOf(const QImage &strip, int from, int width)
     for (int y = 0; y < strip.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(strip.constScanLine(y));
         auto *out = reinterpret_cast<QRgb *>(glyph.scanLine(y));
+        if (out == nullptr)
+            return QImage();
         for (int x = 0; x < width; ++x) {
             const int sx = from + x;
             if (sx >= 0 && sx < strip.width())
@@ -388,20 +430,52 @@ GlyphSet drawGlyphs(const fonts::TableFont &font, const FontTableOptions &option
     if (const QString note = font.sizeNote(); !note.isEmpty())
         set.warnings << note;
 
-    // Glyph 0, the replacement, is drawn once for every character the font lacks.
+    // Every strip is measured before any is drawn: a table past the budget is refused
+    // with its size instead of taking the machine's memory.
+    QList<StripBox> strips;
+    strips.reserve(options.characters.size());
+    // Every character counts, a lacking one too: each keeps a glyph of its own.
+    qint64 pixels = 0;
+    for (const char32_t code : options.characters) {
+        strips << stripBoxOf(raw, code, set.height, set.baseline);
+        pixels += strips.last().pixels(set.height);
+    }
+    if (pixels > kMaxTablePixels) {
+        set.status = common::Status::failure(
+            QStringLiteral("a table of %1 characters %2 rows high draws %3 million pixels; a "
+                           "table draws %4 million at most")
+                .arg(options.characters.size())
+                .arg(set.height)
+                .arg((pixels + 999'999) / 1'000'000)
+                .arg(kMaxTablePixels / 1'000'000));
+        return set;
+    }
+    const auto outOfMemory = [&set] {
+        set.status = common::Status::failure(QStringLiteral("it needs more memory than allowed"));
+        set.glyphs.clear();
+        return set;
+    };
+
     QList<Drawn> drawn;
     drawn.reserve(options.characters.size());
     std::optional<Drawn> replacement;
-    for (const char32_t code : options.characters) {
-        if (!raw.supportsCharacter(code)) {
+    for (qsizetype i = 0; i < options.characters.size(); ++i) {
+        const char32_t code = options.characters[i];
+        // Glyph 0, the replacement, is drawn once for every character the font lacks.
+        if (strips[i].missing) {
             if (!replacement)
-                replacement = drawCharacter(raw, code, set.height, set.baseline);
+                replacement = drawCharacter(raw, code, strips[i], set.height, set.baseline);
+            if (!replacement)
+                return outOfMemory();
             Drawn d = *replacement;
             d.code = code;
             drawn << d;
             set.emptyReplacement = !d.hasInk();
         } else {
-            drawn << drawCharacter(raw, code, set.height, set.baseline);
+            std::optional<Drawn> d = drawCharacter(raw, code, strips[i], set.height, set.baseline);
+            if (!d)
+                return outOfMemory();
+            drawn << *d;
         }
     }
 
@@ -419,7 +493,7 @@ GlyphSet drawGlyphs(const fonts::TableFont &font, const FontTableOptions &option
     QStringList cut;
     QStringList cutRows;
     set.glyphs.reserve(drawn.size());
-    for (const Drawn &d : drawn) {
+    for (Drawn &d : drawn) {
         if (d.inkCutOff)
             cutRows << characterName(d.code);
         if (!options.proportional && d.hasInk() && shift + d.inkRight > fixedWidth)
@@ -433,6 +507,9 @@ GlyphSet drawGlyphs(const fonts::TableFont &font, const FontTableOptions &option
             g.picture = columnsOf(d.strip, d.origin + d.inkLeft, d.inkRight - d.inkLeft + 1);
         else
             g.picture = columnsOf(d.strip, d.origin, std::max(d.advance, 1));
+        d.strip = QImage(); // the glyph holds what is kept of it
+        if (g.picture.isNull())
+            return outOfMemory();
         if (g.picture.width() > kMaxGlyphWidth) {
             set.status = common::Status::failure(
                 QStringLiteral("the glyph of %1 is %2 columns wide; a table takes %3 at "
@@ -525,7 +602,15 @@ FontTable fontTableOf(const GlyphSet &glyphs, const FontTableOptions &options)
 
 FontTable makeFontTable(const fonts::TableFont &font, const FontTableOptions &options)
 {
-    return fontTableOf(drawGlyphs(font, options), options);
+    // The pixel budget keeps a table's memory small; an allocation that fails anyway
+    // (under a memory limit) refuses the table instead of ending the program.
+    try {
+        return fontTableOf(drawGlyphs(font, options), options);
+    } catch (const std::bad_alloc &) {
+        FontTable table;
+        table.status = common::Status::failure(QStringLiteral("it needs more memory than allowed"));
+        return table;
+    }
 }
 
 SampleLine sampleLine(const GlyphSet &glyphs, const QString &text)
@@ -545,6 +630,8 @@ SampleLine sampleLine(const GlyphSet &glyphs, const QString &text)
         }
     }
     sample.picture = QImage(std::max(width, 1), std::max(glyphs.height, 1), QImage::Format_RGB32);
+    if (sample.picture.isNull())
+        return sample;
     sample.picture.fill(kWhite);
     QPainter painter(&sample.picture);
     int x = 0;

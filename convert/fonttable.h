@@ -16,6 +16,10 @@ namespace convert {
 // The largest glyph: as wide as the byte matrix has columns, and rows of a whole byte.
 inline constexpr int kMaxGlyphWidth = ByteMatrix::kColumns;
 inline constexpr int kMaxGlyphHeight = 255;
+// The most pixels a table draws, its strips with the rows above and below the glyphs
+// counted: 64 million (256 characters of 255 px take about 17 million; 65,536 of 16 px
+// about 11 million).
+inline constexpr qint64 kMaxTablePixels = 64'000'000;
 
 // What a font table is made of and how its text is laid out.
 struct FontTableOptions
@@ -106,7 +110,7 @@ QString defaultTableName(const fonts::TableFont &font);
 // left; characters the table lacks are left out and listed.
 struct SampleLine
 {
-    QImage picture; // at least one column wide, the glyphs' height
+    QImage picture; // at least one column wide, the glyphs' height; null when memory fails
     QList<char32_t> notInTable;
 };
 SampleLine sampleLine(const GlyphSet &glyphs, const QString &text);

@@ -1540,4 +1540,73 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineEdgeTest, ::testing::ValuesIn(kEdgeCa
                              return std::string(testInfo.param.name);
                          });
 
+// A font file is a regular file within its size, read to its size and no further, and
+// whole; a table is refused with its size past the pixels a table draws. Before: the
+// pagemap was read to 14.6 GB, /proc/kmsg waited for ever, a file cut short gave 95
+// empty glyphs and exit 0, and the 100 px table of 63,488 characters took 10 GB (under
+// a limit, a crash). Each is refused at once, also under a limit of the address space.
+TEST(HostileFontTest, FontFilesAndTablesPastTheirBoundsAreRefusedWithTheirReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("font.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile huge(dir.filePath(QStringLiteral("huge.ttf")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(65 * 1024 * 1024)); // sparse
+    huge.close();
+    QFile terminus(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"));
+    ASSERT_TRUE(terminus.open(QIODevice::ReadOnly)) << "Terminus is installed by scripts/deps.sh";
+    const QByteArray whole = terminus.readAll();
+    writeTestFile(dir.path(), QStringLiteral("cut.otb"), whole.left(whole.size() / 2));
+    writeTestFile(dir.path(), QStringLiteral("cutlist.otb"), whole.left(20));
+    const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    struct Case
+    {
+        QString font;
+        int pixels;
+        QString characters;
+        QString says;
+    };
+    const QString cut = QStringLiteral("the font file is cut short: ");
+    const Case cases[] = {
+        {"/proc/self/pagemap", 16, "65",
+         "the font file is empty or a file of the system without a size"},
+        {"/proc/kmsg", 16, "65", "the font file is empty or a file of the system without a size"},
+        {fifo, 16, "65", "not a font file but a folder or device"},
+        {"/dev/zero", 16, "65", "not a font file but a folder or device"},
+        {huge.fileName(), 16, "65", "the font file is larger than 64 MB"},
+        {dir.filePath("cut.otb"), 16, "32-126",
+         cut + "its table 'EBDT' ends at byte 378172 of 189554"},
+        {dir.filePath("cutlist.otb"), 16, "32-126", cut + "its list of tables is not whole"},
+        {dejavu, 100, "0x800-0xD7FF,0xE000-0xFFFF,0x10000-0x107FF",
+         "a table of 63488 characters 117 rows high draws 474 million pixels; a table draws 64 "
+         "million at most"},
+    };
+    const QString limited = limitedProgram();
+    for (const Case &c : cases) {
+        if (!QFileInfo::exists(c.font))
+            continue; // /proc/kmsg where the kernel has none
+        const QStringList args = {"--font",  c.font,      "--font-size", QString::number(c.pixels),
+                                  "--chars", c.characters};
+        // Under an address-space limit where the build allows one: the table is refused
+        // before it takes memory.
+        for (const auto &[program, addressSpace] :
+             {std::pair{cliProgram(), rlim_t(0)}, std::pair{limited, rlim_t(1'500'000'000)}}) {
+            if (program.isEmpty())
+                continue;
+            SCOPED_TRACE(c.font.toStdString() + (addressSpace ? " under 1.5 GB" : ""));
+            const BoundedRun r = runBounded(program, args, dir.path(), 20s, addressSpace);
+            ASSERT_TRUE(r.finished) << "still running after 20 s";
+            EXPECT_EQ(r.signal, 0) << r.describe();
+            EXPECT_EQ(r.exitCode, 1) << r.describe();
+            EXPECT_EQ(
+                r.errLines(),
+                QStringList{QStringLiteral("tavrel-convert: --font %1: %2").arg(c.font, c.says)})
+                << r.describe();
+            EXPECT_LT(r.seconds, 5.0) << r.describe();
+            EXPECT_TRUE(r.out.isEmpty());
+        }
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // dialog or a file, the controls, the previews, Copy and Save.
 #include "app/fonttable/fonttablewindow.h"
 #include "app/fonttable/glyphsheet.h"
+#include "app/settings/settingskeys.h"
 #include "app/widgets/lcdpicturewidget.h"
 #include "convert/fonttabledecode.h"
 #include "qtprint.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -274,6 +277,53 @@ TEST_F(FontTableWindowTest, AFontFileDrawsAsItsInstalledFamily)
         find<QSpinBox>("spnFontSize")->setValue(pixels);
         EXPECT_TRUE(find<QLabel>("lblFontName")->text().contains(QLatin1String("DejaVuSans.ttf")));
         EXPECT_EQ(byteLines(text()), familyBytes);
+    }
+}
+
+// A font path kept in the settings that is no regular file (a FIFO, a device, a folder)
+// is not read: the window opens with the family. Before, the path of a device aborted the
+// window when the Font Table opened. "Font File..." refuses what no font file is, with
+// the reason, before reading it.
+TEST_F(FontTableWindowTest, FontFilesThatAreNoRegularFilesAreRefusedOrIgnored)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("font.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString familyName = find<QLabel>("lblFontName")->text();
+    ASSERT_FALSE(familyName.isEmpty());
+    for (const QString &kept : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        SCOPED_TRACE(kept.toStdString());
+        host.settings().setValue(QLatin1String(keys::kFontTableFile), kept);
+        FontTableWindow restored(host);
+        EXPECT_EQ(restored.findChild<QLabel *>(QStringLiteral("lblFontName"))->text(), familyName);
+    }
+
+    QFile terminus(kTerminusDir + QStringLiteral("terminus-normal.otb"));
+    ASSERT_TRUE(terminus.open(QIODevice::ReadOnly));
+    const QString cut = dir.filePath(QStringLiteral("cut.otb"));
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(terminus.read(1000));
+    cutFile.close();
+    const struct
+    {
+        QString file;
+        QString status;
+    } refused[] = {
+        {QStringLiteral("/proc/self/pagemap"),
+         QStringLiteral("pagemap: the font file is empty or a file of the system without a size")},
+        {fifo, QStringLiteral("font.fifo: not a font file but a folder or device")},
+        {cut, QStringLiteral("cut.otb: the font file is cut short: its table 'BDF ' ends at byte "
+                             "24182 of 1000")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.file.toStdString());
+        host.openAnswers.enqueue({c.file, 0});
+        click("cmdFontFile");
+        EXPECT_EQ(status(), c.status);
+        EXPECT_TRUE(text().isEmpty());
+        EXPECT_FALSE(find<QPushButton>("cmdFontSave")->isEnabled());
     }
 }
 

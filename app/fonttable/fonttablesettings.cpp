@@ -6,6 +6,7 @@
 #include "app/settings/storedvalues.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -28,7 +29,9 @@ void FontTableWindow::restoreSettings()
         m_family = *family;
         m_style = stored::text(s, keys::kFontTableStyle).value_or(QString());
     }
-    if (const auto file = stored::text(s, keys::kFontTableFile))
+    // A kept font file that is no longer a regular file (a device, a FIFO, a folder put
+    // in its place, or a file edited in) is not read: the family is drawn instead.
+    if (const auto file = stored::text(s, keys::kFontTableFile); file && QFileInfo(*file).isFile())
         m_fontFile = *file;
     const auto number = [&](QSpinBox *box, const char *key) {
         if (const auto n = stored::number(s, key, box->minimum(), box->maximum()))

@@ -900,3 +900,49 @@ TEST_F(ImportWindowTest, BrightnessContrastAndGammaReachThePreview)
         pressOk(d);
     });
 }
+
+// A size of "Other" takes the import fitted to it: a picture of that size comes through
+// "Fit inside" as it is, a wider one is stretched to it, and the size stays fixed.
+TEST_F(ImportWindowTest, ImportFitsToAnySizeOfOther)
+{
+    const QSize sizes[] = {{84, 48}, {1, 1}, {100, 30}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        click("Command5"); // Clear frees the size
+        find<QSpinBox>("spnLcdWidth")->setValue(size.width());
+        find<QSpinBox>("spnLcdHeight")->setValue(size.height());
+        click("optgrf_other");
+        ASSERT_EQ(lcd(), size);
+
+        const QImage drawing = blocks(size);
+        QImage shown;
+        importFile(saved(QStringLiteral("exact.png"), png(drawing)), [&](QDialog &d) {
+            shown = shownOnLcd(d, size);
+            pressOk(d);
+        });
+        EXPECT_EQ(shown, drawing);
+        EXPECT_EQ(window->lcdCanvas().image().convertToFormat(QImage::Format_RGB32), drawing);
+        EXPECT_EQ(lcd(), size);
+        EXPECT_TRUE(find<QRadioButton>("optgrf_other")->isChecked());
+        EXPECT_FALSE(find("optgrf_other")->isEnabled());
+        EXPECT_FALSE(find("spnLcdWidth")->isEnabled());
+
+        // Twice as wide, black on its left half: stretched, the LCD's left half is black
+        // and its right half white (the middle column of an odd width is either).
+        click("Command5");
+        const QString wide = saved(QStringLiteral("wide.png"),
+                                   png(twoGreys({size.width() * 2, size.height()}, 0, 255)));
+        importFile(wide, [](QDialog &d) {
+            in<QComboBox>(d, "cboFit")->setCurrentIndex(2); // Stretch
+            pressOk(d);
+        });
+        const QImage stretched = window->lcdCanvas().image();
+        ASSERT_EQ(stretched.size(), size);
+        const int half = size.width() / 2;
+        EXPECT_EQ(blackIn(stretched, 0, half), half * size.height());
+        EXPECT_EQ(blackIn(stretched, size.width() - half, size.width()), 0);
+        click("Command9"); // Convert, horizontal: whole bytes a row
+        EXPECT_FALSE(text3().isEmpty());
+    }
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'\n').toStdString();
+}

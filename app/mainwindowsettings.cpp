@@ -80,8 +80,12 @@ void MainWindow::startWithLast(const LastSettings &last)
 {
     if (last.sizeIndex)
         m_canvas->startWithSize(*last.sizeIndex);
+    else if (last.otherSize)
+        m_canvas->startWithOtherSize(last.otherSize->width(), last.otherSize->height());
     if (last.horizontal)
         m_matrix->chooseHorizontal(*last.horizontal);
+    if (last.swapBits)
+        m_matrix->setSwapBits(*last.swapBits);
     const convert::OutputFormat now = m_format->format();
     m_format->setTexts({last.format.value_or(now.format), last.delimiter.value_or(now.delimiter),
                         last.header.value_or(now.header), last.footer.value_or(now.footer)});
@@ -104,8 +108,12 @@ void MainWindow::startWithLast(const LastSettings &last)
 LastSettings MainWindow::lastSettings() const
 {
     LastSettings last;
-    last.sizeIndex = m_canvas->sizeIndex();
+    if (m_canvas->otherSizeChosen())
+        last.otherSize = QSize(m_canvas->lcdWidth(), m_canvas->lcdHeight());
+    else
+        last.sizeIndex = m_canvas->sizeIndex();
     last.horizontal = m_matrix->horizontal();
+    last.swapBits = m_matrix->swapBits();
     const convert::OutputFormat texts = m_format->format();
     last.header = texts.header;
     last.format = texts.format;

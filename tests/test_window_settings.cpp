@@ -95,6 +95,15 @@ protected:
         chooseItem("List1", "2400,n,8,1");
     }
 
+    // The window ended, then started on a file of last settings written by hand.
+    void startOnLastSettings(const QByteArray &last)
+    {
+        window.reset();
+        host.reopenSettings();
+        writeSettingsFile("[start]\nwithLastSettings=true\n[last]\n" + last);
+        start();
+    }
+
     // Folders for Save, the output Save, menu Open, Load and Import, in this order.
     QTemporaryDir folders[5];
 };
@@ -500,5 +509,53 @@ TEST_F(SettingsWindowTest, ThePresetAndItsTextsComeBack)
         click("Command9");
         EXPECT_TRUE(ws().outText.trimmed().endsWith(QLatin1String("; end")))
             << ws().outText.right(20).toStdString();
+    }
+}
+
+// A size of "Other" and "Swap bits in each byte" come back with the last settings, the
+// PIC's buttons greyed as before; a kept size beyond 1..1024 or unreadable gives the
+// start-up size.
+TEST_F(SettingsWindowTest, AnOtherSizeAndTheSwapComeBack)
+{
+    start();
+    action("mnuRemember")->trigger();
+    find<QSpinBox>("spnLcdWidth")->setValue(84);
+    find<QSpinBox>("spnLcdHeight")->setValue(48);
+    click("optgrf_other");
+    find<QCheckBox>("chkSwapBits")->setChecked(true);
+    restart();
+    EXPECT_TRUE(find<QRadioButton>("optgrf_other")->isChecked());
+    EXPECT_EQ(ws().sizeIndex, -1);
+    EXPECT_EQ(window->lcdCanvas().image().size(), QSize(84, 48));
+    EXPECT_EQ(find<QSpinBox>("spnLcdWidth")->value(), 84);
+    EXPECT_EQ(find<QSpinBox>("spnLcdHeight")->value(), 48);
+    EXPECT_TRUE(find<QCheckBox>("chkSwapBits")->isChecked());
+    EXPECT_FALSE(action("actUndo")->isEnabled()); // the size is no step to undo
+    click("Command9");
+    EXPECT_FALSE(find("Command15")->isEnabled());
+    EXPECT_TRUE(find("Command15")->toolTip().contains(QLatin1String("seven LCD sizes")));
+
+    // One of the seven sizes in the PIC's own order comes back as such.
+    find<QCheckBox>("chkSwapBits")->setChecked(false);
+    chooseSize(2);
+    restart();
+    EXPECT_TRUE(find<QRadioButton>("optgrf_2")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("chkSwapBits")->isChecked());
+
+    for (const char *bad :
+         {"1025x4", "4x1025", "0x5", "-1x5", "84x", "x48", "84x48x1", "84*48", "84 x48", "abc"}) {
+        SCOPED_TRACE(bad);
+        startOnLastSettings(QByteArray("lcdSize=") + bad + "\nswapBits=maybe\n");
+        EXPECT_TRUE(find<QRadioButton>("optgrf_0")->isChecked());
+        EXPECT_EQ(window->lcdCanvas().image().size(), QSize(240, 64));
+        EXPECT_FALSE(find<QCheckBox>("chkSwapBits")->isChecked());
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+    // The edges of the range are sizes of their own.
+    for (const QSize size : {QSize(1, 1), QSize(1024, 1024)}) {
+        startOnLastSettings(
+            QStringLiteral("lcdSize=%1x%2\n").arg(size.width()).arg(size.height()).toLatin1());
+        EXPECT_TRUE(find<QRadioButton>("optgrf_other")->isChecked());
+        EXPECT_EQ(window->lcdCanvas().image().size(), size);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/settings/settingskeys.h"
 #include "app/settings/storedvalues.h"
+#include "common/characters.h"
 #include "common/choicelist.h"
 #include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
@@ -25,6 +26,19 @@ QStringList portSettingsOffered()
     return texts;
 }
 
+// A size of "Other" as kept: "WxH", each side a whole number from 1 to kMaxFreeSide.
+std::optional<QSize> otherSizeFrom(const std::optional<QString> &kept)
+{
+    const QStringList sides = kept ? kept->split(u'x') : QStringList();
+    if (sides.size() != 2)
+        return std::nullopt;
+    const std::optional<int> width = common::decimalNumber(sides[0], 1, common::kMaxFreeSide);
+    const std::optional<int> height = common::decimalNumber(sides[1], 1, common::kMaxFreeSide);
+    if (!width || !height)
+        return std::nullopt;
+    return QSize(*width, *height);
+}
+
 // The longest base name of a file most file systems take.
 constexpr qsizetype kMaxNameLength = 255;
 } // namespace
@@ -33,6 +47,9 @@ LastSettings readLastSettings(const QSettings &s)
 {
     LastSettings last;
     last.sizeIndex = stored::indexOf(s, keys::kLastLcdSize, sizeLabels());
+    if (!last.sizeIndex)
+        last.otherSize = otherSizeFrom(stored::text(s, keys::kLastLcdSize, 9));
+    last.swapBits = stored::flag(s, keys::kLastSwapBits);
     if (const std::optional<int> m =
             stored::choiceIndex(s, keys::kLastByteMatrix, convert::kMatrixChoices))
         last.horizontal = convert::kMatrixChoices[std::size_t(*m)].horizontal;
@@ -61,8 +78,13 @@ void keepLastSettings(QSettings &s, const LastSettings &last)
         if (value)
             s.setValue(QLatin1String(key), *value);
     };
-    if (last.sizeIndex)
+    if (last.otherSize)
+        s.setValue(
+            QLatin1String(keys::kLastLcdSize),
+            QStringLiteral("%1x%2").arg(last.otherSize->width()).arg(last.otherSize->height()));
+    else if (last.sizeIndex)
         s.setValue(QLatin1String(keys::kLastLcdSize), sizeLabels().value(*last.sizeIndex));
+    keep(keys::kLastSwapBits, last.swapBits);
     if (last.horizontal)
         s.setValue(
             QLatin1String(keys::kLastByteMatrix),

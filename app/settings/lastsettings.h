@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -12,7 +13,9 @@ class QSettings;
 struct LastSettings
 {
     std::optional<int> sizeIndex;   // of the size table
+    std::optional<QSize> otherSize; // a size of "Other" instead, 1..1024 a side
     std::optional<bool> horizontal; // the byte matrix
+    std::optional<bool> swapBits;   // "Swap bits in each byte"
     std::optional<QString> header, format, delimiter, footer;
     std::optional<QString> pictureName; // the C array's name
     std::optional<QString> waitChar;

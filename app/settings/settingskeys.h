@@ -61,6 +61,7 @@ inline constexpr const char *kStartWithLast = "start/withLastSettings";
 inline constexpr const char *kLastGroup = "last";
 inline constexpr const char *kLastLcdSize = "last/lcdSize";
 inline constexpr const char *kLastByteMatrix = "last/byteMatrix";
+inline constexpr const char *kLastSwapBits = "last/swapBits";
 inline constexpr const char *kLastHeader = "last/header";
 inline constexpr const char *kLastFormat = "last/format";
 inline constexpr const char *kLastDelimiter = "last/delimiter";

@@ -29,6 +29,9 @@ using namespace std::chrono_literals;
 // still waited for, and how often the progress line is drawn again.
 constexpr auto kReadInterval = 50ms;
 constexpr auto kLastAnswers = 300ms;
+// The most of one line of the PIC's answers that is kept and shown; the rest of a longer
+// line (a far end that sends one endless line) is counted, not kept.
+constexpr qsizetype kMaxAnswerLine = 4096;
 constexpr qint64 kProgressIntervalMs = 100;
 
 // The signal handler only writes a byte here; the event loop does the rest.
@@ -254,14 +257,25 @@ private:
         received.removeIf(piclink::isFlowControl); // the handshake's, not words of the PIC
         if (received.isEmpty())
             return;
-        m_answer += received;
-        m_answer.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        m_answer.replace(u'\r', u'\n');
+        received.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        received.replace(u'\r', u'\n');
         qsizetype end;
-        while ((end = m_answer.indexOf(u'\n')) >= 0) {
-            printAnswer(m_answer.left(end));
-            m_answer.remove(0, end + 1);
+        while ((end = received.indexOf(u'\n')) >= 0) {
+            keepOfLine(received.left(end));
+            printAnswer(m_answer);
+            m_answer.clear();
+            m_answerCut = 0;
+            received.remove(0, end + 1);
         }
+        keepOfLine(received);
+    }
+
+    // The part of a line that fits what is kept of it; the rest is counted.
+    void keepOfLine(const QString &part)
+    {
+        const qsizetype room = std::max<qsizetype>(0, kMaxAnswerLine - m_answer.size());
+        m_answer += part.left(room);
+        m_answerCut += std::max<qsizetype>(0, part.size() - room);
     }
 
     void flushAnswers()
@@ -269,6 +283,7 @@ private:
         if (!m_answer.isEmpty())
             printAnswer(m_answer);
         m_answer.clear();
+        m_answerCut = 0;
     }
 
     void printAnswer(const QString &line)
@@ -280,6 +295,8 @@ private:
             else
                 shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
         }
+        if (m_answerCut > 0)
+            shown += QStringLiteral(" ... (%1 more characters)").arg(m_answerCut);
         clearProgress();
         printLine(QStringLiteral("PIC: ") + shown);
     }
@@ -298,7 +315,8 @@ private:
     QElapsedTimer m_sending;
     qsizetype m_total = 0;
     QElapsedTimer m_lastDrawn;
-    QString m_answer;
+    QString m_answer;          // the line of the PIC's answers so far, up to kMaxAnswerLine
+    qsizetype m_answerCut = 0; // characters of that line beyond it
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -175,6 +176,35 @@ TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
     const QStringList lines = r.errLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ready"))) << r.err.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: busy"))) << r.err.toStdString();
+}
+
+// A far end that sends one endless line: what is kept and shown of it is bounded, the
+// rest counted, and the next line is shown whole. Before, the whole line was kept.
+TEST_F(CliSendTest, VerboseKeepsABoundedPartOfAnEndlessLine)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    QProcess process;
+    QElapsedTimer since;
+    since.start();
+    startCli(process, {"-s", "128x32", "--xmit-delay", "200", "--send", pty.slavePath(),
+                       "--verbose", picture});
+    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
+    constexpr qsizetype kLine = 1024 * 1024;
+    std::atomic<bool> stop{false};
+    std::thread far([&] { pty.writeMaster(QByteArray(kLine, 'x') + "\r\nready\r\n", stop); });
+    const CliRun r = finishCli(process, since);
+    stop = true;
+    far.join();
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    const QStringList lines = r.errLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ") + QString(4096, u'x') +
+                               QStringLiteral(" ... (%1 more characters)").arg(kLine - 4096)))
+        << r.err.left(200).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ready"))) << r.err.right(200).toStdString();
+    EXPECT_LT(r.err.size(), 64 * 1024);
 }
 
 TEST_F(CliSendTest, HandshakeEndsEachPauseAtThePicsXonAndSaysWhenItFellBack)

@@ -4,6 +4,7 @@
 // with "Start With My Last Settings". A file that does not read, or holds values the
 // window does not offer, gives way value by value to the start-up values.
 #include "app/preview/previewwindow.h"
+#include "app/settings/settingsfile.h"
 #include "app/widgets/textbox.h"
 #include "qtprint.h"
 #include "windowfixture.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -365,6 +367,95 @@ TEST_F(SettingsWindowTest, ADamagedSettingsFileIsReadValueByValue)
     EXPECT_TRUE(ran);
 }
 
+// A value nested or sized beyond reason is dropped from the settings file before the
+// toolkit reads it, and its start-up value used; the others are read as ever. Before, a
+// list nested 100,000 deep crashed the window at every start (the toolkit decodes a
+// serialized list by recursion).
+TEST_F(SettingsWindowTest, ValuesNestedOrSizedBeyondReasonGiveTheirStartUpValues)
+{
+    start();
+    const QString format = boxText("txtfrmt");
+    const QString delimiter = boxText("txtDelim");
+    const QString waitChar = ws().waitChar;
+    window.reset();
+    host.reopenSettings();
+
+    QByteArray deep = "@Variant(";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    deep += "\\0\\0\\0\\t\\0\\0\\0\\0)";
+    writeSettingsFile("[start]\n"
+                      "withLastSettings=true\n"
+                      "[last]\n"
+                      "header=kept\n"
+                      "format=" +
+                      deep + "\n" + "delimiter=x, \"\\x40Variant(\\0\\0\\0\\t\\0\\0\\0\\0)\"\n" +
+                      "waitChar=" + QByteArray(2 * 1024 * 1024, 'w') + "\n" + "footer=also kept\n");
+    start();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(action("mnuRemember")->isChecked());
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("kept"));
+    EXPECT_EQ(boxText("txtfoot"), QStringLiteral("also kept"));
+    EXPECT_EQ(boxText("txtfrmt"), format);
+    EXPECT_EQ(boxText("txtDelim"), delimiter);
+    EXPECT_EQ(ws().waitChar, waitChar);
+    // The file holds the good values only, and the window keeps its own at the end.
+    EXPECT_LT(QFileInfo(host.settingsFile()).size(), 4096);
+    restart();
+    EXPECT_EQ(boxText("txthead"), QStringLiteral("kept"));
+}
+
+// Which lines of a settings file are dropped: every element the toolkit would decode as
+// a serialized value other than a byte array, however quoted or escaped; lines too long;
+// lines that go on in the next one.
+TEST(SettingsFileTest, UnsafeValuesAreDroppedAndTheRestKeptAsWritten)
+{
+    const struct
+    {
+        const char *line;
+        bool kept;
+    } cases[] = {
+        {"a=plain text", true},
+        {"a=mail@host, x@y", true},
+        {"a=@@at the start", true},
+        {"a=@ByteArray(\\0\\x1)", true},
+        {"a=\"x, @Variant(\\0)\"", true}, // one quoted text: no element starts with '@'
+        {"a=@Variant(\\0\\0\\0\\t\\0\\0\\0\\0)", false},
+        {"a=\"@Variant(\\0)\"", false},
+        {"a= \"\" @Variant(\\0)", false},
+        {"a=x, @Variant(\\0)", false},
+        {"a=\\x40Variant(\\0)", false},
+        {"a=\\100Variant(\\0)", false},
+        {"a=@Rect(1 2 3 4)", false},
+        {"a=ends in a backslash\\", false},
+        {"a=ends in an escaped backslash\\\\", true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("s.conf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray content = QByteArray("[g]\nbefore=1\n") + c.line + "\nafter=2\n";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        const QStringList dropped = stored::dropUnsafeValues(path).value_or(QStringList{"?"});
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        file.close();
+        if (c.kept) {
+            EXPECT_TRUE(dropped.isEmpty());
+            EXPECT_EQ(after, content);
+        } else {
+            EXPECT_EQ(dropped, QByteArray(c.line).endsWith('\\')
+                                   ? QStringList({QStringLiteral("a"), QStringLiteral("after")})
+                                   : QStringList{QStringLiteral("a")});
+            EXPECT_EQ(after, QByteArray("[g]\nbefore=1\n") +
+                                 (QByteArray(c.line).endsWith('\\') ? "" : "after=2\n"));
+        }
+    }
+}
 TEST_F(SettingsWindowTest, AFileThatIsNoSettingsAtAllGivesTheProgramsStart)
 {
     QByteArray noise(4096, '\0');

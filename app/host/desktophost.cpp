@@ -2,6 +2,7 @@
 
 #include "app/appinfo.h"
 #include "app/host/commdlg.h"
+#include "app/settings/settingsfile.h"
 #include "link/qtserialport.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 
 #include <utility>
 
-DesktopHost::DesktopHost() : m_settings(std::make_unique<QSettings>())
+// The user's settings file where the toolkit keeps it (an INI file here), opened with its
+// unsafe values dropped.
+DesktopHost::DesktopHost() : m_settings(stored::openSettingsFile(QSettings().fileName()))
 {
     m_lister = QThread::create([this] { m_listed = piclink::systemPorts(); });
     QObject::connect(m_lister, &QThread::finished, qApp, [this] { takePortList(); });

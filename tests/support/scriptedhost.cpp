@@ -1,6 +1,7 @@
 #include "scriptedhost.h"
 
 #include "app/appinfo.h"
+#include "app/settings/settingsfile.h"
 #include "link/qtserialport.h"
 
 #include <QDialog>
@@ -151,7 +152,7 @@ QString ScriptedHost::settingsFile()
 QSettings &ScriptedHost::settings()
 {
     if (!m_settings)
-        m_settings = std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+        m_settings = stored::openSettingsFile(settingsFile());
     return *m_settings;
 }
 

@@ -72,6 +72,29 @@ protected:
         return r.text();
     }
 
+    // A verbose send of a 128 x 32 picture whose PIC answers `answer` once the send is on
+    // the line (the port is open); `pacing` options keep the send going while a long
+    // answer arrives.
+    CliRun verboseSendAnswered(const QByteArray &answer, const QStringList &pacing = {})
+    {
+        picture = patternBmp(dir.path(), 128, 32);
+        VirtualPic pic(pty.masterFd());
+        pic.start();
+        QProcess process;
+        QElapsedTimer since;
+        since.start();
+        startCli(process, QStringList{"-s", "128x32"} + pacing +
+                              QStringList{"--send", pty.slavePath(), "--verbose", picture});
+        EXPECT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
+        std::atomic<bool> stop{false};
+        std::thread far([&] { pty.writeMaster(answer, stop); });
+        const CliRun r = finishCli(process, since);
+        stop = true;
+        far.join();
+        pic.stopWhenQuiet();
+        return r;
+    }
+
     QTemporaryDir dir;
     PtyPair pty;
     QString picture;
@@ -160,18 +183,7 @@ TEST_F(CliSendTest, DisplayCommandAlone)
 
 TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
 {
-    picture = patternBmp(dir.path(), 128, 32);
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    QProcess process;
-    QElapsedTimer since;
-    since.start();
-    startCli(process, {"-s", "128x32", "--send", pty.slavePath(), "--verbose", picture});
-    // Once the send is on the line (the port is open), the PIC answers.
-    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
-    pty.writeMaster("ready\r\nbusy");
-    const CliRun r = finishCli(process, since);
-    pic.stopWhenQuiet();
+    const CliRun r = verboseSendAnswered("ready\r\nbusy");
     ASSERT_EQ(r.exitCode, 0) << r.describe();
     const QStringList lines = r.errLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ready"))) << r.err.toStdString();
@@ -182,22 +194,9 @@ TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
 // rest counted, and the next line is shown whole. Before, the whole line was kept.
 TEST_F(CliSendTest, VerboseKeepsABoundedPartOfAnEndlessLine)
 {
-    picture = patternBmp(dir.path(), 128, 32);
-    VirtualPic pic(pty.masterFd());
-    pic.start();
-    QProcess process;
-    QElapsedTimer since;
-    since.start();
-    startCli(process, {"-s", "128x32", "--xmit-delay", "200", "--send", pty.slavePath(),
-                       "--verbose", picture});
-    ASSERT_TRUE(waitUntil([&] { return !pic.bytes().empty(); }, 20s));
     constexpr qsizetype kLine = 1024 * 1024;
-    std::atomic<bool> stop{false};
-    std::thread far([&] { pty.writeMaster(QByteArray(kLine, 'x') + "\r\nready\r\n", stop); });
-    const CliRun r = finishCli(process, since);
-    stop = true;
-    far.join();
-    pic.stopWhenQuiet();
+    const CliRun r =
+        verboseSendAnswered(QByteArray(kLine, 'x') + "\r\nready\r\n", {"--xmit-delay", "200"});
     ASSERT_EQ(r.exitCode, 0) << r.describe();
     const QStringList lines = r.errLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("PIC: ") + QString(4096, u'x') +

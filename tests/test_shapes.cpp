@@ -15,13 +15,6 @@ using canvas::Shape;
 using canvas::ShapeKind;
 
 namespace {
-PixelSet setOf(const std::vector<QPoint> &pixels)
-{
-    PixelSet s;
-    for (const QPoint &p : pixels)
-        s.insert({p.x(), p.y()});
-    return s;
-}
 
 PixelSet setOf(const std::vector<canvas::Span> &spans)
 {

@@ -18,13 +18,6 @@
 #include <QSpinBox>
 
 namespace {
-PixelSet setOf(const std::vector<QPoint> &pixels)
-{
-    PixelSet s;
-    for (const QPoint &p : pixels)
-        s.insert({p.x(), p.y()});
-    return s;
-}
 
 const char *const kToolButtons[] = {"cmdPen",     "cmdLine", "cmdRectangle",
                                     "cmdEllipse", "cmdFill", "cmdTextPoint"};

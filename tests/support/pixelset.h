@@ -2,6 +2,8 @@
 
 #include "canvas/lcdcanvas.h"
 
+#include <QPoint>
+
 #include <set>
 #include <utility>
 #include <vector>
@@ -9,6 +11,15 @@
 // The black pixels of a canvas as a set of (x, y), and whether such a set is one piece:
 // what the tests of strokes and lines of dots look at.
 using PixelSet = std::set<std::pair<int, int>>;
+
+// The pixels of a list of points, as a set.
+inline PixelSet setOf(const std::vector<QPoint> &pixels)
+{
+    PixelSet s;
+    for (const QPoint &p : pixels)
+        s.insert({p.x(), p.y()});
+    return s;
+}
 
 inline PixelSet blackPixels(const canvas::LcdCanvas &c)
 {

@@ -25,6 +25,7 @@ ImportReading::ImportReading(QWidget *parent) : QDialog(parent)
     auto *cancel = button("cmdImportCancel", "Cancel");
     cancel->setAccessibleName(QStringLiteral("Cancel import"));
     explain(cancel, QStringLiteral("Stops reading the picture; the canvas stays as it is"));
+    setMinimumWidth(320);
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_text);
     column->addWidget(bar);

@@ -86,6 +86,22 @@ QImage blocks(QSize size)
     return image;
 }
 
+// An SVG whose drawing takes longer than a picture may: a hundred lines 50 wide dashed
+// every half unit, hundreds of thousands of dashes.
+QByteArray slowSvg()
+{
+    QString zigzag = QStringLiteral("M0 0");
+    for (int i = 1; i <= 40; ++i)
+        zigzag += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+    return (QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='64'>") +
+            QStringLiteral("<path fill='none' stroke='black' stroke-width='50' "
+                           "stroke-dasharray='0.5' d='%1'/>")
+                .arg(zigzag)
+                .repeated(100) +
+            QStringLiteral("</svg>"))
+        .toUtf8();
+}
+
 QByteArray png(const QImage &image)
 {
     QByteArray bytes;
@@ -422,18 +438,7 @@ TEST_F(ImportWindowTest, CancelChangesNothing)
 TEST_F(ImportWindowTest, UnreadablePicturesGetAnErrorAndChangeNothing)
 {
     const QByteArray good = png(photoLike({120, 80}));
-    // A hundred lines 50 wide dashed every half unit: hundreds of thousands of dashes.
-    QString zigzag = QStringLiteral("M0 0");
-    for (int i = 1; i <= 40; ++i)
-        zigzag += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
-    const QByteArray dashes =
-        (QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='64'>") +
-         QStringLiteral("<path fill='none' stroke='black' stroke-width='50' "
-                        "stroke-dasharray='0.5' d='%1'/>")
-             .arg(zigzag)
-             .repeated(100) +
-         QStringLiteral("</svg>"))
-            .toUtf8();
+    const QByteArray dashes = slowSvg();
     struct Case
     {
         QString path;
@@ -995,21 +1000,6 @@ QList<int> decoderChildren()
             children << entry.toInt();
     }
     return children;
-}
-
-// An SVG whose drawing takes longer than a picture may: hundreds of thousands of dashes.
-QByteArray slowSvg()
-{
-    QString zigzag = QStringLiteral("M0 0");
-    for (int i = 1; i <= 40; ++i)
-        zigzag += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
-    return (QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='64'>") +
-            QStringLiteral("<path fill='none' stroke='black' stroke-width='50' "
-                           "stroke-dasharray='0.5' d='%1'/>")
-                .arg(zigzag)
-                .repeated(100) +
-            QStringLiteral("</svg>"))
-        .toUtf8();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "picture/decodechild.h"
 
+#include "common/filenames.h"
 #include "picture/pictureformat.h"
 
 #include <QColorSpace>
@@ -389,8 +390,8 @@ void startToolkitFor(const DecodeRequest &request, std::unique_ptr<QGuiApplicati
         return;
     QByteArray start = request.data.left(64);
     if (!request.path.isEmpty()) {
-        QFile file(request.path);
-        if (file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (common::openForReading(file, request.path).ok())
             start = file.read(64);
     }
     const QByteArray format = formatByContent(start);

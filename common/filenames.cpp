@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <climits>
@@ -125,6 +126,16 @@ QString textOfArgument(QStringView argument)
         argument, [&](QStringView run) { text += run; },
         [&](unsigned char) { text += QChar(QChar::ReplacementCharacter); });
     return text;
+}
+
+QString localFileOf(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return {};
+    // A URL of another host (file://server/share) keeps the toolkit's reading.
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    return nameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QString absoluteName(const QString &name)

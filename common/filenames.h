@@ -8,6 +8,7 @@
 #include <QStringView>
 
 class QFile;
+class QUrl;
 
 namespace common {
 
@@ -26,6 +27,10 @@ QByteArray messageBytes(QStringView text);
 
 // An argument that is a text, not a name: each byte that is not UTF-8 becomes U+FFFD.
 QString textOfArgument(QStringView argument);
+
+// The file a local URL names, by its bytes: a drop of a name that is not UTF-8 comes
+// percent-encoded byte for byte ("file:///tmp/caf%E9.png"). Empty for another URL.
+QString localFileOf(const QUrl &url);
 
 // The name made absolute against the working folder (by its own bytes) and cleaned.
 QString absoluteName(const QString &name);

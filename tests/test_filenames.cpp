@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,6 +106,16 @@ TEST(FileNames, FilesAndFoldersAreMadeAndOpenedByTheirBytes)
     EXPECT_EQ(gone.error(), QStringLiteral("No such file or directory"));
     EXPECT_EQ(common::kindOfName(file + u'2'), common::NameKind::Missing);
     emptyFolder(root);
+}
+
+TEST(FileNames, ALocalUrlNamesTheBytesItEncodes)
+{
+    EXPECT_EQ(common::bytesOfName(
+                  common::localFileOf(QUrl(QStringLiteral("file:///tmp/caf%E9%20x%C3%A9.png")))),
+              QByteArray("/tmp/caf\xe9 x\xc3\xa9.png"));
+    EXPECT_EQ(common::localFileOf(QUrl::fromLocalFile(QStringLiteral("/tmp/a b\u00e9"))),
+              QStringLiteral("/tmp/a b\u00e9"));
+    EXPECT_EQ(common::localFileOf(QUrl(QStringLiteral("https://example.org/x.png"))), QString());
 }
 
 TEST(FileNames, AnAbsoluteNameKeepsTheWorkingFolderBytes)

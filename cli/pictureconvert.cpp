@@ -5,6 +5,7 @@
 #include "convert/byteconvert.h"
 #include "convert/reformat.h"
 #include "outputs.h"
+#include "picture/decodechild.h"
 #include "picture/importchoices.h"
 #include "picture/picturedecode.h"
 
@@ -212,7 +213,8 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &sett
     } catch (const std::bad_alloc &) {
         // Under a memory limit a picture within the limits may still not fit.
         ConvertedPicture failed;
-        failed.error = QStringLiteral("%1: not enough memory to convert it").arg(pictureName(path));
+        failed.error =
+            QStringLiteral("%1: %2").arg(pictureName(path), QLatin1String(picture::kOutOfMemory));
         return failed;
     }
 }

@@ -35,7 +35,13 @@ Pictures:
   Every picture is decoded and drawn in a process of its own: one that takes
   longer than --time-limit ("drawing it takes too long") or more memory than
   --memory-limit ("it needs more memory than allowed") is stopped and refused,
-  whole: a picture is never shown with parts left out.
+  whole: a picture is never shown with parts left out. Pictures converted at
+  once (-j) share the memory: one whose header tells more than 16 MB of pixels
+  waits until it fits beside the others, within the address-space limit
+  (ulimit -v) and three quarters of the memory available, so large pictures go
+  fewer at a time; under such a limit the jobs start one by one while there is
+  room. One that cannot fit even alone is refused, "out of memory" with its size;
+  one that ran out of memory beside others is converted again alone.
 
 Source text (without --pic):
   Any --size from 1x1 to 1024x1024. Horizontal bytes: every row in whole bytes,

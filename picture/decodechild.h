@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace picture {
 
@@ -32,6 +33,20 @@ struct DecodeLimits
 // The limits of every later picture; set once, before the first picture.
 void setDecodeLimits(const DecodeLimits &limits);
 DecodeLimits decodeLimits();
+
+// Before a picture whose pixels (as its header tells them) take more than
+// kAdmissionAboveBytes is decoded, the thread that decodes it asks the admission, which
+// returns once the program can hold that many bytes more (an empty text), or why it
+// cannot (the picture is then refused with that reason). Without an admission every
+// picture is decoded at once. Set it before the first picture.
+inline constexpr qint64 kAdmissionAboveBytes = 16 * 1024 * 1024;
+using DecodeAdmission = std::function<QString(qint64 pixelBytes)>;
+void setDecodeAdmission(DecodeAdmission admission);
+
+// Why a picture is refused when this process could not hold its pixels: "NAME: out of
+// memory", perhaps with more behind; saysOutOfMemory() tells such a refusal.
+inline constexpr const char *kOutOfMemory = "out of memory";
+bool saysOutOfMemory(const QString &error);
 
 // The name of the decoder's program, which the window and tavrel-convert find beside
 // themselves (the build tree) or in the libexec folder of their installation.

@@ -84,6 +84,7 @@ struct PictureFile
     QByteArray start;            // the first kPictureStartBytes, all of the file when `whole`
     bool whole = false;
     QString name; // the file as the error texts name it
+    QString path; // the file's name, for the decoder that opens it again
 };
 
 // Opens a picture file and reads its first bytes; refused as decodePicture() refuses it

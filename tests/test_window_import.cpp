@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -40,6 +41,9 @@
 #include <atomic>
 #include <functional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,6 +337,15 @@ TEST_F(ImportWindowTest, DroppedPicturesOpenTheDialog)
 {
     const QImage drawing = blocks(lcd());
     const QString path = saved(QStringLiteral("dropped.png"), png(drawing));
+    // A file manager percent-encodes the bytes of a name that is not UTF-8.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    {
+        QFile file;
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_TRUE(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        ASSERT_EQ(file.write(png(drawing)), png(drawing).size());
+    }
+    const auto removeLatin1 = qScopeGuard([&] { ::unlink(latin1.constData()); });
     struct Case
     {
         const char *label;
@@ -343,6 +356,11 @@ TEST_F(ImportWindowTest, DroppedPicturesOpenTheDialog)
          [&](QMimeData &m) {
              m.setUrls(
                  {QUrl(QStringLiteral("https://example.org/x.png")), QUrl::fromLocalFile(path)});
+         }},
+        {"a file named by bytes that are not UTF-8",
+         [&](QMimeData &m) {
+             m.setUrls({QUrl(QStringLiteral("file://") +
+                             QString::fromLatin1(latin1.toPercentEncoding("/")))});
          }},
         {"PNG bytes", [&](QMimeData &m) { m.setData(QStringLiteral("image/png"), png(drawing)); }},
         {"a picture", [&](QMimeData &m) { m.setImageData(drawing); }},

@@ -1,5 +1,7 @@
 #include "app/import/importpicture.h"
 
+#include "common/filenames.h"
+
 #include <QColorSpace>
 #include <QFile>
 #include <QMimeData>
@@ -11,7 +13,7 @@ QString firstLocalFile(const QMimeData &mime)
 {
     for (const QUrl &url : mime.urls())
         if (url.isLocalFile())
-            return url.toLocalFile();
+            return common::localFileOf(url);
     return {};
 }
 

@@ -15,7 +15,7 @@ Pictures:
   linear light, its light set by --brightness, --contrast and --gamma, and made
   one-bit by --threshold, --dither, --tone and --invert.
   Of a picture of several frames the first is taken: an animated GIF's or
-  WebP's first frame, a TIFF's first page, an icon file's (ICO, CUR, ICNS) first
+  WebP's first frame, a TIFF's first page, an icon file's (ICO, CUR) first
   icon, a PNG's still picture; a first frame that cannot be decoded whole refuses
   the picture (exit 1). Giving any of these options imports such a BMP too.
   --threshold auto (the default) is the best split of the picture's greys without

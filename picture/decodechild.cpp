@@ -37,6 +37,10 @@ constexpr quint32 kProtocol = 0x54445233;
 std::atomic<qint64> g_milliseconds{DecodeLimits().milliseconds};
 std::atomic<qint64> g_megabytes{DecodeLimits().megabytes};
 std::atomic<bool> g_inThisProcess{false};
+std::atomic<qint64> g_childDecodes{0};
+thread_local const std::atomic<bool> *t_stop = nullptr; // see watchDecodeStop()
+// How often a decode that may be stopped looks at its flag.
+constexpr int kStopStepMilliseconds = 10;
 std::mutex g_programLock;
 QString g_program;           // guarded by g_programLock
 DecodeAdmission g_admission; // set before the first picture, then only read
@@ -161,6 +165,8 @@ public:
     DecodedPicture decode(const DecodeRequest &request)
     {
         QDeadlineTimer deadline(g_milliseconds.load());
+        if (stopRequested())
+            return refused(request.name, QStringLiteral("the decoding was stopped"));
         if (!m_process || m_process->state() != QProcess::Running) {
             stop();
             if (const QString why = start(); !why.isEmpty())
@@ -248,7 +254,7 @@ private:
         QProcess &p = *m_process;
         p.write(bytes);
         while (p.bytesToWrite() > 0) {
-            if (!p.waitForBytesWritten(waitTime(deadline)))
+            if (!waitWithin(deadline, [&p](int ms) { return p.waitForBytesWritten(ms); }))
                 return false;
         }
         return true;
@@ -295,11 +301,30 @@ private:
         return int(std::max<qint64>(deadline.remainingTime(), 0));
     }
 
+    static bool stopRequested() { return t_stop && t_stop->load(); }
+
+    // Waits as `wait` does, up to the deadline; while a stop is watched, in short steps
+    // that look at it between them. False when the wait failed or the decode was stopped.
+    template <typename Wait> bool waitWithin(const QDeadlineTimer &deadline, Wait wait)
+    {
+        if (!t_stop)
+            return wait(waitTime(deadline));
+        while (!t_stop->load()) {
+            const int step = std::min(waitTime(deadline), kStopStepMilliseconds);
+            if (wait(step))
+                return true;
+            if (step == 0 || m_process->state() != QProcess::Running)
+                return false;
+        }
+        return false;
+    }
+
     bool receive(char *to, qint64 count, const QDeadlineTimer &deadline)
     {
         QProcess &p = *m_process;
         while (count > 0) {
-            if (p.bytesAvailable() == 0 && !p.waitForReadyRead(waitTime(deadline)))
+            if (p.bytesAvailable() == 0 &&
+                !waitWithin(deadline, [&p](int ms) { return p.waitForReadyRead(ms); }))
                 return false;
             const qint64 got = p.read(to, count);
             if (got < 0)
@@ -315,6 +340,12 @@ private:
     DecodedPicture failed(const QString &name, const QDeadlineTimer &deadline)
     {
         QProcess &p = *m_process;
+        if (stopRequested()) {
+            p.kill();
+            p.waitForFinished(-1);
+            stop();
+            return refused(name, QStringLiteral("the decoding was stopped"));
+        }
         const bool late = deadline.hasExpired() && p.state() == QProcess::Running;
         if (late) {
             p.kill();
@@ -643,10 +674,21 @@ void decodeInThisProcess()
     g_inThisProcess = true;
 }
 
+void watchDecodeStop(const std::atomic<bool> *stop)
+{
+    t_stop = stop;
+}
+
+qint64 childDecodeCount()
+{
+    return g_childDecodes.load();
+}
+
 DecodedPicture decodeInChild(const DecodeRequest &request)
 {
     if (g_inThisProcess)
         return decodeHere(request);
+    ++g_childDecodes;
     thread_local DecoderChild child;
     return child.decode(request);
 }

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace picture {
@@ -65,6 +66,16 @@ void decodeInThisProcess();
 // ("drawing it takes too long"); one that runs out of its memory says so ("it needs more
 // memory than allowed"); one that dies is reported, and the next picture starts another.
 DecodedPicture decodeInChild(const DecodeRequest &request);
+
+// Lets another thread stop what the calling thread decodes: while `stop` is set (nullptr:
+// none), the thread's decodes look at it every few milliseconds, and once it is true the
+// child is killed at once (the next picture starts another) and the picture refused
+// ("the decoding was stopped"). The flag must outlive the decodes that watch it.
+void watchDecodeStop(const std::atomic<bool> *stop);
+
+// How many pictures this process has handed to decoder children so far: for a test or a
+// benchmark that checks what is decoded again.
+qint64 childDecodeCount();
 
 // The decoding itself, in this process: what the child runs for each request.
 DecodedPicture decodeHere(const DecodeRequest &request);

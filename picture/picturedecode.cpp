@@ -382,4 +382,11 @@ DecodedPicture checkPicture(const QImage &image)
     return {image, {}};
 }
 
+bool decodesAlikeForEveryPlacement(const QByteArray &start)
+{
+    // The formats requestScaledSize() asks to decode at the placement's size.
+    const QByteArray format = formatByContent(start);
+    return !format.isEmpty() && format != "jpeg" && !isVectorFormat(format);
+}
+
 } // namespace picture

@@ -112,4 +112,12 @@ DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &nam
 // null image is refused.
 DecodedPicture checkPicture(const QImage &image);
 
+// Whether a picture whose file starts with these bytes decodes the same for every
+// placement, so that one decode serves every fit and turn: true for every format but a
+// JPEG (halved towards the size the placement needs) and an SVG (drawn at that size), and
+// false for a format the first bytes do not tell. With Fit::Original every picture
+// decodes whole, the same for every turn and flip; for the other fits, placements of the
+// same fit whose turns keep or swap the sides alike need the same size.
+bool decodesAlikeForEveryPlacement(const QByteArray &start);
+
 } // namespace picture

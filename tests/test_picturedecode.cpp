@@ -310,6 +310,48 @@ TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
     }
 }
 
+// A picture that decodesAlikeForEveryPlacement() says serves every placement decodes to
+// the same pixels for every fit and turn (the import dialog decodes it once for all);
+// a JPEG and an SVG, which decode at the size a placement needs, do not say so.
+TEST_F(PictureDecode, OnlyAPictureThatDecodesAlikeForEveryPlacementSaysSo)
+{
+    const QImage picture = halfBlack({900, 500});
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        bool alike;
+        const char *needs;
+    };
+    const std::vector<Case> cases = {
+        {"PNG", encoded(picture, "png"), true, nullptr},
+        {"BMP", encoded(picture, "bmp"), true, nullptr},
+        {"PGM", encoded(picture, "pgm"), true, nullptr},
+        {"GIF", halfBlackGif({900, 500}), true, nullptr},
+        {"TIFF", encoded(picture, "tiff"), true, "tiff"},
+        {"WebP", encoded(picture, "webp"), true, "webp"},
+        {"JPEG", encoded(picture, "jpeg"), false, nullptr},
+        {"SVG", kSvg, false, "svg"},
+        {"unknown", "no picture", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        EXPECT_EQ(decodesAlikeForEveryPlacement(c.bytes.left(64)), c.alike) << c.label;
+        if (!c.alike)
+            continue;
+        const QImage whole = decodePictureData(c.bytes, {128, 64}, Fit::Original).image;
+        ASSERT_FALSE(whole.isNull()) << c.label;
+        for (Fit fit : {Fit::Inside, Fit::FillCrop, Fit::Stretch})
+            for (Rotation rotation : {Rotation::By0, Rotation::By90}) {
+                Placement placement(fit);
+                placement.orientation.rotation = rotation;
+                EXPECT_EQ(decodePictureData(c.bytes, {128, 64}, placement).image, whole)
+                    << c.label << " fit " << int(fit) << " turn " << int(rotation);
+            }
+    }
+}
+
 // Noise, so that every format's file is larger than the first bytes that are read with
 // it: such a file is decoded from the open file, not from memory.
 QImage noise(QSize size)

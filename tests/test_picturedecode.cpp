@@ -894,7 +894,7 @@ TEST_F(PictureDecode, TheFirstFrameIsUsedWholeOrThePictureIsRefused)
 
 // The pages of a TIFF by the chain of its directories, which a damaged file cannot make
 // endless: a chain that loops, points outside the file or is cut short ends there.
-TEST(TiffPages, TheDirectoriesAreCountedAndADamagedChainEnds)
+TEST_F(PictureDecode, TheTiffPagesAreCountedAndADamagedChainEnds)
 {
     const QImage page = checkers({16, 8}, false);
     const QByteArray three = greyTiff({page, page, page}, {-1, -1, -1});

@@ -13,12 +13,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+// The inverse DCT is put off through libjpeg's module of it (ShrinkPipeline).
+#define JPEG_INTERNALS
 #include <jpeglib.h>
 
 namespace picture {
@@ -65,7 +68,7 @@ public:
     Decompressor &operator=(const Decompressor &) = delete;
     ~Decompressor() { jpeg_destroy_decompress(&m_info); }
 
-    const jpeg_decompress_struct &info() const { return m_info; }
+    jpeg_decompress_struct &info() { return m_info; }
     QString error() const { return QString::fromLocal8Bit(m_trap.message); }
 
     bool readHeader(const uchar *data, qsizetype size)
@@ -267,14 +270,17 @@ void addYccRow(const JSAMPLE *y, const JSAMPLE *cb, const JSAMPLE *cr, int width
     });
 }
 
-// The decoder's bands pass through a ring of slots, shared out as chunks of shrunk rows
-// to the threads that shrink them: the decoder fills a slot once the chunks that read it
-// are done, a chunk is shrunk once the bands it reads are decoded.
+// The decoder's bands pass through a ring of slots. libjpeg decodes each band's blocks
+// of coefficients (the entropy decoding, which cannot be shared out), and its inverse DCT
+// of each block is put off (keepBlock()): the threads beside the decoder run it on a whole
+// band, then shrink the chunks of shrunk rows whose bands are all transformed. The decoder
+// fills a slot once the chunks that read it are done.
 class ShrinkPipeline
 {
 public:
-    ShrinkPipeline(const Layout &layout, int factor, int helpers, QImage &out)
-        : m_layout(layout), m_factor(factor), m_out(out.bits()),
+    ShrinkPipeline(jpeg_decompress_struct &info, const Layout &layout, int factor, int helpers,
+                   QImage &out)
+        : m_info(info), m_layout(layout), m_factor(factor), m_out(out.bits()),
           m_outStride(qsizetype(out.bytesPerLine())), m_outWidth(out.width()),
           m_outHeight(out.height())
     {
@@ -282,39 +288,54 @@ public:
         m_chunkCount = (m_outHeight + m_chunkRows - 1) / m_chunkRows;
         const int chunkBands = (m_chunkRows * factor + layout.bandRows - 1) / layout.bandRows + 1;
         m_slots = std::min(layout.bandCount, (helpers + 2) * chunkBands);
-        for (int c = 0; c < layout.components; ++c)
-            m_planes[std::size_t(c)].resize(std::size_t(m_slots) *
-                                            std::size_t(layout.planeRows[std::size_t(c)]) *
-                                            std::size_t(layout.planeWidth[std::size_t(c)]));
+        for (int c = 0; c < layout.components; ++c) {
+            Plane &plane = m_planes[std::size_t(c)];
+            // A row of a power of two bytes, so a block's place is found by shifts.
+            plane.strideShift = 0;
+            while ((1 << plane.strideShift) < layout.planeWidth[std::size_t(c)])
+                ++plane.strideShift;
+            const std::size_t samples =
+                std::size_t(m_slots) * std::size_t(layout.planeRows[std::size_t(c)])
+                << plane.strideShift;
+            plane.samples.resize(samples);
+            // Blocks of coefficients aligned as libjpeg aligns its own.
+            plane.coefficientStore.resize(samples + kBlockAlignment / sizeof(JCOEF));
+            const auto address = reinterpret_cast<std::uintptr_t>(plane.coefficientStore.data());
+            plane.coefficients =
+                plane.coefficientStore.data() +
+                (kBlockAlignment - address % kBlockAlignment) % kBlockAlignment / sizeof(JCOEF);
+            plane.rows.resize(std::size_t(m_slots) * std::size_t(layout.planeRows[std::size_t(c)]));
+            for (std::size_t r = 0; r < plane.rows.size(); ++r)
+                plane.rows[r] = plane.samples.data() + (r << plane.strideShift);
+            plane.transform = m_info.idct->inverse_DCT[c];
+        }
+        m_transformed.assign(std::size_t(layout.bandCount), false);
         m_done.assign(std::size_t(m_chunkCount), false);
         m_sums.resize(std::size_t(helpers) + 1);
         for (std::vector<std::uint32_t> &sums : m_sums)
             sums.resize(std::size_t(m_outWidth) * channels());
+        m_info.client_data = this;
+        for (int c = 0; c < layout.components; ++c)
+            m_info.idct->inverse_DCT[c] = keepBlock;
     }
 
-    int slotCount() const { return m_slots; }
-
-    // The rows of slot `band % slotCount()` for libjpeg to fill, component by component.
-    void pointRowsAt(int band, std::array<std::array<JSAMPROW, 32>, kMaxComponents> &rows)
+    // The rows of band `band` for libjpeg, component by component.
+    void pointRowsAt(int band, std::array<JSAMPARRAY, kMaxComponents> &rows)
     {
-        for (int c = 0; c < m_layout.components; ++c) {
-            const std::size_t at = std::size_t(c);
-            const std::size_t width = std::size_t(m_layout.planeWidth[at]);
-            JSAMPLE *first = m_planes[at].data() + std::size_t(band % m_slots) *
-                                                       std::size_t(m_layout.planeRows[at]) * width;
-            for (int r = 0; r < m_layout.planeRows[at]; ++r)
-                rows[at][std::size_t(r)] = first + std::size_t(r) * width;
-        }
+        for (int c = 0; c < m_layout.components; ++c)
+            rows[std::size_t(c)] =
+                m_planes[std::size_t(c)].rows.data() +
+                std::size_t(band % m_slots) * std::size_t(m_layout.planeRows[std::size_t(c)]);
     }
 
-    // Waits until band `band` may be filled: its slot read by no chunk still to do. Shrinks
-    // a chunk meanwhile where one is ready, so the decoder never waits on threads that
-    // the system did not give.
+    // Waits until band `band` may be filled: its slot read by no chunk still to do. Works
+    // meanwhile where there is work, so the decoder never waits on threads that the
+    // system did not give.
     void waitForSlot(int band)
     {
         std::unique_lock lock(m_lock);
         while (band >= firstBandNeeded() + m_slots && !m_stopped) {
-            if (!shrinkReadyChunk(lock, 0))
+            if (!runReadyTask(lock, 0))
                 m_changed.wait(lock);
         }
     }
@@ -328,24 +349,24 @@ public:
         m_changed.notify_all();
     }
 
-    // What each helper thread (1 ..) runs: chunks as they become ready, until none is left.
+    // What each helper thread (1 ..) runs: the tasks as they come, until none is left.
     void help(int helper)
     {
         std::unique_lock lock(m_lock);
         while (!m_stopped && m_nextChunk < m_chunkCount) {
-            if (!shrinkReadyChunk(lock, helper))
+            if (!runReadyTask(lock, helper))
                 m_changed.wait(lock);
         }
     }
 
-    // The decoder's part once every band is decoded (or decoding failed): the chunks no
-    // helper took, then the wait for those they took.
+    // The decoder's part once every band is decoded: what is left, beside the helpers.
     void finish()
     {
         std::unique_lock lock(m_lock);
-        while (!m_stopped && shrinkReadyChunk(lock, 0)) {
+        while (!m_stopped && m_firstUndone < m_chunkCount) {
+            if (!runReadyTask(lock, 0))
+                m_changed.wait(lock);
         }
-        m_changed.wait(lock, [&] { return m_stopped || m_firstUndone == m_chunkCount; });
     }
 
     void stop()
@@ -359,6 +380,37 @@ public:
 
 private:
     static constexpr int kChunkPixelRows = 32;
+    static constexpr std::size_t kBlockAlignment = 64;
+
+    struct Plane
+    {
+        std::vector<JSAMPLE> samples; // the slots' rows, one after the other
+        std::vector<JSAMPROW> rows;   // where each row of `samples` starts
+        int strideShift = 0;          // a row is 1 << strideShift samples
+        std::vector<JCOEF> coefficientStore;
+        JCOEF *coefficients = nullptr; // within the store: a block's 64 where its samples go
+        inverse_DCT_method_ptr transform = nullptr; // libjpeg's own
+
+        // Where the coefficients of the block whose samples start at `at` are kept.
+        std::size_t coefficientsAt(const JSAMPLE *at) const
+        {
+            const auto offset = std::size_t(at - samples.data());
+            const std::size_t row = offset >> strideShift;
+            const std::size_t column = offset & ((std::size_t(1) << strideShift) - 1);
+            return ((row & ~std::size_t(DCTSIZE - 1)) << strideShift) + column * DCTSIZE;
+        }
+    };
+
+    // libjpeg's inverse DCT of one block put off: its coefficients kept where the block
+    // of samples at `column` of `rows` goes (`rows` are the plane's own).
+    static void keepBlock(j_decompress_ptr info, jpeg_component_info *component, JCOEFPTR block,
+                          JSAMPARRAY rows, JDIMENSION column)
+    {
+        auto *self = static_cast<ShrinkPipeline *>(info->client_data);
+        const Plane &plane = self->m_planes[std::size_t(component->component_index)];
+        std::memcpy(plane.coefficients + plane.coefficientsAt(rows[0] + column), block,
+                    DCTSIZE2 * sizeof(JCOEF));
+    }
 
     int channels() const { return m_layout.colours == Colours::Grey ? 1 : 3; }
     int chunkTop(int chunk) const
@@ -369,24 +421,56 @@ private:
     bool ready(int chunk) const
     {
         const int end = chunkTop(chunk + 1);
-        return m_decoded >= m_layout.bandCount || (end - 1) / m_layout.bandRows < m_decoded;
+        return (end - 1) / m_layout.bandRows < m_transformedUpTo;
     }
 
-    // Takes the next chunk if it is ready and shrinks it without the lock; false when
-    // there was none to take.
-    bool shrinkReadyChunk(std::unique_lock<std::mutex> &lock, int thread)
+    // Takes the next task if one is ready, a band to transform before a chunk to shrink,
+    // and runs it without the lock; false when there was none.
+    bool runReadyTask(std::unique_lock<std::mutex> &lock, int thread)
     {
-        if (m_nextChunk >= m_chunkCount || !ready(m_nextChunk))
+        if (m_nextTransform < m_decoded) {
+            const int band = m_nextTransform++;
+            lock.unlock();
+            transformBand(band);
+            lock.lock();
+            m_transformed[std::size_t(band)] = true;
+            while (m_transformedUpTo < m_layout.bandCount &&
+                   m_transformed[std::size_t(m_transformedUpTo)])
+                ++m_transformedUpTo;
+        } else if (m_nextChunk < m_chunkCount && ready(m_nextChunk)) {
+            const int chunk = m_nextChunk++;
+            lock.unlock();
+            shrinkChunk(chunk, m_sums[std::size_t(thread)]);
+            lock.lock();
+            m_done[std::size_t(chunk)] = true;
+            while (m_firstUndone < m_chunkCount && m_done[std::size_t(m_firstUndone)])
+                ++m_firstUndone;
+        } else {
             return false;
-        const int chunk = m_nextChunk++;
-        lock.unlock();
-        shrinkChunk(chunk, m_sums[std::size_t(thread)]);
-        lock.lock();
-        m_done[std::size_t(chunk)] = true;
-        while (m_firstUndone < m_chunkCount && m_done[std::size_t(m_firstUndone)])
-            ++m_firstUndone;
+        }
         m_changed.notify_all();
         return true;
+    }
+
+    // libjpeg's inverse DCT of every block of a band, from the coefficients kept.
+    void transformBand(int band)
+    {
+        for (int c = 0; c < m_layout.components; ++c) {
+            Plane &plane = m_planes[std::size_t(c)];
+            jpeg_component_info *component = &m_info.comp_info[c];
+            const int firstRow = (band % m_slots) * m_layout.planeRows[std::size_t(c)];
+            const int blocksWide = m_layout.planeWidth[std::size_t(c)] / DCTSIZE;
+            for (int row = firstRow; row < firstRow + m_layout.planeRows[std::size_t(c)];
+                 row += DCTSIZE) {
+                JSAMPARRAY rows = plane.rows.data() + row;
+                for (int x = 0; x < blocksWide; ++x) {
+                    const JDIMENSION column = JDIMENSION(x * DCTSIZE);
+                    plane.transform(&m_info, component,
+                                    plane.coefficients + plane.coefficientsAt(rows[0] + column),
+                                    rows, column);
+                }
+            }
+        }
     }
 
     const JSAMPLE *rowOf(int component, int y) const
@@ -394,10 +478,7 @@ private:
         const std::size_t c = std::size_t(component);
         const int band = y / m_layout.bandRows;
         const int row = y / m_layout.rowStep[c] - band * m_layout.planeRows[c];
-        return m_planes[c].data() +
-               (std::size_t(band % m_slots) * std::size_t(m_layout.planeRows[c]) +
-                std::size_t(row)) *
-                   std::size_t(m_layout.planeWidth[c]);
+        return m_planes[c].rows[std::size_t((band % m_slots) * m_layout.planeRows[c] + row)];
     }
 
     void addSourceRow(int y, std::uint32_t *sums) const
@@ -454,6 +535,7 @@ private:
         }
     }
 
+    jpeg_decompress_struct &m_info;
     const Layout &m_layout;
     const int m_factor;
     uchar *const m_out;
@@ -463,12 +545,15 @@ private:
     int m_chunkRows = 1;
     int m_chunkCount = 0;
     int m_slots = 1;
-    std::array<std::vector<JSAMPLE>, kMaxComponents> m_planes;
+    std::array<Plane, kMaxComponents> m_planes;
     std::vector<std::vector<std::uint32_t>> m_sums; // one set for each thread
 
     std::mutex m_lock;
     std::condition_variable m_changed;
-    int m_decoded = 0;     // bands decoded
+    int m_decoded = 0;         // bands decoded
+    int m_nextTransform = 0;   // the first band no thread has taken to transform
+    int m_transformedUpTo = 0; // the first band not yet transformed
+    std::vector<bool> m_transformed;
     int m_nextChunk = 0;   // the first chunk no thread has taken
     int m_firstUndone = 0; // the first chunk not yet shrunk
     std::vector<bool> m_done;
@@ -517,7 +602,7 @@ ShrunkJpeg decodeJpegShrunk(const uchar *data, qsizetype size, int factor)
     out.setColorSpace(QColorSpace::SRgb);
 
     const int wanted = helperCount(layout);
-    ShrinkPipeline pipeline(layout, factor, wanted, out);
+    ShrinkPipeline pipeline(decoder.info(), layout, factor, wanted, out);
     std::vector<std::thread> helpers;
     for (int i = 1; i <= wanted; ++i) {
         try {
@@ -526,14 +611,11 @@ ShrunkJpeg decodeJpegShrunk(const uchar *data, qsizetype size, int factor)
             break; // the decoder shrinks what no helper takes
         }
     }
-    std::array<std::array<JSAMPROW, 32>, kMaxComponents> rows{};
     std::array<JSAMPARRAY, kMaxComponents> planes{};
-    for (int c = 0; c < kMaxComponents; ++c)
-        planes[std::size_t(c)] = rows[std::size_t(c)].data();
     bool decodedAll = true;
     for (int band = 0; band < layout.bandCount; ++band) {
         pipeline.waitForSlot(band);
-        pipeline.pointRowsAt(band, rows);
+        pipeline.pointRowsAt(band, planes);
         if (!decoder.readRaw(planes.data(), JDIMENSION(layout.bandRows))) {
             decodedAll = false;
             break;

@@ -1,13 +1,14 @@
 #include "batch.h"
 
+#include "common/filenames.h"
 #include "common/filewrite.h"
+#include "memorybudget.h"
 #include "outputs.h"
+#include "picture/decodechild.h"
 #include "quietlibraries.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,18 +25,42 @@ namespace cli {
 
 namespace {
 
-// Runs job(0) .. job(count - 1) on `jobs` workers (this thread one of them), and hands
-// each result to `finish` in the order of the indices, as soon as it and all before it
-// are done: a long batch's first texts go out while the rest are converted, and a text
-// is let go once it is out.
-void runJobs(int count, int jobs, const std::function<ConvertedPicture(int)> &job,
+// How runJobs() adds workers: all at once, or (under a memory budget that counts each
+// worker's stack and heap) one more after each job while `mayAdd` finds room.
+struct Workers
+{
+    int wanted = 1;
+    bool oneByOne = false;
+    std::function<bool()> mayAdd = [] { return true; };
+};
+
+// Runs job(0) .. job(count - 1) on the workers (this thread one of them), and hands each
+// result to `finish` in the order of the indices, as soon as it and all before it are
+// done: a long batch's first texts go out while the rest are converted, and a text is
+// let go once it is out. A worker the system cannot start leaves its jobs to the others.
+void runJobs(int count, const Workers &wanted, const std::function<ConvertedPicture(int)> &job,
              const std::function<void(int, const ConvertedPicture &)> &finish)
 {
     std::vector<std::optional<ConvertedPicture>> results(std::size_t(std::max(count, 0)));
     std::mutex lock;
     int nextToFinish = 0;
     std::atomic<int> next{0};
-    const auto work = [&] {
+    std::vector<std::thread> workers; // guarded by `lock`
+    bool canAdd = true;
+    std::function<void()> work;
+    // One more worker, if one is wanted and may start; under `lock`.
+    const auto addWorker = [&] {
+        if (!canAdd || int(workers.size()) + 1 >= std::min(wanted.wanted, count) ||
+            next.load() + int(workers.size()) + 1 >= count || !wanted.mayAdd())
+            return false;
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error &) {
+            canAdd = false;
+        }
+        return canAdd;
+    };
+    work = [&] {
         for (int i = next++; i < count; i = next++) {
             ConvertedPicture done = job(i);
             const std::lock_guard held(lock);
@@ -44,13 +70,23 @@ void runJobs(int count, int jobs, const std::function<ConvertedPicture(int)> &jo
                 results[std::size_t(nextToFinish)].reset();
                 ++nextToFinish;
             }
+            if (wanted.oneByOne)
+                addWorker();
         }
     };
-    std::vector<std::thread> workers;
-    for (int w = 1; w < std::min(jobs, count); ++w)
-        workers.emplace_back(work);
+    if (!wanted.oneByOne) {
+        const std::lock_guard held(lock);
+        while (addWorker()) {
+        }
+    }
     work();
-    for (std::thread &t : workers)
+    std::vector<std::thread> started;
+    {
+        const std::lock_guard held(lock);
+        canAdd = false; // every job has been taken
+        started.swap(workers);
+    }
+    for (std::thread &t : started)
         t.join();
 }
 
@@ -97,14 +133,46 @@ QString oneLine(QString text)
 // The program's own lines go to standard error also while the libraries are kept quiet.
 void printError(const QString &what)
 {
-    const QByteArray line = (QStringLiteral("tavrel-convert: ") + oneLine(what) + u'\n').toUtf8();
+    const QByteArray line =
+        common::messageBytes(QStringLiteral("tavrel-convert: ") + oneLine(what) + u'\n');
     std::fwrite(line.constData(), 1, std::size_t(line.size()), programErrors());
 }
 
 void printNote(const QString &picture, const QString &note)
 {
-    const QByteArray line = QStringLiteral("%1: %2\n").arg(pictureName(picture), note).toUtf8();
+    const QByteArray line =
+        common::messageBytes(QStringLiteral("%1: %2\n").arg(pictureName(picture), note));
     std::fwrite(line.constData(), 1, std::size_t(line.size()), programErrors());
+}
+
+// While it lives, the decoder asks the budget before each large picture.
+class AdmissionSet
+{
+public:
+    explicit AdmissionSet(MemoryBudget &budget)
+    {
+        picture::setDecodeAdmission([&budget](qint64 bytes) { return budget.admit(bytes); });
+    }
+    ~AdmissionSet() { picture::setDecodeAdmission({}); }
+    AdmissionSet(const AdmissionSet &) = delete;
+    AdmissionSet &operator=(const AdmissionSet &) = delete;
+};
+
+// One picture converted within the budget. One that ran out of memory beside others is
+// converted again alone before it is given up.
+ConvertedPicture convertWithin(MemoryBudget &budget, const QString &path,
+                               const ConvertSettings &settings)
+{
+    bool judgedAlone = false;
+    {
+        const MemoryBudget::Picture converting(budget, false);
+        ConvertedPicture c = convertPicture(path, settings);
+        judgedAlone = converting.judgedAlone();
+        if (!picture::saysOutOfMemory(c.error) || judgedAlone)
+            return c;
+    }
+    const MemoryBudget::Picture alone(budget, true);
+    return convertPicture(path, settings);
 }
 
 } // namespace
@@ -131,8 +199,9 @@ int convertAndWrite(const Options &o)
     const bool several = pictures.size() > 1;
     const OutputPlan plan = planOutput(o.output, pictures.size());
     if (!plan.folder.isEmpty()) {
-        if (!QDir().mkpath(plan.folder) || !QFileInfo(plan.folder).isDir()) {
-            printError(QStringLiteral("%1: cannot make the folder").arg(plan.folder));
+        if (const common::Status made = common::makeFolders(plan.folder); !made.ok()) {
+            printError(
+                QStringLiteral("%1: cannot make the folder: %2").arg(plan.folder, made.error()));
             return kExitFailed;
         }
     }
@@ -140,10 +209,16 @@ int convertAndWrite(const Options &o)
     int status = kExitDone;
     const TemporaryFilesRemovedOnSignals removedOnSignals;
     std::optional<QuietLibraries> quiet(std::in_place, !o.verbose);
+    MemoryBudget budget;
+    const AdmissionSet admission(budget);
+    Workers workers;
+    workers.wanted = o.jobs;
+    workers.oneByOne = budget.limitsWorkers();
+    workers.mayAdd = [&budget] { return budget.mayAddWorker(); };
     runJobs(
-        int(pictures.size()), o.jobs,
+        int(pictures.size()), workers,
         [&](int i) {
-            ConvertedPicture c = convertPicture(pictures[i], o.convert);
+            ConvertedPicture c = convertWithin(budget, pictures[i], o.convert);
             if (!c.error.isEmpty())
                 return c;
             if (const QString target = plan.targetOf(pictures[i]); !target.isEmpty()) {

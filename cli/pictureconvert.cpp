@@ -5,6 +5,7 @@
 #include "convert/byteconvert.h"
 #include "convert/reformat.h"
 #include "outputs.h"
+#include "picture/decodechild.h"
 #include "picture/importchoices.h"
 #include "picture/picturedecode.h"
 
@@ -148,7 +149,7 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     if (path == kStandardStream) {
         const common::Result<QByteArray> bytes = readStandardInput();
         opened = bytes.ok() ? common::Result<picture::PictureFile>(
-                                  picture::PictureFile{nullptr, bytes.value(), true, name})
+                                  picture::PictureFile{nullptr, bytes.value(), true, name, {}})
                             : common::Result<picture::PictureFile>(bytes.status());
     } else {
         opened = picture::openPictureFile(path);
@@ -212,7 +213,8 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &sett
     } catch (const std::bad_alloc &) {
         // Under a memory limit a picture within the limits may still not fit.
         ConvertedPicture failed;
-        failed.error = QStringLiteral("%1: not enough memory to convert it").arg(pictureName(path));
+        failed.error =
+            QStringLiteral("%1: %2").arg(pictureName(path), QLatin1String(picture::kOutOfMemory));
         return failed;
     }
 }

@@ -1,7 +1,10 @@
 #include "picture/decodechild.h"
 
+#include "common/filenames.h"
+#include "common/processmemory.h"
 #include "picture/pictureformat.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QProcess>
 
 #include <atomic>
@@ -20,7 +24,6 @@
 #include <mutex>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,18 +32,26 @@ namespace picture {
 namespace {
 
 // The start of every request, so that a child of another version is not misread.
-constexpr quint32 kProtocol = 0x54445232;
+constexpr quint32 kProtocol = 0x54445233;
 
 std::atomic<qint64> g_milliseconds{DecodeLimits().milliseconds};
 std::atomic<qint64> g_megabytes{DecodeLimits().megabytes};
 std::atomic<bool> g_inThisProcess{false};
+std::atomic<qint64> g_childDecodes{0};
+thread_local const std::atomic<bool> *t_stop = nullptr; // see watchDecodeStop()
+// How often a decode that may be stopped looks at its flag.
+constexpr int kStopStepMilliseconds = 10;
 std::mutex g_programLock;
-QString g_program; // guarded by g_programLock
+QString g_program;           // guarded by g_programLock
+DecodeAdmission g_admission; // set before the first picture, then only read
 
 // What comes back before the pixels, which follow as `pixelBytes` raw bytes, the rows of
-// a QImage of `size` and `format`.
+// a QImage of `size` and `format`; or, when `asksFor` is set, the question whether the
+// picture's `asksFor` bytes may be decoded, answered by one byte: kGoOn, or any other to
+// skip the picture.
 struct ResponseHead
 {
+    qint64 asksFor = 0;
     QString error;
     QStringList notes;
     QStringList warnings; // what the decoders said, for the parent to say again
@@ -55,13 +66,13 @@ struct ResponseHead
 
 QDataStream &operator<<(QDataStream &out, const ResponseHead &h)
 {
-    return out << h.error << h.notes << h.warnings << h.frames << h.format << h.size
+    return out << h.asksFor << h.error << h.notes << h.warnings << h.frames << h.format << h.size
                << h.bytesPerLine << h.colorSpace << h.colorTable << h.pixelBytes;
 }
 
 QDataStream &operator>>(QDataStream &in, ResponseHead &h)
 {
-    return in >> h.error >> h.notes >> h.warnings >> h.frames >> h.format >> h.size >>
+    return in >> h.asksFor >> h.error >> h.notes >> h.warnings >> h.frames >> h.format >> h.size >>
            h.bytesPerLine >> h.colorSpace >> h.colorTable >> h.pixelBytes;
 }
 
@@ -74,17 +85,28 @@ QByteArray framed(const QByteArray &payload)
     return frame + payload;
 }
 
-QByteArray requestBytes(const DecodeRequest &r, qint64 megabytes)
+constexpr char kGoOn = 'g';
+constexpr char kSkip = 's';
+
+// What the child is told with each picture besides the picture: its memory, and above
+// how many bytes of pixels it asks before decoding (0: never).
+struct RequestLimits
+{
+    qint64 megabytes = 0;
+    qint64 askAbove = 0;
+};
+
+QByteArray requestBytes(const DecodeRequest &r, const RequestLimits &limits)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << kProtocol << r.path << r.data << r.name << r.lcd << qint32(r.placement.fit)
         << qint32(r.placement.orientation.rotation) << qint32(r.placement.orientation.flip)
-        << r.placement.cropAt << megabytes;
+        << r.placement.cropAt << limits.megabytes << limits.askAbove;
     return framed(bytes);
 }
 
-bool readRequest(const QByteArray &bytes, DecodeRequest &r, qint64 &megabytes)
+bool readRequest(const QByteArray &bytes, DecodeRequest &r, RequestLimits &limits)
 {
     QDataStream in(bytes);
     quint32 protocol = 0;
@@ -92,7 +114,7 @@ bool readRequest(const QByteArray &bytes, DecodeRequest &r, qint64 &megabytes)
     qint32 rotation = 0;
     qint32 flip = 0;
     in >> protocol >> r.path >> r.data >> r.name >> r.lcd >> fit >> rotation >> flip >>
-        r.placement.cropAt >> megabytes;
+        r.placement.cropAt >> limits.megabytes >> limits.askAbove;
     r.placement.fit = Fit(fit);
     r.placement.orientation = {Rotation(rotation), Flip(flip)};
     return protocol == kProtocol && in.status() == QDataStream::Ok;
@@ -142,31 +164,30 @@ public:
 
     DecodedPicture decode(const DecodeRequest &request)
     {
-        const QDeadlineTimer deadline(g_milliseconds.load());
+        QDeadlineTimer deadline(g_milliseconds.load());
+        if (stopRequested())
+            return refused(request.name, QStringLiteral("the decoding was stopped"));
         if (!m_process || m_process->state() != QProcess::Running) {
             stop();
             if (const QString why = start(); !why.isEmpty())
                 return refused(request.name, why);
         }
-        QProcess &p = *m_process;
-        p.write(requestBytes(request, g_megabytes.load()));
-        while (p.bytesToWrite() > 0) {
-            if (!p.waitForBytesWritten(waitTime(deadline)))
-                return failed(request.name, deadline);
-        }
-        quint64 length = 0;
-        if (!receive(reinterpret_cast<char *>(&length), sizeof length, deadline) ||
-            length > quint64(1) << 30)
-            return failed(request.name, deadline);
-        QByteArray headBytes(qsizetype(length), Qt::Uninitialized);
-        if (!receive(headBytes.data(), qint64(length), deadline))
+        const RequestLimits limits{g_megabytes.load(), g_admission ? kAdmissionAboveBytes : 0};
+        if (!send(requestBytes(request, limits), deadline))
             return failed(request.name, deadline);
         ResponseHead head;
-        QDataStream in(headBytes);
-        in >> head;
-        if (in.status() != QDataStream::Ok) {
-            stop();
-            return refused(request.name, QStringLiteral("the picture decoder answered nonsense"));
+        if (const HeadRead got = receiveHead(head, deadline); got != HeadRead::Whole)
+            return unanswered(request.name, got, deadline);
+        if (head.asksFor > 0) {
+            // The time waited for the memory is not the picture's.
+            const QString why = g_admission(head.asksFor);
+            deadline = QDeadlineTimer(g_milliseconds.load());
+            if (!send(QByteArray(1, why.isEmpty() ? kGoOn : kSkip), deadline))
+                return failed(request.name, deadline);
+            if (!why.isEmpty())
+                return refused(request.name, why);
+            if (const HeadRead got = receiveHead(head, deadline); got != HeadRead::Whole)
+                return unanswered(request.name, got, deadline);
         }
         for (const QString &warning : std::as_const(head.warnings))
             qWarning().noquote() << warning;
@@ -185,7 +206,8 @@ public:
             image.sizeInBytes() != head.pixelBytes) {
             // The pixels are still on their way: this child is of no more use.
             stop();
-            return refused(request.name, QStringLiteral("it needs more memory than allowed"));
+            return image.isNull() ? refused(request.name, QLatin1String(kOutOfMemory))
+                                  : nonsense(request.name);
         }
         if (!receive(reinterpret_cast<char *>(image.bits()), head.pixelBytes, deadline))
             return failed(request.name, deadline);
@@ -227,16 +249,82 @@ private:
         m_process.reset();
     }
 
+    bool send(const QByteArray &bytes, const QDeadlineTimer &deadline)
+    {
+        QProcess &p = *m_process;
+        p.write(bytes);
+        while (p.bytesToWrite() > 0) {
+            if (!waitWithin(deadline, [&p](int ms) { return p.waitForBytesWritten(ms); }))
+                return false;
+        }
+        return true;
+    }
+
+    enum class HeadRead
+    {
+        Whole,
+        Missing,
+        Nonsense
+    };
+
+    // The next answer's head.
+    HeadRead receiveHead(ResponseHead &head, const QDeadlineTimer &deadline)
+    {
+        quint64 length = 0;
+        if (!receive(reinterpret_cast<char *>(&length), sizeof length, deadline) ||
+            length > quint64(1) << 30)
+            return HeadRead::Missing;
+        QByteArray headBytes(qsizetype(length), Qt::Uninitialized);
+        if (!receive(headBytes.data(), qint64(length), deadline))
+            return HeadRead::Missing;
+        QDataStream in(headBytes);
+        in >> head;
+        return in.status() == QDataStream::Ok ? HeadRead::Whole : HeadRead::Nonsense;
+    }
+
+    DecodedPicture unanswered(const QString &name, HeadRead got, const QDeadlineTimer &deadline)
+    {
+        if (got == HeadRead::Nonsense) {
+            stop();
+            return nonsense(name);
+        }
+        return failed(name, deadline);
+    }
+
+    static DecodedPicture nonsense(const QString &name)
+    {
+        return refused(name, QStringLiteral("the picture decoder answered nonsense"));
+    }
+
     static int waitTime(const QDeadlineTimer &deadline)
     {
         return int(std::max<qint64>(deadline.remainingTime(), 0));
+    }
+
+    static bool stopRequested() { return t_stop && t_stop->load(); }
+
+    // Waits as `wait` does, up to the deadline; while a stop is watched, in short steps
+    // that look at it between them. False when the wait failed or the decode was stopped.
+    template <typename Wait> bool waitWithin(const QDeadlineTimer &deadline, Wait wait)
+    {
+        if (!t_stop)
+            return wait(waitTime(deadline));
+        while (!t_stop->load()) {
+            const int step = std::min(waitTime(deadline), kStopStepMilliseconds);
+            if (wait(step))
+                return true;
+            if (step == 0 || m_process->state() != QProcess::Running)
+                return false;
+        }
+        return false;
     }
 
     bool receive(char *to, qint64 count, const QDeadlineTimer &deadline)
     {
         QProcess &p = *m_process;
         while (count > 0) {
-            if (p.bytesAvailable() == 0 && !p.waitForReadyRead(waitTime(deadline)))
+            if (p.bytesAvailable() == 0 &&
+                !waitWithin(deadline, [&p](int ms) { return p.waitForReadyRead(ms); }))
                 return false;
             const qint64 got = p.read(to, count);
             if (got < 0)
@@ -252,6 +340,12 @@ private:
     DecodedPicture failed(const QString &name, const QDeadlineTimer &deadline)
     {
         QProcess &p = *m_process;
+        if (stopRequested()) {
+            p.kill();
+            p.waitForFinished(-1);
+            stop();
+            return refused(name, QStringLiteral("the decoding was stopped"));
+        }
         const bool late = deadline.hasExpired() && p.state() == QProcess::Running;
         if (late) {
             p.kill();
@@ -347,20 +441,6 @@ bool writeAll(int fd, const char *from, qint64 count)
     return true;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// The address space this process holds now, in bytes.
-qint64 addressSpace()
-{
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    char text[64] = {};
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    return n > 0 ? std::atoll(text) * ::sysconf(_SC_PAGESIZE) : 0;
-}
-#endif
-
 // Lets the next picture take `megabytes` more address space than the process holds now
 // (the limit stays until the next picture sets its own), or any (0). Under
 // AddressSanitizer, which reserves terabytes of address space for its own bookkeeping,
@@ -373,8 +453,9 @@ void limitAddressSpace(qint64 megabytes)
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return;
-    const rlim_t wanted =
-        megabytes > 0 ? rlim_t(addressSpace() + megabytes * 1024 * 1024) : limit.rlim_max;
+    const rlim_t wanted = megabytes > 0
+                              ? rlim_t(common::addressSpaceInUse() + megabytes * 1024 * 1024)
+                              : limit.rlim_max;
     limit.rlim_cur = std::min(wanted, limit.rlim_max);
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
@@ -383,17 +464,10 @@ void limitAddressSpace(qint64 megabytes)
 // The toolkit, for an SVG's text and painting, without a display. It takes longer to start
 // than most pictures take to decode, so it is started for the first picture that may need
 // it: an SVG, or one whose first bytes tell no format.
-void startToolkitFor(const DecodeRequest &request, std::unique_ptr<QGuiApplication> &toolkit)
+void startToolkitFor(const QByteArray &format, std::unique_ptr<QGuiApplication> &toolkit)
 {
     if (QCoreApplication::instance())
         return;
-    QByteArray start = request.data.left(64);
-    if (!request.path.isEmpty()) {
-        QFile file(request.path);
-        if (file.open(QIODevice::ReadOnly))
-            start = file.read(64);
-    }
-    const QByteArray format = formatByContent(start);
     if (!format.isEmpty() && !isVectorFormat(format))
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -405,7 +479,75 @@ void startToolkitFor(const DecodeRequest &request, std::unique_ptr<QGuiApplicati
     toolkit = std::make_unique<QGuiApplication>(toolkitArgc, toolkitArgv);
 }
 
+// The picture's format, told by its first bytes (empty when they tell none).
+QByteArray formatOf(const DecodeRequest &request)
+{
+    if (request.path.isEmpty())
+        return formatByContent(request.data.left(64));
+    QFile file;
+    return common::openForReading(file, request.path).ok() ? formatByContent(file.read(64))
+                                                           : QByteArray();
+}
+
+// The bytes of the picture's pixels as its header tells its size and kind, before it is
+// decoded; 0 when the header tells none (an SVG is drawn at the size it is shown).
+qint64 headerPixelBytes(const DecodeRequest &request, const QByteArray &format)
+{
+    if (format.isEmpty() || isVectorFormat(format))
+        return 0;
+    QFile file;
+    QBuffer buffer;
+    QIODevice *device = &file;
+    if (request.path.isEmpty()) {
+        buffer.setData(request.data);
+        device = &buffer;
+        if (!buffer.open(QIODevice::ReadOnly))
+            return 0;
+    } else if (!common::openForReading(file, request.path).ok()) {
+        return 0;
+    }
+    QImageReader reader(device, format);
+    QSize size;
+    try {
+        size = reader.size();
+    } catch (const std::bad_alloc &) {
+        return 0; // the decoding finds the same and says so
+    }
+    if (!size.isValid())
+        return 0;
+    const QImage::Format kind = reader.imageFormat();
+    const int bits = kind == QImage::Format_Invalid
+                         ? 32
+                         : std::max(32, int(QImage::toPixelFormat(kind).bitsPerPixel()));
+    return qint64(size.width()) * size.height() * bits / 8;
+}
+
+// Asks the parent whether a picture of `pixelBytes` may be decoded: true to go on.
+bool mayDecode(int answers, qint64 pixelBytes, bool &connected)
+{
+    ResponseHead question;
+    question.asksFor = pixelBytes;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << question;
+    const QByteArray frame = framed(bytes);
+    char reply = kSkip;
+    connected =
+        writeAll(answers, frame.constData(), frame.size()) && readAll(STDIN_FILENO, &reply, 1);
+    return connected && reply == kGoOn;
+}
+
 } // namespace
+
+bool saysOutOfMemory(const QString &error)
+{
+    return error.contains(QStringLiteral(": ") + QLatin1String(kOutOfMemory));
+}
+
+void setDecodeAdmission(DecodeAdmission admission)
+{
+    g_admission = std::move(admission);
+}
 
 void noteFailedAllocation()
 {
@@ -440,8 +582,8 @@ int serveDecodeRequests()
         if (!readAll(STDIN_FILENO, bytes.data(), qint64(length)))
             return 1;
         DecodeRequest request;
-        qint64 megabytes = 0;
-        if (!readRequest(bytes, request, megabytes))
+        RequestLimits limits;
+        if (!readRequest(bytes, request, limits))
             return 1;
         bytes = QByteArray();
         {
@@ -451,8 +593,18 @@ int serveDecodeRequests()
             g_messages.partMissing = false;
         }
         g_failedAllocation = false;
-        startToolkitFor(request, toolkit);
-        limitAddressSpace(megabytes);
+        const QByteArray format = formatOf(request);
+        startToolkitFor(format, toolkit);
+        limitAddressSpace(limits.megabytes);
+        if (limits.askAbove > 0) {
+            const qint64 pixelBytes = headerPixelBytes(request, format);
+            bool connected = true;
+            if (pixelBytes > limits.askAbove && !mayDecode(answers, pixelBytes, connected)) {
+                if (!connected)
+                    return 1;
+                continue;
+            }
+        }
         DecodedPicture decoded;
         bool outOfMemory = false;
         try {
@@ -522,10 +674,21 @@ void decodeInThisProcess()
     g_inThisProcess = true;
 }
 
+void watchDecodeStop(const std::atomic<bool> *stop)
+{
+    t_stop = stop;
+}
+
+qint64 childDecodeCount()
+{
+    return g_childDecodes.load();
+}
+
 DecodedPicture decodeInChild(const DecodeRequest &request)
 {
     if (g_inThisProcess)
         return decodeHere(request);
+    ++g_childDecodes;
     thread_local DecoderChild child;
     return child.decode(request);
 }

@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 namespace picture {
 
 // One picture to decode: the file at `path`, or the bytes `data` when there is no path.
@@ -31,6 +34,20 @@ struct DecodeLimits
 void setDecodeLimits(const DecodeLimits &limits);
 DecodeLimits decodeLimits();
 
+// Before a picture whose pixels (as its header tells them) take more than
+// kAdmissionAboveBytes is decoded, the thread that decodes it asks the admission, which
+// returns once the program can hold that many bytes more (an empty text), or why it
+// cannot (the picture is then refused with that reason). Without an admission every
+// picture is decoded at once. Set it before the first picture.
+inline constexpr qint64 kAdmissionAboveBytes = 16 * 1024 * 1024;
+using DecodeAdmission = std::function<QString(qint64 pixelBytes)>;
+void setDecodeAdmission(DecodeAdmission admission);
+
+// Why a picture is refused when this process could not hold its pixels: "NAME: out of
+// memory", perhaps with more behind; saysOutOfMemory() tells such a refusal.
+inline constexpr const char *kOutOfMemory = "out of memory";
+bool saysOutOfMemory(const QString &error);
+
 // The name of the decoder's program, which the window and tavrel-convert find beside
 // themselves (the build tree) or in the libexec folder of their installation.
 inline constexpr const char *kDecoderProgramName = "tavrel-decode";
@@ -49,6 +66,16 @@ void decodeInThisProcess();
 // ("drawing it takes too long"); one that runs out of its memory says so ("it needs more
 // memory than allowed"); one that dies is reported, and the next picture starts another.
 DecodedPicture decodeInChild(const DecodeRequest &request);
+
+// Lets another thread stop what the calling thread decodes: while `stop` is set (nullptr:
+// none), the thread's decodes look at it every few milliseconds, and once it is true the
+// child is killed at once (the next picture starts another) and the picture refused
+// ("the decoding was stopped"). The flag must outlive the decodes that watch it.
+void watchDecodeStop(const std::atomic<bool> *stop);
+
+// How many pictures this process has handed to decoder children so far: for a test or a
+// benchmark that checks what is decoded again.
+qint64 childDecodeCount();
 
 // The decoding itself, in this process: what the child runs for each request.
 DecodedPicture decodeHere(const DecodeRequest &request);

@@ -934,9 +934,9 @@ TEST(HostileLibraryMessagesTest, VerboseShowsTheLibrariesOwnMessages)
 
 // ---- memory ----
 
-// A valid 8000 x 8000 PNG of 16 bits a channel: 64 megapixels, within the limits, 512 MB
-// decoded; the file is small because its rows repeat.
-QByteArray bigSixteenBitPng(bool grey)
+// A valid 8000 x 8000 PNG of 16 bits a channel (or `side` x `side`): 64 megapixels,
+// within the limits, 512 MB decoded; the file is small because its rows repeat.
+QByteArray bigSixteenBitPng(bool grey, int side = 8000)
 {
     const auto chunk = [](const char *type, const QByteArray &data) {
         QByteArray c;
@@ -950,11 +950,11 @@ QByteArray bigSixteenBitPng(bool grey)
             crc.data());
         return c + crc;
     };
-    constexpr int kSide = 8000;
+    const int kSide = side;
     const int channels = grey ? 1 : 3;
     QByteArray head(13, '\0');
-    qToBigEndian<quint32>(kSide, head.data());
-    qToBigEndian<quint32>(kSide, head.data() + 4);
+    qToBigEndian<quint32>(quint32(kSide), head.data());
+    qToBigEndian<quint32>(quint32(kSide), head.data() + 4);
     head[8] = 16;
     head[9] = char(grey ? 0 : 2);
     QByteArray row = QByteArray(1, '\0') + QByteArray("\x12\x34", 2).repeated(kSide * channels);
@@ -1097,6 +1097,57 @@ TEST(DecoderLimitTest, APicturePastItsMemoryIsRefusedWhole)
                 << r.describe();
         }
     }
+}
+
+// Large pictures in a batch share the memory. Under an address-space limit of 800 MB, of
+// which the program holds about 350 MB itself, eight 4000 x 4000 pictures of 16 bits a
+// channel (128 MB each decoded) on eight jobs all convert, one or two at a time; before,
+// each job took its picture at once and the program aborted. A picture that cannot fit
+// even alone is refused, "out of memory" with its size, and the others still convert.
+TEST(MemoryLimitTest, ABatchOfLargePicturesSharesTheMemory)
+{
+    const QString program = limitedProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "the sanitizers cannot run under a memory limit, and no Release build "
+                        "of tavrel-convert was named (TAVREL_RELEASE_CONVERT)";
+    constexpr rlim_t kLimit = 800 * 1024 * 1024;
+    QTemporaryDir dir;
+    const QByteArray large = bigSixteenBitPng(false, 4000);
+    QStringList pictures;
+    for (int i = 0; i < 8; ++i) {
+        pictures << QStringLiteral("large%1.png").arg(i);
+        writeTestFile(dir.path(), pictures.last(), large);
+    }
+    const BoundedRun batch =
+        runBounded(program, QStringList{"-j", "8", "--time-limit", "30000", "-o", "out"} + pictures,
+                   dir.path(), 120s, kLimit);
+    ASSERT_TRUE(batch.finished) << "still running after 120 s";
+    EXPECT_EQ(batch.exitCode, 0) << batch.describe();
+    EXPECT_TRUE(batch.err.isEmpty()) << batch.describe();
+    for (const QString &p : std::as_const(pictures))
+        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("out/") + QFileInfo(p).completeBaseName() +
+                                       QStringLiteral(".txt")))
+                      .size(),
+                  240 * 64 / 4)
+            << p.toStdString();
+
+    writeTestFile(dir.path(), QStringLiteral("huge.png"), bigSixteenBitPng(false));
+    writeTestFile(dir.path(), QStringLiteral("small.png"), flatGreyPng(64));
+    const BoundedRun mixed = runBounded(
+        program, {"-j", "8", "--time-limit", "30000", "small.png", "huge.png", "large0.png"},
+        dir.path(), 120s, kLimit);
+    ASSERT_TRUE(mixed.finished) << "still running after 120 s";
+    EXPECT_EQ(mixed.signal, 0) << mixed.describe();
+    EXPECT_EQ(mixed.exitCode, 1) << mixed.describe();
+    ASSERT_EQ(mixed.errLines().size(), 1) << mixed.describe();
+    static const QRegularExpression says(QStringLiteral(
+        "^tavrel-convert: huge\\.png: out of memory \\(converting it takes about (\\d+) MB; "
+        "\\d+ MB are free\\)$"));
+    const QRegularExpressionMatch m = says.match(mixed.errLines().constFirst());
+    ASSERT_TRUE(m.hasMatch()) << mixed.describe();
+    EXPECT_GT(m.captured(1).toInt(), 512); // its pixels alone: 8000 x 8000 x 8 bytes
+    // The texts of the two others, each ending with a line break.
+    EXPECT_EQ(mixed.out.size(), 2 * (240 * 64 / 4 + 1)) << mixed.describe();
 }
 
 // A file that is no picture is refused from its first bytes: a batch of large ones does

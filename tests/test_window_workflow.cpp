@@ -30,6 +30,32 @@ class WorkflowWindowTest : public WindowTest
 {
 protected:
     QString text3() { return find<TextBox>("Text3")->text(); }
+
+    // Tabs once round the window from the picture, by the keyboard alone: the object
+    // names of the stops in order, the stops, and (when asked) those where the focus
+    // does not show.
+    void walkTheTabChain(QStringList &chain, QList<QWidget *> &stops, QStringList *unseen)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget *first = find("Picture1");
+        first->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab); // from here on the focus moves by the keyboard
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        for (int i = 0; i < 200; ++i) {
+            QWidget *at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            if (i > 0 && at == first)
+                break;
+            chain << at->objectName();
+            stops << at;
+            const QImage focused = unseen ? at->grab().toImage() : QImage();
+            QTest::keyClick(at, Qt::Key_Tab);
+            if (unseen && at->grab().toImage() == focused)
+                *unseen << at->objectName();
+        }
+    }
     QString source() { return find<QLabel>("statusSource")->text(); }
     QString path(const QString &name) { return QDir(dir.path()).filePath(name); }
     void stroke(QPointF from, QPointF to)
@@ -399,28 +425,10 @@ TEST_F(WorkflowWindowTest, OutputSaveProposesThePresetsFileType)
 // and the arrow keys reach Erase beside Draw.
 TEST_F(WorkflowWindowTest, TabFollowsTheLayoutAndEveryStopShowsItsFocus)
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QWidget *first = find("Picture1");
-    first->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(first, Qt::Key_Tab); // from here on the focus moves by the keyboard
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    ASSERT_EQ(QApplication::focusWidget(), first);
     QStringList chain;
     QStringList unseen; // stops where the focus does not show
     QList<QWidget *> stops;
-    for (int i = 0; i < 200; ++i) {
-        QWidget *at = QApplication::focusWidget();
-        ASSERT_NE(at, nullptr);
-        if (i > 0 && at == first)
-            break;
-        chain << at->objectName();
-        stops << at;
-        const QImage focused = at->grab().toImage();
-        QTest::keyClick(at, Qt::Key_Tab);
-        if (at->grab().toImage() == focused)
-            unseen << at->objectName();
-    }
+    ASSERT_NO_FATAL_FAILURE(walkTheTabChain(chain, stops, &unseen));
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(u' ').toStdString();
     EXPECT_EQ(chain.removeDuplicates(), 0) << chain.join(u' ').toStdString();
     // A stop inside another is one control reached twice (a box and the room around it).
@@ -435,7 +443,7 @@ TEST_F(WorkflowWindowTest, TabFollowsTheLayoutAndEveryStopShowsItsFocus)
         "Picture1", "Command10", "cmdimport", "Command8",  "Command9",   "Command7",   "Command5",
         "qkhlp",    "cmdtext",   "pictxt",    "cmdfont",   "Combo1",     "chkinvert",  "txthead",
         "txtfrmt",  "txtfoot",   "txtDelim",  "cboPreset", "spnPerLine", "Text4",      "Check1",
-        "Check2",   "List2",     "List3",     "xmitdelay", "cmdApply",   "Option2_0",  "Text3",
+        "Check2",   "List2",     "List3",     "xmitdelay", "cmdApply",   "Option2_1",  "Text3",
         "Text2",    "Text1",     "Command11", "Command13", "Command14",  "cmdpreview", "Option1_0",
         "List1",    "cmdcomm"};
     qsizetype from = 0;
@@ -456,6 +464,48 @@ TEST_F(WorkflowWindowTest, TabFollowsTheLayoutAndEveryStopShowsItsFocus)
     QTest::keyClick(erase, Qt::Key_Space);
     EXPECT_TRUE(erase->isChecked());
     EXPECT_FALSE(draw->isChecked());
+}
+
+// Tab enters each set of options at the one chosen, whichever it is, and leaves it at once;
+// the arrow keys move between its options and choose as they go.
+TEST_F(WorkflowWindowTest, TabEntersEachSetOfOptionsAtTheOneChosen)
+{
+    struct Case
+    {
+        QStringList options;
+        const char *chosen; // chosen by a click before the walk
+    };
+    const Case cases[] = {
+        {{"optgrf_0", "optgrf_1", "optgrf_2", "optgrf_3", "optgrf_4", "optgrf_5", "optgrf_6",
+          "optgrf_other"},
+         "optgrf_3"},
+        {{"Option2_0", "Option2_1"}, "Option2_0"},
+        {{"Option1_0", "Option1_1"}, "Option1_1"},
+        {{"Command7", "Command6"}, "Command6"},
+    };
+    for (const Case &c : cases)
+        click(c.chosen);
+    QStringList chain;
+    QList<QWidget *> stops;
+    ASSERT_NO_FATAL_FAILURE(walkTheTabChain(chain, stops, nullptr));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        for (const QString &option : c.options)
+            EXPECT_EQ(chain.contains(option), option == QLatin1String(c.chosen))
+                << option.toStdString() << " in " << chain.join(u' ').toStdString();
+    }
+    // Down from the chosen size moves to the next one and chooses it; Tab then leaves.
+    auto *chosen = find<QAbstractButton>("optgrf_3");
+    chosen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chosen, Qt::Key_Down);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, chosen);
+    EXPECT_TRUE(qobject_cast<QAbstractButton *>(next)->isChecked());
+    EXPECT_FALSE(chosen->isChecked());
+    QTest::keyClick(next, Qt::Key_Tab);
+    EXPECT_FALSE(QApplication::focusWidget()->objectName().startsWith(QLatin1String("optgrf_")))
+        << QApplication::focusWidget()->objectName().toStdString();
 }
 
 // Every main button has its key, named in its tool tip and in Getting Started.

@@ -5,6 +5,7 @@
 #include "app/widgets/explained.h"
 #include "app/widgets/lcdpicturewidget.h"
 #include "app/widgets/namedcontrols.h"
+#include "app/widgets/userchoice.h"
 #include "common/filewrite.h"
 #include "convert/fontcharacters.h"
 
@@ -121,6 +122,7 @@ void FontTableWindow::buildControls()
     auto *characters = new QButtonGroup(this);
     characters->addButton(m_byRanges);
     characters->addButton(m_byText);
+    tabToChosenOption(characters->buttons());
 
     m_fixed = tipped(named(new QRadioButton(QStringLiteral("Fixed width")), "optFixedWidth"),
                      QStringLiteral("Every glyph equally wide: as the widest, or the width "
@@ -137,6 +139,7 @@ void FontTableWindow::buildControls()
     auto *widths = new QButtonGroup(this);
     widths->addButton(m_fixed);
     widths->addButton(m_proportional);
+    tabToChosenOption(widths->buttons());
     m_glyphHeight = tipped(
         spinBox("spnGlyphHeight", "Glyph height", 0, convert::kMaxGlyphHeight, 0, "Line height"),
         QStringLiteral("The rows of every glyph; Line height: the font's "

@@ -43,6 +43,7 @@ ByteMatrixPanel::ByteMatrixPanel(QWidget *parent) : QGroupBox(QStringLiteral("By
     layout->addStretch(1);
     for (QRadioButton *option : m_matrixOptions)
         onUserChoice(option, [this] { optionChosen(); });
+    tabToChosenOption({m_matrixOptions[0], m_matrixOptions[1]});
     connect(m_swapBits, &QCheckBox::toggled, this,
             [this] { emit matrixModeChanged(m_matrixMode); });
 }

@@ -68,6 +68,7 @@ void CanvasPanel::buildControls()
         onUserChoice(m_sizeOptions[std::size_t(index)], [this, index] { selectSize(index); });
     buildOtherSize(sizes, gridRow);
     sizeGroup->addButton(m_otherSize, canvas::kSizeCount); // one of the sizes, ticked alone
+    tabToChosenOption(sizeGroup->buttons());
     gridRow += 3;
     sizes->setRowStretch(gridRow, 1);
 
@@ -201,6 +202,7 @@ void CanvasPanel::buildToolRows(QGridLayout *graphic)
         penColoursLayout->addWidget(b);
     }
     m_draw->setChecked(true);
+    tabToChosenOption(penGroup->buttons());
 
     auto *fileTools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{m_load, m_import, m_save, m_convert,

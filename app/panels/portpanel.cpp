@@ -7,6 +7,7 @@
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/receivewindow.h"
 #include "app/widgets/textbox.h"
+#include "app/widgets/userchoice.h"
 #include "link/handshake.h"
 #include "link/receivetext.h"
 #include "link/transmitter.h"
@@ -51,6 +52,7 @@ PortPanel::PortPanel(Host &host, QObject *parent)
     m_portOptions[1] =
         named(new QRadioButton(QStringLiteral("Com2")), "Option1_1", QStringLiteral("Com2"));
     m_portOptions[0]->setChecked(true);
+    tabToChosenOption({m_portOptions[0], m_portOptions[1]});
     m_devices = button("cmdDevices", "Devices...");
     m_settingsList = listBox("List1", {}, "Port Settings", 5, QStringLiteral("19200,n,8,1"));
     m_openClose = button("cmdcomm", "Open");

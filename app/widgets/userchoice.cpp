@@ -33,3 +33,19 @@ void setTickQuietly(QAbstractButton *choice, bool ticked)
     const QSignalBlocker quiet(choice);
     choice->setChecked(ticked);
 }
+
+void tabToChosenOption(const QList<QAbstractButton *> &options)
+{
+    const auto follow = [options] {
+        bool anyChosen = false;
+        for (QAbstractButton *option : options)
+            anyChosen = anyChosen || option->isChecked();
+        // With none chosen every option stays a stop, so that the set is still reached.
+        for (QAbstractButton *option : options)
+            option->setFocusPolicy(option->isChecked() || !anyChosen ? Qt::StrongFocus
+                                                                     : Qt::ClickFocus);
+    };
+    follow();
+    for (QAbstractButton *option : options)
+        QObject::connect(option, &QAbstractButton::toggled, option, follow);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
 
 class QAbstractButton;
@@ -12,3 +14,8 @@ void onUserChoice(QAbstractButton *choice, const std::function<void()> &handler)
 
 // Sets a tick from code without running the handlers of onUserChoice.
 void setTickQuietly(QAbstractButton *choice, bool ticked);
+
+// Tab enters a set of options at the one chosen, as on every desktop, and the arrow keys
+// move between them: only the chosen option takes the focus from Tab and Backtab; the
+// others still take it from a click. Kept in step with every later change of the choice.
+void tabToChosenOption(const QList<QAbstractButton *> &options);

@@ -5,6 +5,7 @@
 #include "link/picprotocol.h"
 #include "options.h"
 #include "outputs.h"
+#include "picture/decodechild.h"
 #include "picture/imagethreads.h"
 #include "pictureconvert.h"
 #include "quietlibraries.h"
@@ -156,6 +157,8 @@ int sendPicture(const cli::Options &o)
 int main(int argc, char **argv)
 {
     holdClosedStandardStreams();
+    // The decoder starts while the program does.
+    picture::startDecoder();
 #ifdef __GLIBC__
     // Every job allocates and frees the same few buffers: keep the freed memory in the
     // workers' heaps instead of giving it back and asking for it again, which takes a

@@ -1,6 +1,7 @@
 #include "picture/decodechild.h"
 
 #include "common/processmemory.h"
+#include "picture/decoderprocess.h"
 #include "picture/pictureformat.h"
 
 #include <QBuffer>
@@ -12,7 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QProcess>
+#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
@@ -23,7 +24,10 @@
 #include <mutex>
 #include <new>
 
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace picture {
@@ -47,6 +51,7 @@ DecodeAdmission g_admission; // set before the first picture, then only read
 struct ResponseHead
 {
     qint64 asksFor = 0;
+    bool lastAnswer = false; // the child ends after it
     QString error;
     QStringList notes;
     QStringList warnings; // what the decoders said, for the parent to say again
@@ -61,14 +66,15 @@ struct ResponseHead
 
 QDataStream &operator<<(QDataStream &out, const ResponseHead &h)
 {
-    return out << h.asksFor << h.error << h.notes << h.warnings << h.frames << h.format << h.size
-               << h.bytesPerLine << h.colorSpace << h.colorTable << h.pixelBytes;
+    return out << h.asksFor << h.lastAnswer << h.error << h.notes << h.warnings << h.frames
+               << h.format << h.size << h.bytesPerLine << h.colorSpace << h.colorTable
+               << h.pixelBytes;
 }
 
 QDataStream &operator>>(QDataStream &in, ResponseHead &h)
 {
-    return in >> h.asksFor >> h.error >> h.notes >> h.warnings >> h.frames >> h.format >> h.size >>
-           h.bytesPerLine >> h.colorSpace >> h.colorTable >> h.pixelBytes;
+    return in >> h.asksFor >> h.lastAnswer >> h.error >> h.notes >> h.warnings >> h.frames >>
+           h.format >> h.size >> h.bytesPerLine >> h.colorSpace >> h.colorTable >> h.pixelBytes;
 }
 
 // A message on the pipe: its length as 8 bytes, then its bytes.
@@ -132,7 +138,10 @@ QString findDecoder()
         if (!g_program.isEmpty())
             return g_program;
     }
-    const QString dir = QCoreApplication::applicationDirPath();
+    // Before the program has made its application object, its folder is its file's.
+    const QString dir = QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString name = QLatin1String(kDecoderProgramName);
     const QStringList candidates = {
         dir + u'/' + name,
@@ -148,7 +157,8 @@ QString findDecoder()
     return {};
 }
 
-// A child that decodes the pictures of one thread, started with the first and kept.
+// A child that decodes the pictures of one thread, started with the first and kept: a
+// worker of the decoder's fork server, over a socket of its own.
 class DecoderChild
 {
 public:
@@ -160,7 +170,7 @@ public:
     DecodedPicture decode(const DecodeRequest &request)
     {
         QDeadlineTimer deadline(g_milliseconds.load());
-        if (!m_process || m_process->state() != QProcess::Running) {
+        if (!running()) {
             stop();
             if (const QString why = start(); !why.isEmpty())
                 return refused(request.name, why);
@@ -182,6 +192,17 @@ public:
             if (const HeadRead got = receiveHead(head, deadline); got != HeadRead::Whole)
                 return unanswered(request.name, got, deadline);
         }
+        // After its last answer the child ends: the next picture starts another.
+        struct EndAfterLastAnswer
+        {
+            DecoderChild &child;
+            bool last;
+            ~EndAfterLastAnswer()
+            {
+                if (last)
+                    child.stop();
+            }
+        } const endAfter{*this, head.lastAnswer};
         for (const QString &warning : std::as_const(head.warnings))
             qWarning().noquote() << warning;
         if (!head.error.isEmpty()) {
@@ -217,38 +238,44 @@ private:
         if (program.isEmpty())
             return QStringLiteral("cannot find the picture decoder %1")
                 .arg(QLatin1String(kDecoderProgramName));
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(program, {});
-        if (!m_process->waitForStarted(-1)) {
-            const QString why = m_process->errorString();
-            m_process.reset();
-            return QStringLiteral("cannot start the picture decoder %1: %2").arg(program, why);
-        }
-        return {};
+        QString why;
+        m_worker = startDecoderWorker(program, why);
+        return why;
+    }
+
+    // Whether the child is there and has not hung up since its last answer.
+    bool running() const
+    {
+        if (m_worker.socket < 0)
+            return false;
+        pollfd ready{m_worker.socket, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 0;
     }
 
     void stop()
     {
-        if (!m_process)
-            return;
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->closeWriteChannel();
-            if (!m_process->waitForFinished(100)) {
-                m_process->kill();
-                m_process->waitForFinished(-1);
-            }
-        }
-        m_process.reset();
+        if (m_worker.socket >= 0)
+            endDecoderWorker(m_worker, 100);
     }
 
     bool send(const QByteArray &bytes, const QDeadlineTimer &deadline)
     {
-        QProcess &p = *m_process;
-        p.write(bytes);
-        while (p.bytesToWrite() > 0) {
-            if (!p.waitForBytesWritten(waitTime(deadline)))
+        const char *from = bytes.constData();
+        qint64 count = bytes.size();
+        while (count > 0) {
+            const ssize_t n =
+                ::send(m_worker.socket, from, std::size_t(count), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                from += n;
+                count -= n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!ready(POLLOUT, deadline))
+                    return false;
+            } else {
                 return false;
+            }
         }
         return true;
     }
@@ -294,17 +321,33 @@ private:
         return int(std::max<qint64>(deadline.remainingTime(), 0));
     }
 
+    // Waits until the socket is ready for `events`, at most until the deadline.
+    bool ready(short events, const QDeadlineTimer &deadline) const
+    {
+        pollfd socket{m_worker.socket, events, 0};
+        int n = 0;
+        do {
+            n = ::poll(&socket, 1, waitTime(deadline));
+        } while (n < 0 && errno == EINTR);
+        return n > 0;
+    }
+
+    // Reads straight into `to`: the pixels come with no copy on the way.
     bool receive(char *to, qint64 count, const QDeadlineTimer &deadline)
     {
-        QProcess &p = *m_process;
         while (count > 0) {
-            if (p.bytesAvailable() == 0 && !p.waitForReadyRead(waitTime(deadline)))
-                return false;
-            const qint64 got = p.read(to, count);
-            if (got < 0)
-                return false;
-            to += got;
-            count -= got;
+            const ssize_t n = ::recv(m_worker.socket, to, std::size_t(count), MSG_DONTWAIT);
+            if (n > 0) {
+                to += n;
+                count -= n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!ready(POLLIN, deadline))
+                    return false;
+            } else {
+                return false; // the child hung up
+            }
         }
         return true;
     }
@@ -313,27 +356,20 @@ private:
     // stopped; the next picture starts another.
     DecodedPicture failed(const QString &name, const QDeadlineTimer &deadline)
     {
-        QProcess &p = *m_process;
-        const bool late = deadline.hasExpired() && p.state() == QProcess::Running;
-        if (late) {
-            p.kill();
-            p.waitForFinished(-1);
-        } else if (p.state() != QProcess::NotRunning) {
-            p.waitForFinished(waitTime(deadline));
-        }
+        const bool late = deadline.hasExpired();
+        const int status = endDecoderWorker(m_worker, late ? -1 : waitTime(deadline));
         QString why;
         if (late)
             why = QStringLiteral("drawing it takes too long");
-        else if (p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::CrashExit)
+        else if (status != -1 && WIFSIGNALED(status))
             why = QStringLiteral("cannot decode the picture: the decoder stopped (signal %1)")
-                      .arg(p.exitCode());
+                      .arg(WTERMSIG(status));
         else
             why = QStringLiteral("cannot decode the picture: the decoder ended");
-        stop();
         return refused(name, why);
     }
 
-    std::unique_ptr<QProcess> m_process;
+    DecoderWorker m_worker;
 };
 
 // The child's side.
@@ -409,8 +445,13 @@ bool writeAll(int fd, const char *from, qint64 count)
     return true;
 }
 
-// Lets the next picture take `megabytes` more address space than the process holds now
-// (the limit stays until the next picture sets its own), or any (0). Under
+// What the process held before its first picture (-1: not yet read), the ground of each
+// picture's limit: reading it takes the kernel a walk over the process's mappings, too
+// slow to do for every picture.
+qint64 g_heldBeforePictures = -1;
+
+// Lets the next picture take `megabytes` more address space than the process held before
+// its first picture, or any (0) while the answer is made or the toolkit starts. Under
 // AddressSanitizer, which reserves terabytes of address space for its own bookkeeping,
 // there is no such limit.
 void limitAddressSpace(qint64 megabytes)
@@ -421,9 +462,10 @@ void limitAddressSpace(qint64 megabytes)
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return;
-    const rlim_t wanted = megabytes > 0
-                              ? rlim_t(common::addressSpaceInUse() + megabytes * 1024 * 1024)
-                              : limit.rlim_max;
+    if (megabytes > 0 && g_heldBeforePictures < 0)
+        g_heldBeforePictures = common::addressSpaceInUse();
+    const rlim_t wanted =
+        megabytes > 0 ? rlim_t(g_heldBeforePictures + megabytes * 1024 * 1024) : limit.rlim_max;
     limit.rlim_cur = std::min(wanted, limit.rlim_max);
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
@@ -445,21 +487,37 @@ void startToolkitFor(const QByteArray &format, std::unique_ptr<QGuiApplication> 
     static int toolkitArgc = 1;
     limitAddressSpace(0); // the last picture's limit is not the toolkit's
     toolkit = std::make_unique<QGuiApplication>(toolkitArgc, toolkitArgv);
+    g_heldBeforePictures = -1; // the toolkit's own memory is not the pictures'
 }
 
-// The picture's format, told by its first bytes (empty when they tell none).
-QByteArray formatOf(const DecodeRequest &request)
+// The picture's first bytes, enough to tell its format (empty when it cannot be read).
+QByteArray startOf(const DecodeRequest &request)
 {
     if (request.path.isEmpty())
-        return formatByContent(request.data.left(64));
+        return request.data.left(64);
     QFile file(request.path);
-    return file.open(QIODevice::ReadOnly) ? formatByContent(file.read(64)) : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+}
+
+// The bytes of a PNG's pixels from its IHDR chunk, which comes first in every PNG; 0 when
+// the bytes are not such a start. A batch's frames are PNGs as a rule: read so, they cost
+// no image reader.
+qint64 pngPixelBytes(const QByteArray &start)
+{
+    if (start.size() < 25 || start.mid(12, 4) != "IHDR")
+        return 0;
+    const auto number = [&](int at) { return qFromBigEndian<quint32>(start.constData() + at); };
+    const int bytesPerPixel = start.at(24) == 16 ? 8 : 4; // 16 bits a channel: RGBA64
+    return qint64(number(16)) * qint64(number(20)) * bytesPerPixel;
 }
 
 // The bytes of the picture's pixels as its header tells its size and kind, before it is
 // decoded; 0 when the header tells none (an SVG is drawn at the size it is shown).
-qint64 headerPixelBytes(const DecodeRequest &request, const QByteArray &format)
+qint64 headerPixelBytes(const DecodeRequest &request, const QByteArray &start,
+                        const QByteArray &format)
 {
+    if (format == "png")
+        return pngPixelBytes(start);
     if (format.isEmpty() || isVectorFormat(format))
         return 0;
     QFile file(request.path);
@@ -514,6 +572,16 @@ void setDecodeAdmission(DecodeAdmission admission)
     g_admission = std::move(admission);
 }
 
+void prepareDecoders()
+{
+    // Every reader looks its plugin up in the list of plugins, which the first one reads
+    // from their folder; the JPEG plugin is loaded by the first reader of a JPEG.
+    QImageReader::supportedImageFormats();
+    QBuffer none;
+    none.open(QIODevice::ReadOnly);
+    QImageReader(&none, "jpeg").canRead();
+}
+
 void noteFailedAllocation()
 {
     g_failedAllocation = true;
@@ -558,11 +626,12 @@ int serveDecodeRequests()
             g_messages.partMissing = false;
         }
         g_failedAllocation = false;
-        const QByteArray format = formatOf(request);
+        const QByteArray start = startOf(request);
+        const QByteArray format = formatByContent(start);
         startToolkitFor(format, toolkit);
         limitAddressSpace(limits.megabytes);
         if (limits.askAbove > 0) {
-            const qint64 pixelBytes = headerPixelBytes(request, format);
+            const qint64 pixelBytes = headerPixelBytes(request, start, format);
             bool connected = true;
             if (pixelBytes > limits.askAbove && !mayDecode(answers, pixelBytes, connected)) {
                 if (!connected)
@@ -577,6 +646,7 @@ int serveDecodeRequests()
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }
+        limitAddressSpace(0); // the answer's memory is not the picture's
         ResponseHead head;
         {
             const std::lock_guard lock(g_messages.lock);
@@ -589,6 +659,7 @@ int serveDecodeRequests()
         if (outOfMemory)
             decoded = refused(request.name, QStringLiteral("it needs more memory than allowed"));
         head.notes = decoded.notes;
+        head.lastAnswer = outOfMemory;
         if (!decoded.status.ok()) {
             head.error = decoded.status.error();
         } else {
@@ -637,6 +708,14 @@ void setDecoderProgram(const QString &path)
 void decodeInThisProcess()
 {
     g_inThisProcess = true;
+}
+
+void startDecoder()
+{
+    if (g_inThisProcess)
+        return;
+    if (const QString program = findDecoder(); !program.isEmpty())
+        startDecoderServer(program);
 }
 
 DecodedPicture decodeInChild(const DecodeRequest &request)

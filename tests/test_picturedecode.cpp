@@ -24,8 +24,11 @@
 
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace picture;
@@ -391,6 +394,50 @@ TEST_F(PictureDecode, AMissingDecoderIsAnError)
             decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original);
         EXPECT_TRUE(found.status.ok()) << found.status.error().toStdString();
     }).join();
+}
+
+// The processes of this one named `name` that this process started itself.
+std::vector<pid_t> childrenNamed(const QByteArray &name)
+{
+    std::vector<pid_t> found;
+    for (const QString &task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (!pid.isEmpty() && comm.open(QIODevice::ReadOnly) &&
+                comm.readAll().trimmed() == name)
+                found.push_back(pid_t(pid.toInt()));
+        }
+    }
+    return found;
+}
+
+// The threads' decoders are workers of one decoder program, which forks them: four
+// threads start it once. When it has gone, the workers decode on and the next thread
+// that needs one starts the program again.
+TEST_F(PictureDecode, ThreadsShareOneDecoderProgramThatIsStartedAgainWhenItHasGone)
+{
+    const QByteArray png = encoded(halfBlack({8, 8}), "png");
+    const auto decodes = [&] {
+        return decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original)
+            .status.ok();
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] { EXPECT_TRUE(decodes()); });
+    for (std::thread &t : threads)
+        t.join();
+    const std::vector<pid_t> servers = childrenNamed("tavrel-decode");
+    ASSERT_EQ(servers.size(), 1u);
+    ::kill(servers.front(), SIGKILL);
+    int status = 0;
+    ::waitpid(servers.front(), &status, 0);
+    EXPECT_TRUE(decodes()); // this thread's worker is still there
+    std::thread([&] { EXPECT_TRUE(decodes()); }).join();
+    EXPECT_EQ(childrenNamed("tavrel-decode").size(), 1u);
 }
 
 // The PNG with a chunk inserted before its first IDAT.

@@ -1,5 +1,7 @@
 #include "canvas/bitmapfile.h"
 
+#include "common/filenames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -227,12 +229,12 @@ RawRows rowsFrom(const QByteArray &head, QByteArray data, int lcdWidth, int lcdH
 
 RawRows readRawRows(const QString &path, int lcdWidth, int lcdHeight, bool invert)
 {
-    QFile file(path);
+    QFile file;
     const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (const common::Status opened = common::openForReading(file, path); !opened.ok()) {
         RawRows failed;
-        failed.status = common::Status::failure(
-            QStringLiteral("cannot open %1: %2").arg(name, file.errorString()));
+        failed.status =
+            common::Status::failure(QStringLiteral("cannot open %1: %2").arg(name, opened.error()));
         return failed;
     }
     const QByteArray head = file.read(kLargestHeader);

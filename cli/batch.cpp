@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "common/filenames.h"
 #include "common/filewrite.h"
 #include "memorybudget.h"
 #include "outputs.h"
@@ -7,9 +8,7 @@
 #include "quietlibraries.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -134,13 +133,15 @@ QString oneLine(QString text)
 // The program's own lines go to standard error also while the libraries are kept quiet.
 void printError(const QString &what)
 {
-    const QByteArray line = (QStringLiteral("tavrel-convert: ") + oneLine(what) + u'\n').toUtf8();
+    const QByteArray line =
+        common::messageBytes(QStringLiteral("tavrel-convert: ") + oneLine(what) + u'\n');
     std::fwrite(line.constData(), 1, std::size_t(line.size()), programErrors());
 }
 
 void printNote(const QString &picture, const QString &note)
 {
-    const QByteArray line = QStringLiteral("%1: %2\n").arg(pictureName(picture), note).toUtf8();
+    const QByteArray line =
+        common::messageBytes(QStringLiteral("%1: %2\n").arg(pictureName(picture), note));
     std::fwrite(line.constData(), 1, std::size_t(line.size()), programErrors());
 }
 
@@ -198,8 +199,9 @@ int convertAndWrite(const Options &o)
     const bool several = pictures.size() > 1;
     const OutputPlan plan = planOutput(o.output, pictures.size());
     if (!plan.folder.isEmpty()) {
-        if (!QDir().mkpath(plan.folder) || !QFileInfo(plan.folder).isDir()) {
-            printError(QStringLiteral("%1: cannot make the folder").arg(plan.folder));
+        if (const common::Status made = common::makeFolders(plan.folder); !made.ok()) {
+            printError(
+                QStringLiteral("%1: cannot make the folder: %2").arg(plan.folder, made.error()));
             return kExitFailed;
         }
     }

@@ -1,13 +1,12 @@
 #include "fonttablerun.h"
 
 #include "batch.h"
+#include "common/filenames.h"
 #include "common/fontload.h"
 #include "options.h"
 #include "outputs.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -17,7 +16,7 @@ namespace {
 
 void printLine(std::FILE *to, const QString &text)
 {
-    const QByteArray bytes = (text + u'\n').toUtf8();
+    const QByteArray bytes = common::messageBytes(text + u'\n');
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
 }
 
@@ -25,7 +24,7 @@ void printLine(std::FILE *to, const QString &text)
 // errors are.
 int usageError(const QString &reason)
 {
-    const QByteArray text = usageErrorText(reason).toUtf8();
+    const QByteArray text = common::messageBytes(usageErrorText(reason));
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
     return kExitBadUsage;
 }
@@ -37,7 +36,7 @@ QString outputOverFont(const QString &target, const FontTableRun &run, const fon
     if (!font.file.isEmpty()) {
         if (pictureAt(target, {font.file}).isEmpty())
             return QString();
-        return QDir::cleanPath(QFileInfo(target).absoluteFilePath()) == font.file
+        return common::absoluteName(target) == font.file
                    ? QStringLiteral("%1 is the font file").arg(target)
                    : QStringLiteral("%1 is the same file as the font %2").arg(target, run.font);
     }

@@ -1,11 +1,11 @@
 // tavrel-convert: the window's Convert, Reformat For Output and Send to LCD from the
 // command line, for builds that make the LCD pictures of a firmware.
 #include "batch.h"
+#include "common/filenames.h"
 #include "fonttablerun.h"
 #include "link/picprotocol.h"
 #include "options.h"
 #include "outputs.h"
-#include "picture/decodechild.h"
 #include "picture/imagethreads.h"
 #include "pictureconvert.h"
 #include "quietlibraries.h"
@@ -71,7 +71,7 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
 
 void print(std::FILE *to, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = common::messageBytes(text);
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
 }
 
@@ -157,8 +157,6 @@ int sendPicture(const cli::Options &o)
 int main(int argc, char **argv)
 {
     holdClosedStandardStreams();
-    // The decoder starts while the program does.
-    picture::startDecoder();
 #ifdef __GLIBC__
     // Every job allocates and frees the same few buffers: keep the freed memory in the
     // workers' heaps instead of giving it back and asking for it again, which takes a
@@ -167,10 +165,11 @@ int main(int argc, char **argv)
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
-    // Every argument is the program's own, decoded as the toolkit would decode it.
+    // Every argument is the program's own, its bytes kept whole: a file name that is not
+    // UTF-8 is opened and written by the bytes the shell gave.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << common::nameFromBytes(argv[i]);
     g_qtMessages = qInstallMessageHandler(filterQtMessages);
     const std::unique_ptr<QGuiApplication> toolkit = startToolkit();
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-convert"));

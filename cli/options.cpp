@@ -2,6 +2,7 @@
 
 #include "common/characters.h"
 #include "common/choicelist.h"
+#include "common/filenames.h"
 #include "common/fontload.h"
 #include "common/lcdsizes.h"
 #include "convert/byteconvert.h"
@@ -19,7 +20,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 
@@ -528,13 +528,13 @@ void readTextOptions(const Parser &in, ConvertSettings &c)
         c.swapBits = layout.swapBits;
     }
     if (p.isSet(in.format))
-        c.form.texts.format = p.value(in.format);
+        c.form.texts.format = common::textOfArgument(p.value(in.format));
     if (p.isSet(in.delimiter))
-        c.form.texts.delimiter = p.value(in.delimiter);
+        c.form.texts.delimiter = common::textOfArgument(p.value(in.delimiter));
     if (p.isSet(in.header))
-        c.form.texts.header = p.value(in.header);
+        c.form.texts.header = common::textOfArgument(p.value(in.header));
     if (p.isSet(in.footer))
-        c.form.texts.footer = p.value(in.footer);
+        c.form.texts.footer = common::textOfArgument(p.value(in.footer));
     if (p.isSet(in.perLine)) {
         const std::optional<int> n = common::decimalNumber(p.value(in.perLine), 0, kMaxPerLine);
         if (!n)
@@ -560,7 +560,7 @@ void readPicOptions(const Parser &in, Options &o)
         head.picDelay =
             numberFrom(QStringLiteral("pic-delay"), p.value(in.picDelay), piclink::kPicDelays);
     if (p.isSet(in.wait))
-        c.waitText = p.value(in.wait);
+        c.waitText = common::textOfArgument(p.value(in.wait));
     checkWaitText(c.waitText, o.send);
     const bool eepromLoad = p.isSet(in.eeprom);
     const QString address =
@@ -599,8 +599,8 @@ void readPicOptions(const Parser &in, Options &o)
         refuse(QStringLiteral("send"), QStringLiteral("the device name is empty"));
     // A name without a slash is a device in /dev, as the serial port takes it; a path
     // with one is taken as given, also a relative one.
-    if (o.line.device.contains(u'/') && QFileInfo(o.line.device).isRelative())
-        o.line.device = QFileInfo(o.line.device).absoluteFilePath();
+    if (o.line.device.contains(u'/') && !o.line.device.startsWith(u'/'))
+        o.line.device = common::absoluteName(o.line.device);
     if (p.isSet(in.baud))
         o.line.baud = numberFrom(QStringLiteral("baud"), p.value(in.baud), piclink::kBaudRates);
     o.line.transmitDelayMs = int(piclink::defaultTransmitDelay(eepromLoad).count());
@@ -802,7 +802,7 @@ void readFontOptions(const Parser &in, Options &o)
             refuse(QStringLiteral("chars"), codes.error());
         t.characters = codes.value();
     } else {
-        t.characters = convert::charactersOfText(p.value(in.charsOf));
+        t.characters = convert::charactersOfText(common::textOfArgument(p.value(in.charsOf)));
         if (t.characters.isEmpty())
             refuse(QStringLiteral("chars-of"), QStringLiteral("the text holds no character"));
     }
@@ -831,7 +831,7 @@ void readFontOptions(const Parser &in, Options &o)
             chosen(QStringLiteral("preset"), p.value(in.preset), convert::kFontTablePresets).preset;
     if (p.isSet(in.perLine))
         t.perLine = numberOption(in, in.perLine, 0, kMaxPerLine, "a number of bytes");
-    t.tableName = p.value(in.tableName);
+    t.tableName = common::textOfArgument(p.value(in.tableName));
     o.output = p.value(in.output);
     if (p.isSet(in.output) && o.output.isEmpty())
         refuse(QStringLiteral("output"), QStringLiteral("the path is empty"));

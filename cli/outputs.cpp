@@ -1,7 +1,8 @@
 #include "outputs.h"
 
+#include "common/filenames.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -39,7 +40,7 @@ OutputPlan planOutput(const QString &output, qsizetype pictureCount)
 {
     if (output.isEmpty() || output == kStandardStream)
         return {};
-    if (pictureCount > 1 || QFileInfo(output).isDir())
+    if (pictureCount > 1 || common::kindOfName(output) == common::NameKind::Folder)
         return {output, {}};
     return {{}, output};
 }
@@ -48,7 +49,8 @@ PictureFiles::PictureFiles(const QStringList &pictures)
 {
     for (const QString &picture : pictures) {
         struct stat in = {};
-        if (picture == kStandardStream || ::stat(QFile::encodeName(picture).constData(), &in) != 0)
+        if (picture == kStandardStream ||
+            ::stat(common::bytesOfName(picture).constData(), &in) != 0)
             continue;
         const QPair<quint64, quint64> identity{quint64(in.st_dev), quint64(in.st_ino)};
         if (!m_byIdentity.contains(identity))
@@ -59,7 +61,7 @@ PictureFiles::PictureFiles(const QStringList &pictures)
 QString PictureFiles::pictureAt(const QString &target) const
 {
     struct stat out = {};
-    if (m_byIdentity.isEmpty() || ::stat(QFile::encodeName(target).constData(), &out) != 0)
+    if (m_byIdentity.isEmpty() || ::stat(common::bytesOfName(target).constData(), &out) != 0)
         return {};
     return m_byIdentity.value({quint64(out.st_dev), quint64(out.st_ino)});
 }

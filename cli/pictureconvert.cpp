@@ -149,7 +149,7 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     if (path == kStandardStream) {
         const common::Result<QByteArray> bytes = readStandardInput();
         opened = bytes.ok() ? common::Result<picture::PictureFile>(
-                                  picture::PictureFile{nullptr, bytes.value(), true, name})
+                                  picture::PictureFile{nullptr, bytes.value(), true, name, {}})
                             : common::Result<picture::PictureFile>(bytes.status());
     } else {
         opened = picture::openPictureFile(path);

@@ -1,5 +1,6 @@
 #include "serialsend.h"
 
+#include "common/filenames.h"
 #include "link/handshake.h"
 #include "link/picpace.h"
 #include "link/qtserialport.h"
@@ -47,7 +48,7 @@ extern "C" void onStopSignal(int signal)
 
 void printLine(const QString &text)
 {
-    const QByteArray bytes = (text + u'\n').toUtf8();
+    const QByteArray bytes = common::messageBytes(text + u'\n');
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }

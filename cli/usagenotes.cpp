@@ -14,8 +14,10 @@ Pictures:
   and --flip, laid onto the LCD by --fit (and --crop-at for fill), scaled in
   linear light, its light set by --brightness, --contrast and --gamma, and made
   one-bit by --threshold, --dither, --tone and --invert.
-  Of an animated GIF the first frame is taken. Giving any of these options
-  imports such a BMP too.
+  Of a picture of several frames the first is taken: an animated GIF's or
+  WebP's first frame, a TIFF's first page, an icon file's (ICO, CUR) first
+  icon, a PNG's still picture; a first frame that cannot be decoded whole refuses
+  the picture (exit 1). Giving any of these options imports such a BMP too.
   --threshold auto (the default) is the best split of the picture's greys without
   a dither, and 128 with one, which keeps the tones. --tone light gives a grey as
   much black as its light asks for (true to the picture; level 128 is 78 % black),
@@ -122,7 +124,9 @@ Output:
   A file is replaced only once its whole text is written, by a new file: other
   hard links to the old one keep the old text. A device, a FIFO or /dev/stdout is
   written in place. An output that is one of the pictures (also through a link
-  or a hard link) is refused.
+  or a hard link) is refused. File names are taken byte for byte as given, also
+  those that are not UTF-8 (a Latin-1 name): pictures, outputs and their folder,
+  the font file; messages show such a byte as \xE9.
 
 Exit status:
   0 done; 1 a picture could not be read or converted, a text could not be

@@ -1,5 +1,7 @@
 #include "common/filewrite.h"
 
+#include "common/filenames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -79,7 +81,7 @@ Status writeStream(int fd, const QByteArray &content)
 
 Status writeInPlace(const QString &path, const QByteArray &content)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = openName(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Status::failure(systemError(errno));
     const Status s = writeStream(fd, content);
@@ -279,7 +281,7 @@ Status writeFileAtomically(const QString &path, const QByteArray &content)
     struct stat st
     {
     };
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = bytesOfName(path);
     if (::stat(native.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return Status::failure(QStringLiteral("it is a folder"));

@@ -1,7 +1,7 @@
 #include "common/fontload.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "common/filenames.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QScopeGuard>
@@ -67,9 +67,8 @@ TableFont tableFontOf(const QRawFont &raw, int asked, const QString &file)
 // is read is refused instead of read without end.
 common::Result<QByteArray> fontFileData(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
     struct stat st = {};
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(common::bytesOfName(path).constData(), &st) != 0)
         return common::Status::failure(
             errno == ENOENT ? QStringLiteral("the font file does not exist")
                             : QStringLiteral("cannot read the font file: %1")
@@ -85,7 +84,7 @@ common::Result<QByteArray> fontFileData(const QString &path)
         return notRegular();
     if (st.st_size > kMaxFontFileBytes)
         return tooLarge();
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = common::openName(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return common::Status::failure(QStringLiteral("cannot read the font file: %1")
                                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -279,7 +278,7 @@ common::Result<TableFont> fontOfFile(const QString &path, int pixelSize)
     if (!raw.isValid())
         return common::Status::failure(QStringLiteral("not a font the toolkit reads"));
     return tableFontOf(drawnWithoutAntialiasing(raw, data.value(), pixelSize), pixelSize,
-                       QFileInfo(path).absoluteFilePath());
+                       common::absoluteName(path));
 }
 
 bool fileHoldsFont(const QString &path, const TableFont &font)
@@ -301,7 +300,7 @@ common::Result<TableFont> fontNamed(const QString &familyOrFile, int pixelSize)
         std::any_of(fileEndings.begin(), fileEndings.end(), [&](const QString &ending) {
             return familyOrFile.endsWith(ending, Qt::CaseInsensitive);
         });
-    if (looksLikeFile || QFileInfo(familyOrFile).isFile())
+    if (looksLikeFile || common::kindOfName(familyOrFile) == common::NameKind::RegularFile)
         return fontOfFile(familyOrFile, pixelSize);
     const qsizetype colon = familyOrFile.lastIndexOf(u':');
     if (colon > 0)

@@ -1,10 +1,8 @@
-// tavrel-decode: decodes and draws the pictures of the window and of tavrel-convert in
-// processes of their own, under the limits they set, and sends the pixels back (see
-// picture::decodeInChild()). It is a fork server: each thread that decodes gets a worker
-// forked from it (see picture/decoderprocess.h). A picture that takes too long or too
-// much memory, or that crashes a decoder, takes only its worker with it.
+// tavrel-decode: decodes and draws the pictures of the window and of tavrel-convert in a
+// process of its own, under the limits they set, and sends the pixels back (see
+// picture::decodeInChild()). A picture that takes too long or too much memory, or that
+// crashes a decoder, takes only this process with it.
 #include "picture/decodechild.h"
-#include "picture/decoderprocess.h"
 
 #include <cstddef>
 
@@ -65,5 +63,5 @@ int posix_memalign(void **to, std::size_t alignment, std::size_t size)
 
 int main()
 {
-    return picture::serveDecoderForks();
+    return picture::serveDecodeRequests();
 }

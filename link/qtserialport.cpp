@@ -1,7 +1,11 @@
 #include "link/qtserialport.h"
 
+#include "common/filenames.h"
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,8 +17,6 @@
 #ifdef Q_OS_LINUX
 #include <sys/sysmacros.h>
 #endif
-
-#include <QFile>
 
 #include <memory>
 
@@ -53,7 +55,7 @@ bool isPseudoTerminalMultiplexer(const QString &device)
 #ifdef Q_OS_LINUX
     constexpr unsigned kTtyAuxMajor = 5, kPtmxMinor = 2;
     struct stat st = {};
-    return ::stat(QFile::encodeName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
+    return ::stat(common::bytesOfName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
            major(st.st_rdev) == kTtyAuxMajor && minor(st.st_rdev) == kPtmxMinor;
 #else
     Q_UNUSED(device);
@@ -82,8 +84,7 @@ bool heldByAnother(const QString &device)
 {
 #ifdef Q_OS_UNIX
     const QString path = device.startsWith(u'/') ? device : QStringLiteral("/dev/") + device;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = common::openName(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == EBUSY;
     ::close(fd);
@@ -92,6 +93,26 @@ bool heldByAnother(const QString &device)
     Q_UNUSED(device);
     return false;
 #endif
+}
+
+// The name to give the serial port, which opens its name as UTF-8: a name with other bytes
+// (a link the user named so) is given as the device it leads to, which the kernel names
+// in ASCII.
+common::Result<QString> portNameOf(const QString &device)
+{
+    const QByteArray bytes = common::bytesOfName(device);
+    if (bytes == device.toUtf8())
+        return device;
+#ifdef Q_OS_UNIX
+    char resolved[PATH_MAX + 1];
+    if (!::realpath(bytes.constData(), resolved))
+        return common::Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+    const QString named = common::nameFromBytes(resolved);
+    if (named.toUtf8() == resolved)
+        return named;
+#endif
+    return common::Status::failure(
+        QStringLiteral("the serial port opens no device whose name is not UTF-8"));
 }
 } // namespace
 
@@ -160,7 +181,10 @@ common::Status QtSerialPort::open()
         return common::Status::failure(
             QStringLiteral("%1 makes a new pseudo-terminal that nobody holds, not a line")
                 .arg(device));
-    m_port.setPortName(device);
+    const common::Result<QString> portName = portNameOf(device);
+    if (!portName.ok())
+        return portName.status();
+    m_port.setPortName(portName.value());
     if (!m_port.open(QIODevice::ReadWrite)) {
         if (m_port.error() == QSerialPort::PermissionError && heldByAnother(device)) {
             m_port.clearError();

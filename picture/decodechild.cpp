@@ -1,7 +1,7 @@
 #include "picture/decodechild.h"
 
+#include "common/filenames.h"
 #include "common/processmemory.h"
-#include "picture/decoderprocess.h"
 #include "picture/pictureformat.h"
 
 #include <QBuffer>
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QProcess>
 #include <QtEndian>
 
 #include <atomic>
@@ -24,10 +25,7 @@
 #include <mutex>
 #include <new>
 
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace picture {
@@ -40,6 +38,10 @@ constexpr quint32 kProtocol = 0x54445233;
 std::atomic<qint64> g_milliseconds{DecodeLimits().milliseconds};
 std::atomic<qint64> g_megabytes{DecodeLimits().megabytes};
 std::atomic<bool> g_inThisProcess{false};
+std::atomic<qint64> g_childDecodes{0};
+thread_local const std::atomic<bool> *t_stop = nullptr; // see watchDecodeStop()
+// How often a decode that may be stopped looks at its flag.
+constexpr int kStopStepMilliseconds = 10;
 std::mutex g_programLock;
 QString g_program;           // guarded by g_programLock
 DecodeAdmission g_admission; // set before the first picture, then only read
@@ -51,7 +53,6 @@ DecodeAdmission g_admission; // set before the first picture, then only read
 struct ResponseHead
 {
     qint64 asksFor = 0;
-    bool lastAnswer = false; // the child ends after it
     QString error;
     QStringList notes;
     QStringList warnings; // what the decoders said, for the parent to say again
@@ -66,15 +67,14 @@ struct ResponseHead
 
 QDataStream &operator<<(QDataStream &out, const ResponseHead &h)
 {
-    return out << h.asksFor << h.lastAnswer << h.error << h.notes << h.warnings << h.frames
-               << h.format << h.size << h.bytesPerLine << h.colorSpace << h.colorTable
-               << h.pixelBytes;
+    return out << h.asksFor << h.error << h.notes << h.warnings << h.frames << h.format << h.size
+               << h.bytesPerLine << h.colorSpace << h.colorTable << h.pixelBytes;
 }
 
 QDataStream &operator>>(QDataStream &in, ResponseHead &h)
 {
-    return in >> h.asksFor >> h.lastAnswer >> h.error >> h.notes >> h.warnings >> h.frames >>
-           h.format >> h.size >> h.bytesPerLine >> h.colorSpace >> h.colorTable >> h.pixelBytes;
+    return in >> h.asksFor >> h.error >> h.notes >> h.warnings >> h.frames >> h.format >> h.size >>
+           h.bytesPerLine >> h.colorSpace >> h.colorTable >> h.pixelBytes;
 }
 
 // A message on the pipe: its length as 8 bytes, then its bytes.
@@ -138,10 +138,7 @@ QString findDecoder()
         if (!g_program.isEmpty())
             return g_program;
     }
-    // Before the program has made its application object, its folder is its file's.
-    const QString dir = QCoreApplication::instance()
-                            ? QCoreApplication::applicationDirPath()
-                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString dir = QCoreApplication::applicationDirPath();
     const QString name = QLatin1String(kDecoderProgramName);
     const QStringList candidates = {
         dir + u'/' + name,
@@ -157,8 +154,7 @@ QString findDecoder()
     return {};
 }
 
-// A child that decodes the pictures of one thread, started with the first and kept: a
-// worker of the decoder's fork server, over a socket of its own.
+// A child that decodes the pictures of one thread, started with the first and kept.
 class DecoderChild
 {
 public:
@@ -170,7 +166,9 @@ public:
     DecodedPicture decode(const DecodeRequest &request)
     {
         QDeadlineTimer deadline(g_milliseconds.load());
-        if (!running()) {
+        if (stopRequested())
+            return refused(request.name, QStringLiteral("the decoding was stopped"));
+        if (!m_process || m_process->state() != QProcess::Running) {
             stop();
             if (const QString why = start(); !why.isEmpty())
                 return refused(request.name, why);
@@ -192,17 +190,6 @@ public:
             if (const HeadRead got = receiveHead(head, deadline); got != HeadRead::Whole)
                 return unanswered(request.name, got, deadline);
         }
-        // After its last answer the child ends: the next picture starts another.
-        struct EndAfterLastAnswer
-        {
-            DecoderChild &child;
-            bool last;
-            ~EndAfterLastAnswer()
-            {
-                if (last)
-                    child.stop();
-            }
-        } const endAfter{*this, head.lastAnswer};
         for (const QString &warning : std::as_const(head.warnings))
             qWarning().noquote() << warning;
         if (!head.error.isEmpty()) {
@@ -238,44 +225,38 @@ private:
         if (program.isEmpty())
             return QStringLiteral("cannot find the picture decoder %1")
                 .arg(QLatin1String(kDecoderProgramName));
-        QString why;
-        m_worker = startDecoderWorker(program, why);
-        return why;
-    }
-
-    // Whether the child is there and has not hung up since its last answer.
-    bool running() const
-    {
-        if (m_worker.socket < 0)
-            return false;
-        pollfd ready{m_worker.socket, POLLIN, 0};
-        return ::poll(&ready, 1, 0) == 0;
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(program, {});
+        if (!m_process->waitForStarted(-1)) {
+            const QString why = m_process->errorString();
+            m_process.reset();
+            return QStringLiteral("cannot start the picture decoder %1: %2").arg(program, why);
+        }
+        return {};
     }
 
     void stop()
     {
-        if (m_worker.socket >= 0)
-            endDecoderWorker(m_worker, 100);
+        if (!m_process)
+            return;
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->closeWriteChannel();
+            if (!m_process->waitForFinished(100)) {
+                m_process->kill();
+                m_process->waitForFinished(-1);
+            }
+        }
+        m_process.reset();
     }
 
     bool send(const QByteArray &bytes, const QDeadlineTimer &deadline)
     {
-        const char *from = bytes.constData();
-        qint64 count = bytes.size();
-        while (count > 0) {
-            const ssize_t n =
-                ::send(m_worker.socket, from, std::size_t(count), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                from += n;
-                count -= n;
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!ready(POLLOUT, deadline))
-                    return false;
-            } else {
+        QProcess &p = *m_process;
+        p.write(bytes);
+        while (p.bytesToWrite() > 0) {
+            if (!waitWithin(deadline, [&p](int ms) { return p.waitForBytesWritten(ms); }))
                 return false;
-            }
         }
         return true;
     }
@@ -321,33 +302,36 @@ private:
         return int(std::max<qint64>(deadline.remainingTime(), 0));
     }
 
-    // Waits until the socket is ready for `events`, at most until the deadline.
-    bool ready(short events, const QDeadlineTimer &deadline) const
+    static bool stopRequested() { return t_stop && t_stop->load(); }
+
+    // Waits as `wait` does, up to the deadline; while a stop is watched, in short steps
+    // that look at it between them. False when the wait failed or the decode was stopped.
+    template <typename Wait> bool waitWithin(const QDeadlineTimer &deadline, Wait wait)
     {
-        pollfd socket{m_worker.socket, events, 0};
-        int n = 0;
-        do {
-            n = ::poll(&socket, 1, waitTime(deadline));
-        } while (n < 0 && errno == EINTR);
-        return n > 0;
+        if (!t_stop)
+            return wait(waitTime(deadline));
+        while (!t_stop->load()) {
+            const int step = std::min(waitTime(deadline), kStopStepMilliseconds);
+            if (wait(step))
+                return true;
+            if (step == 0 || m_process->state() != QProcess::Running)
+                return false;
+        }
+        return false;
     }
 
-    // Reads straight into `to`: the pixels come with no copy on the way.
     bool receive(char *to, qint64 count, const QDeadlineTimer &deadline)
     {
+        QProcess &p = *m_process;
         while (count > 0) {
-            const ssize_t n = ::recv(m_worker.socket, to, std::size_t(count), MSG_DONTWAIT);
-            if (n > 0) {
-                to += n;
-                count -= n;
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!ready(POLLIN, deadline))
-                    return false;
-            } else {
-                return false; // the child hung up
-            }
+            if (p.bytesAvailable() == 0 &&
+                !waitWithin(deadline, [&p](int ms) { return p.waitForReadyRead(ms); }))
+                return false;
+            const qint64 got = p.read(to, count);
+            if (got < 0)
+                return false;
+            to += got;
+            count -= got;
         }
         return true;
     }
@@ -356,20 +340,33 @@ private:
     // stopped; the next picture starts another.
     DecodedPicture failed(const QString &name, const QDeadlineTimer &deadline)
     {
-        const bool late = deadline.hasExpired();
-        const int status = endDecoderWorker(m_worker, late ? -1 : waitTime(deadline));
+        QProcess &p = *m_process;
+        if (stopRequested()) {
+            p.kill();
+            p.waitForFinished(-1);
+            stop();
+            return refused(name, QStringLiteral("the decoding was stopped"));
+        }
+        const bool late = deadline.hasExpired() && p.state() == QProcess::Running;
+        if (late) {
+            p.kill();
+            p.waitForFinished(-1);
+        } else if (p.state() != QProcess::NotRunning) {
+            p.waitForFinished(waitTime(deadline));
+        }
         QString why;
         if (late)
             why = QStringLiteral("drawing it takes too long");
-        else if (status != -1 && WIFSIGNALED(status))
+        else if (p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::CrashExit)
             why = QStringLiteral("cannot decode the picture: the decoder stopped (signal %1)")
-                      .arg(WTERMSIG(status));
+                      .arg(p.exitCode());
         else
             why = QStringLiteral("cannot decode the picture: the decoder ended");
+        stop();
         return refused(name, why);
     }
 
-    DecoderWorker m_worker;
+    std::unique_ptr<QProcess> m_process;
 };
 
 // The child's side.
@@ -495,8 +492,8 @@ QByteArray startOf(const DecodeRequest &request)
 {
     if (request.path.isEmpty())
         return request.data.left(64);
-    QFile file(request.path);
-    return file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+    QFile file;
+    return common::openForReading(file, request.path).ok() ? file.read(64) : QByteArray();
 }
 
 // The bytes of a PNG's pixels from its IHDR chunk, which comes first in every PNG; 0 when
@@ -520,15 +517,17 @@ qint64 headerPixelBytes(const DecodeRequest &request, const QByteArray &start,
         return pngPixelBytes(start);
     if (format.isEmpty() || isVectorFormat(format))
         return 0;
-    QFile file(request.path);
+    QFile file;
     QBuffer buffer;
     QIODevice *device = &file;
     if (request.path.isEmpty()) {
         buffer.setData(request.data);
         device = &buffer;
-    }
-    if (!device->open(QIODevice::ReadOnly))
+        if (!buffer.open(QIODevice::ReadOnly))
+            return 0;
+    } else if (!common::openForReading(file, request.path).ok()) {
         return 0;
+    }
     QImageReader reader(device, format);
     QSize size;
     try {
@@ -570,16 +569,6 @@ bool saysOutOfMemory(const QString &error)
 void setDecodeAdmission(DecodeAdmission admission)
 {
     g_admission = std::move(admission);
-}
-
-void prepareDecoders()
-{
-    // Every reader looks its plugin up in the list of plugins, which the first one reads
-    // from their folder; the JPEG plugin is loaded by the first reader of a JPEG.
-    QImageReader::supportedImageFormats();
-    QBuffer none;
-    none.open(QIODevice::ReadOnly);
-    QImageReader(&none, "jpeg").canRead();
 }
 
 void noteFailedAllocation()
@@ -659,7 +648,6 @@ int serveDecodeRequests()
         if (outOfMemory)
             decoded = refused(request.name, QStringLiteral("it needs more memory than allowed"));
         head.notes = decoded.notes;
-        head.lastAnswer = outOfMemory;
         if (!decoded.status.ok()) {
             head.error = decoded.status.error();
         } else {
@@ -710,18 +698,21 @@ void decodeInThisProcess()
     g_inThisProcess = true;
 }
 
-void startDecoder()
+void watchDecodeStop(const std::atomic<bool> *stop)
 {
-    if (g_inThisProcess)
-        return;
-    if (const QString program = findDecoder(); !program.isEmpty())
-        startDecoderServer(program);
+    t_stop = stop;
+}
+
+qint64 childDecodeCount()
+{
+    return g_childDecodes.load();
 }
 
 DecodedPicture decodeInChild(const DecodeRequest &request)
 {
     if (g_inThisProcess)
         return decodeHere(request);
+    ++g_childDecodes;
     thread_local DecoderChild child;
     return child.decode(request);
 }

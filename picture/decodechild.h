@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace picture {
@@ -59,18 +60,22 @@ void setDecoderProgram(const QString &path);
 // decoder itself and the fuzzers, which look for faults in the decoding code.
 void decodeInThisProcess();
 
-// Starts the decoder's program now, without waiting for it, instead of with the first
-// picture: a program that will decode calls it first thing, and the decoder starts while
-// the program does.
-void startDecoder();
-
-// Decodes a picture in a child process (a worker of the decoder's program, see
-// decoderprocess.h), under the limits of decodeLimits(), and brings its pixels back. Each
-// thread has a child of its own, started with its first picture and kept for the next
-// ones. A child past its time is killed
+// Decodes a picture in a child process (the decoder's program), under the limits of
+// decodeLimits(), and brings its pixels back. Each thread has a child of its own, started
+// with its first picture and kept for the next ones. A child past its time is killed
 // ("drawing it takes too long"); one that runs out of its memory says so ("it needs more
 // memory than allowed"); one that dies is reported, and the next picture starts another.
 DecodedPicture decodeInChild(const DecodeRequest &request);
+
+// Lets another thread stop what the calling thread decodes: while `stop` is set (nullptr:
+// none), the thread's decodes look at it every few milliseconds, and once it is true the
+// child is killed at once (the next picture starts another) and the picture refused
+// ("the decoding was stopped"). The flag must outlive the decodes that watch it.
+void watchDecodeStop(const std::atomic<bool> *stop);
+
+// How many pictures this process has handed to decoder children so far: for a test or a
+// benchmark that checks what is decoded again.
+qint64 childDecodeCount();
 
 // The decoding itself, in this process: what the child runs for each request.
 DecodedPicture decodeHere(const DecodeRequest &request);
@@ -78,12 +83,8 @@ DecodedPicture decodeHere(const DecodeRequest &request);
 // Tells the child's side that an allocation failed (safe to call from within malloc).
 void noteFailedAllocation();
 
-// Readies the image plugins, once, in the decoder's program before it forks its workers,
-// so that no worker reads the plugins' list or loads one of them again.
-void prepareDecoders();
-
 // The child's side: answers the requests on standard input on standard output until
-// standard input ends. Returns the child's exit status.
+// standard input ends. Returns the program's exit status.
 int serveDecodeRequests();
 
 } // namespace picture

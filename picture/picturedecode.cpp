@@ -1,5 +1,6 @@
 #include "picture/picturedecode.h"
 
+#include "common/filenames.h"
 #include "picture/decodechild.h"
 #include "picture/lightpicture.h"
 #include "picture/pictureformat.h"
@@ -237,19 +238,24 @@ DecodedPicture decodeBytes(const QByteArray &data, const QString &what, QSize lc
 // Opens a picture file for reading, or says why it is no picture file. Nothing is opened
 // that could block or never end (a pipe, a device), and nothing too large is read. The
 // errors call the file `name`.
-common::Status openChecked(QFile &file, const QString &name)
+common::Status openChecked(QFile &file, const QString &path, const QString &name)
 {
-    const QString path = file.fileName();
     if (path.isEmpty())
         return common::Status::failure(QStringLiteral("no picture file was given"));
-    const QFileInfo info(path);
-    if (info.isDir())
+    const auto notRegular = [&](common::NameKind kind) {
         return common::Status::failure(
-            QStringLiteral("%1: a folder, not a picture file").arg(name));
-    if (info.exists() && !info.isFile())
-        return common::Status::failure(QStringLiteral("%1: not a regular file").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return common::Status::failure(QStringLiteral("%1: %2").arg(name, file.errorString()));
+            kind == common::NameKind::Folder
+                ? QStringLiteral("%1: a folder, not a picture file").arg(name)
+                : QStringLiteral("%1: not a regular file").arg(name));
+    };
+    if (const common::NameKind kind = common::kindOfName(path);
+        kind == common::NameKind::Folder || kind == common::NameKind::Other)
+        return notRegular(kind);
+    if (const common::Status opened = common::openForReading(file, path); !opened.ok())
+        return common::Status::failure(QStringLiteral("%1: %2").arg(name, opened.error()));
+    // Checked again once open: a file swapped for a folder or a FIFO is refused too.
+    if (file.isSequential())
+        return notRegular(common::NameKind::Other);
     const qint64 size = file.size();
     if (size == 0)
         return common::Status::failure(QStringLiteral("%1: the file is empty").arg(name));
@@ -265,9 +271,10 @@ common::Status openChecked(QFile &file, const QString &name)
 common::Result<PictureFile> openNamed(const QString &path, const QString &name)
 {
     PictureFile picture;
-    picture.file = std::make_shared<QFile>(path);
+    picture.file = std::make_shared<QFile>();
+    picture.path = path;
     picture.name = name;
-    if (const common::Status opened = openChecked(*picture.file, name); !opened.ok())
+    if (const common::Status opened = openChecked(*picture.file, path, name); !opened.ok())
         return opened;
     const qint64 size = picture.file->size();
     picture.start = picture.file->read(std::min(size, kPictureStartBytes));
@@ -311,7 +318,7 @@ DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Pl
 {
     if (picture.whole)
         return decodeInChild({{}, picture.start, picture.name, lcd, placement});
-    return decodeInChild({picture.file->fileName(), {}, picture.name, lcd, placement});
+    return decodeInChild({picture.path, {}, picture.name, lcd, placement});
 }
 
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)
@@ -370,6 +377,13 @@ DecodedPicture checkPicture(const QImage &image)
         return {{},
                 common::Status::failure(tooLargeText(QStringLiteral("the picture"), image.size()))};
     return {image, {}};
+}
+
+bool decodesAlikeForEveryPlacement(const QByteArray &start)
+{
+    // The formats requestScaledSize() asks to decode at the placement's size.
+    const QByteArray format = formatByContent(start);
+    return !format.isEmpty() && format != "jpeg" && !isVectorFormat(format);
 }
 
 } // namespace picture

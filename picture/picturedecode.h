@@ -84,6 +84,7 @@ struct PictureFile
     QByteArray start;            // the first kPictureStartBytes, all of the file when `whole`
     bool whole = false;
     QString name; // the file as the error texts name it
+    QString path; // the file's name, for the decoder that opens it again
 };
 
 // Opens a picture file and reads its first bytes; refused as decodePicture() refuses it
@@ -110,5 +111,13 @@ DecodedPicture decodeNamedPictureData(const QByteArray &data, const QString &nam
 // For a picture already decoded (the clipboard's image): the same size limits, and a
 // null image is refused.
 DecodedPicture checkPicture(const QImage &image);
+
+// Whether a picture whose file starts with these bytes decodes the same for every
+// placement, so that one decode serves every fit and turn: true for every format but a
+// JPEG (halved towards the size the placement needs) and an SVG (drawn at that size), and
+// false for a format the first bytes do not tell. With Fit::Original every picture
+// decodes whole, the same for every turn and flip; for the other fits, placements of the
+// same fit whose turns keep or swap the sides alike need the same size.
+bool decodesAlikeForEveryPlacement(const QByteArray &start);
 
 } // namespace picture

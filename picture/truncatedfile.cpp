@@ -3,6 +3,7 @@
 #include "picture/bytesource.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <cstdlib>
 
@@ -175,7 +176,70 @@ template <class Bytes> bool skipGifSubBlocks(Bytes &p, qint64 n, qint64 &at)
     return false;
 }
 
-// GIF: blocks up to the end of the first image's data.
+// The pixels the LZW codes of a GIF image give, read from its data sub-blocks at `at`
+// up to the end code, the end of the data or `pixels`; -1 when a code names no entry
+// the table holds yet. Only each entry's length is kept, not its pixels.
+template <class Bytes>
+qint64 gifPixelsOf(Bytes &p, qint64 n, qint64 at, int minCodeSize, qint64 pixels)
+{
+    constexpr int kCodes = 4096; // the table's size: codes of at most 12 bits
+    std::vector<quint16> lengths(kCodes, 1);
+    const int clear = 1 << minCodeSize;
+    int next = clear + 2;
+    int width = minCodeSize + 1;
+    int previous = -1;
+    quint32 bits = 0;
+    int held = 0;
+    const uchar *block = nullptr; // the sub-block being read, `blockLeft` bytes of it left
+    qint64 blockLeft = 0;
+    qint64 count = 0;
+    while (count < pixels) {
+        while (held < width) {
+            if (blockLeft == 0) {
+                blockLeft = at < n ? byteAt(p, at++) : 0;
+                blockLeft = std::min(blockLeft, n - at);
+                if (blockLeft <= 0)
+                    return count; // the data ends
+                block = p.span(at, blockLeft);
+                at += blockLeft;
+            }
+            bits |= quint32(*block++) << held;
+            held += 8;
+            --blockLeft;
+        }
+        const int code = int(bits & ((1u << width) - 1));
+        bits >>= width;
+        held -= width;
+        if (code == clear) {
+            next = clear + 2;
+            width = minCodeSize + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == clear + 1)
+            return count;
+        if (previous < 0) {
+            if (code > clear)
+                return -1;
+            count += 1;
+            previous = code;
+            continue;
+        }
+        if (code > next || (code == next && next >= kCodes))
+            return -1;
+        count += code < next ? lengths[std::size_t(code)] : lengths[std::size_t(previous)] + 1;
+        if (next < kCodes) {
+            lengths[std::size_t(next)] = quint16(lengths[std::size_t(previous)] + 1);
+            if (++next == (1 << width) && width < 12)
+                ++width;
+        }
+        previous = code;
+    }
+    return count;
+}
+
+// GIF: blocks up to the end of the first image's data, and that data's pixels: the
+// decoder leaves the rest of a frame whose codes end early as background.
 template <class Bytes> QString gifFault(Bytes &p)
 {
     const qint64 n = p.size();
@@ -193,12 +257,28 @@ template <class Bytes> QString gifFault(Bytes &p)
         } else if (block == 0x2C) { // image descriptor
             if (at + 9 > n)
                 return kEndsEarly;
+            const qint64 pixels = qint64(le16(p, at + 4)) * le16(p, at + 6);
             const uchar flags = byteAt(p, at + 8);
             at += 9;
             if (flags & 0x80)
                 at += 3 * (qint64(2) << (flags & 7)); // local colour table
-            ++at;                                     // LZW minimum code size
-            return skipGifSubBlocks(p, n, at) ? QString() : kEndsEarly;
+            if (at >= n)
+                return kEndsEarly;
+            const int minCodeSize = byteAt(p, at++);
+            const qint64 data = at;
+            if (!skipGifSubBlocks(p, n, at))
+                return kEndsEarly;
+            // A code size the decoder does not take is its to refuse.
+            if (minCodeSize < 1 || minCodeSize > 11)
+                return {};
+            const qint64 given = gifPixelsOf(p, n, data, minCodeSize, pixels);
+            if (given < 0)
+                return QStringLiteral("the GIF data is damaged");
+            if (given < pixels)
+                return QStringLiteral("the first frame's data gives %1 of its %2 pixels")
+                    .arg(given)
+                    .arg(pixels);
+            return {};
         } else if (block == 0x3B) {
             return QStringLiteral("the GIF holds no picture");
         } else {

@@ -9,6 +9,11 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The lines a run wrote to standard error, less the sanitizers' own status lines of the
 // test build ("==1234==Unable to get registers from thread ..." when a thread was ending
@@ -80,4 +85,53 @@ inline CliRun runCli(const QStringList &args, int timeoutMs = 60000)
     since.start();
     startCli(process, args);
     return finishCli(process, since, timeoutMs);
+}
+
+// The bytes of a file, or none.
+inline QByteArray bytesOfFile(const QByteArray &path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, qsizetype(n));
+    ::close(fd);
+    return bytes;
+}
+
+// Runs the program in `folder` with exactly these argument bytes, as the shell passes
+// them (a QProcess would encode them as UTF-8, changing any name that is not); its
+// standard output and error go to files beside `folder`.
+inline CliRun runCliWithBytes(const QByteArray &folder, const QList<QByteArray> &arguments)
+{
+    const QByteArray out = folder + ".out";
+    const QByteArray err = folder + ".err";
+    QList<QByteArray> kept{QByteArray(TAVREL_CONVERT)};
+    kept += arguments;
+    std::vector<char *> argv;
+    for (QByteArray &a : kept)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QElapsedTimer since;
+    since.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int o = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.constData()))
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    CliRun r;
+    int status = 0;
+    r.finished = pid > 0 && ::waitpid(pid, &status, 0) == pid;
+    r.tookMs = double(since.nsecsElapsed()) / 1e6;
+    if (r.finished && WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
+    r.out = bytesOfFile(out);
+    r.err = QString::fromUtf8(bytesOfFile(err));
+    return r;
 }

@@ -181,6 +181,29 @@ TEST_F(CliSendTest, DisplayCommandAlone)
     EXPECT_EQ(pic.received(), QByteArray("*58003e808 "));
 }
 
+// A link to the line named by bytes that are not UTF-8 (the serial port opens names as
+// UTF-8): the device it leads to gets the text; a name that leads nowhere says so.
+TEST_F(CliSendTest, ALineNamedByBytesThatAreNotUtf8)
+{
+    picture = patternBmp(dir.path(), 128, 32);
+    const QString expected = picText({"-s", "128x32"});
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::symlink(QFile::encodeName(pty.slavePath()).constData(),
+                        (folder + "/line\xe9").constData()),
+              0);
+    VirtualPic pic(pty.masterFd());
+    pic.start();
+    const CliRun r = runCliWithBytes(folder, {"-s", "128x32", "--send", "./line\xe9", "p.bmp"});
+    pic.stopWhenQuiet();
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_EQ(pic.received(), (expected + u' ').toLatin1());
+
+    const CliRun gone = runCliWithBytes(folder, {"-s", "128x32", "--send", "gone\xe9/x", "p.bmp"});
+    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_NE(gone.err.indexOf(QLatin1String("/gone\\xE9/x: cannot open the port: No such file")),
+              -1)
+        << gone.describe();
+}
 TEST_F(CliSendTest, VerboseShowsWhatThePicAnswered)
 {
     const CliRun r = verboseSendAnswered("ready\r\nbusy");

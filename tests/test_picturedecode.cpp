@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -24,11 +25,8 @@
 
 #include <thread>
 
-#include <csignal>
-
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace picture;
@@ -311,6 +309,48 @@ TEST_F(PictureDecode, EveryFormatMadeInCodeDecodes)
     }
 }
 
+// A picture that decodesAlikeForEveryPlacement() says serves every placement decodes to
+// the same pixels for every fit and turn (the import dialog decodes it once for all);
+// a JPEG and an SVG, which decode at the size a placement needs, do not say so.
+TEST_F(PictureDecode, OnlyAPictureThatDecodesAlikeForEveryPlacementSaysSo)
+{
+    const QImage picture = halfBlack({900, 500});
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        bool alike;
+        const char *needs;
+    };
+    const std::vector<Case> cases = {
+        {"PNG", encoded(picture, "png"), true, nullptr},
+        {"BMP", encoded(picture, "bmp"), true, nullptr},
+        {"PGM", encoded(picture, "pgm"), true, nullptr},
+        {"GIF", halfBlackGif({900, 500}), true, nullptr},
+        {"TIFF", encoded(picture, "tiff"), true, "tiff"},
+        {"WebP", encoded(picture, "webp"), true, "webp"},
+        {"JPEG", encoded(picture, "jpeg"), false, nullptr},
+        {"SVG", kSvg, false, "svg"},
+        {"unknown", "no picture", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        EXPECT_EQ(decodesAlikeForEveryPlacement(c.bytes.left(64)), c.alike) << c.label;
+        if (!c.alike)
+            continue;
+        const QImage whole = decodePictureData(c.bytes, {128, 64}, Fit::Original).image;
+        ASSERT_FALSE(whole.isNull()) << c.label;
+        for (Fit fit : {Fit::Inside, Fit::FillCrop, Fit::Stretch})
+            for (Rotation rotation : {Rotation::By0, Rotation::By90}) {
+                Placement placement(fit);
+                placement.orientation.rotation = rotation;
+                EXPECT_EQ(decodePictureData(c.bytes, {128, 64}, placement).image, whole)
+                    << c.label << " fit " << int(fit) << " turn " << int(rotation);
+            }
+    }
+}
+
 // Noise, so that every format's file is larger than the first bytes that are read with
 // it: such a file is decoded from the open file, not from memory.
 QImage noise(QSize size)
@@ -394,50 +434,6 @@ TEST_F(PictureDecode, AMissingDecoderIsAnError)
             decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original);
         EXPECT_TRUE(found.status.ok()) << found.status.error().toStdString();
     }).join();
-}
-
-// The processes of this one named `name` that this process started itself.
-std::vector<pid_t> childrenNamed(const QByteArray &name)
-{
-    std::vector<pid_t> found;
-    for (const QString &task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &pid : children.readAll().split(' ')) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
-            if (!pid.isEmpty() && comm.open(QIODevice::ReadOnly) &&
-                comm.readAll().trimmed() == name)
-                found.push_back(pid_t(pid.toInt()));
-        }
-    }
-    return found;
-}
-
-// The threads' decoders are workers of one decoder program, which forks them: four
-// threads start it once. When it has gone, the workers decode on and the next thread
-// that needs one starts the program again.
-TEST_F(PictureDecode, ThreadsShareOneDecoderProgramThatIsStartedAgainWhenItHasGone)
-{
-    const QByteArray png = encoded(halfBlack({8, 8}), "png");
-    const auto decodes = [&] {
-        return decodeNamedPictureData(png, QStringLiteral("a.png"), {128, 64}, Fit::Original)
-            .status.ok();
-    };
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&] { EXPECT_TRUE(decodes()); });
-    for (std::thread &t : threads)
-        t.join();
-    const std::vector<pid_t> servers = childrenNamed("tavrel-decode");
-    ASSERT_EQ(servers.size(), 1u);
-    ::kill(servers.front(), SIGKILL);
-    int status = 0;
-    ::waitpid(servers.front(), &status, 0);
-    EXPECT_TRUE(decodes()); // this thread's worker is still there
-    std::thread([&] { EXPECT_TRUE(decodes()); }).join();
-    EXPECT_EQ(childrenNamed("tavrel-decode").size(), 1u);
 }
 
 // The PNG with a chunk inserted before its first IDAT.
@@ -672,6 +668,226 @@ TEST_F(PictureDecode, AnAnimatedGifGivesItsFirstFrame)
     EXPECT_EQ(
         decodePictureData(encoded(halfBlack({20, 10}), "png"), {128, 64}, Fit::Inside).frameCount,
         1);
+}
+
+// Pictures of several frames, pages or icons, made by hand. Each frame is a grey picture
+// (Format_Grayscale8); `cutAt` gives each frame's data cut to that many bytes (or codes,
+// for a GIF), -1 leaving it whole.
+QImage checkers(QSize size, bool inverse)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.scanLine(y)[x] = uchar(((x / 8 + y / 8) % 2 == 0) != inverse ? 0 : 255);
+    return image;
+}
+
+// A GIF of grey frames, every pixel a literal code of 9 bits (a clear code every 250
+// codes keeps the width); a cut frame's codes end early with the end code.
+QByteArray greyGif(const QList<QImage> &frames, const QList<int> &cutAt)
+{
+    const QSize size = frames.first().size();
+    QByteArray g("GIF89a");
+    const auto le16 = [&g](int v) { g += char(v & 255), g += char(v >> 8); };
+    le16(size.width());
+    le16(size.height());
+    g += QByteArray::fromHex("f70000"); // a global table of 256 colours
+    for (int i = 0; i < 256; ++i)
+        g += QByteArray(3, char(i));
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        g += QByteArray::fromHex("21f904000a000000");
+        g += char(0x2C);
+        le16(0), le16(0), le16(size.width()), le16(size.height());
+        g += '\0';
+        g += char(8);
+        QByteArray bits;
+        quint32 pending = 0;
+        int pendingBits = 0;
+        const auto put = [&](unsigned code) {
+            pending |= code << pendingBits;
+            for (pendingBits += 9; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+                bits += char(pending & 255);
+        };
+        const QImage &frame = frames[f];
+        const int codes = cutAt[f] >= 0 ? cutAt[f] : size.width() * size.height();
+        for (int i = 0; i < codes; ++i) {
+            if (i % 250 == 0)
+                put(256);
+            put(frame.constScanLine(i / size.width())[i % size.width()]);
+        }
+        put(257);
+        if (pendingBits > 0)
+            bits += char(pending & 255);
+        for (qsizetype at = 0; at < bits.size(); at += 255)
+            g += char(std::min<qsizetype>(255, bits.size() - at)) + bits.mid(at, 255);
+        g += '\0';
+    }
+    return g + ';';
+}
+
+// A TIFF of grey pages, uncompressed, the directories first and then the pages' strips;
+// a cut page ends the file within its strip.
+QByteArray greyTiff(const QList<QImage> &pages, const QList<int> &cutAt)
+{
+    const QSize size = pages.first().size();
+    const int pageBytes = size.width() * size.height();
+    constexpr int kTags = 9;
+    constexpr int kDirectory = 2 + 12 * kTags + 4;
+    QByteArray t("II*\0\x08\0\0\0", 8);
+    const auto put16 = [&t](int v) { t += char(v & 255), t += char(v >> 8); };
+    const auto put32 = [&](qint64 v) { put16(int(v & 0xFFFF)), put16(int(v >> 16)); };
+    const qint64 dataAt = 8 + kDirectory * pages.size();
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const qint64 strip = dataAt + pageBytes * p;
+        const qint64 tags[kTags][2] = {{256, size.width()},
+                                       {257, size.height()},
+                                       {258, 8},
+                                       {259, 1},
+                                       {262, 1},
+                                       {273, strip},
+                                       {277, 1},
+                                       {278, size.height()},
+                                       {279, pageBytes}};
+        put16(kTags);
+        for (const auto &tag : tags) {
+            const bool isLong = tag[0] == 273 || tag[0] == 279;
+            put16(int(tag[0])), put16(isLong ? 4 : 3), put32(1);
+            isLong ? put32(tag[1]) : (put16(int(tag[1])), put16(0));
+        }
+        put32(p + 1 < pages.size() ? 8 + kDirectory * (p + 1) : 0);
+    }
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QByteArray page(reinterpret_cast<const char *>(pages[p].constBits()), pageBytes);
+        if (cutAt[p] >= 0)
+            return t + page.left(cutAt[p]);
+        t += page;
+    }
+    return t;
+}
+
+// An icon file (ICO) of PNG icons; a cut icon's PNG is cut, its entry's size kept.
+QByteArray pngIcon(const QList<QImage> &icons, const QList<int> &cutAt)
+{
+    QList<QByteArray> pngs;
+    for (qsizetype i = 0; i < icons.size(); ++i) {
+        const QByteArray png = encoded(icons[i], "png");
+        pngs << (cutAt[i] >= 0 ? png.left(cutAt[i]) + QByteArray(png.size() - cutAt[i], '\0')
+                               : png);
+    }
+    QByteArray ico = QByteArray::fromHex("00000100") + char(icons.size()) + '\0';
+    qint64 at = 6 + 16 * icons.size();
+    for (qsizetype i = 0; i < icons.size(); ++i) {
+        char entry[16] = {char(icons[i].width()), char(icons[i].height()), 0, 0, 1, 0, 32, 0};
+        qToLittleEndian<quint32>(quint32(pngs[i].size()), entry + 8);
+        qToLittleEndian<quint32>(quint32(at), entry + 12);
+        ico += QByteArray(entry, 16);
+        at += pngs[i].size();
+    }
+    for (const QByteArray &png : pngs)
+        ico += png;
+    return ico;
+}
+
+// An animated WebP of lossless frames as Qt writes them; a cut frame's bytes are
+// overwritten from the middle on, its chunk's size kept.
+QByteArray animatedWebp(const QList<QImage> &frames, const QList<int> &cutAt)
+{
+    const auto chunk = [](const QByteArray &type, QByteArray body) {
+        QByteArray c = type + QByteArray(4, '\0');
+        qToLittleEndian<quint32>(quint32(body.size()), c.data() + 4);
+        if (body.size() % 2)
+            body += '\0';
+        return c + body;
+    };
+    const auto u24 = [](int v) {
+        return QByteArray(1, char(v & 255)) + char((v >> 8) & 255) + char(v >> 16);
+    };
+    const QSize size = frames.first().size();
+    QByteArray body = "WEBP" +
+                      chunk("VP8X", QByteArray(1, '\x02') + QByteArray(3, '\0') +
+                                        u24(size.width() - 1) + u24(size.height() - 1)) +
+                      chunk("ANIM", QByteArray(4, '\xff') + QByteArray(2, '\0'));
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        QImageWriter writer;
+        QByteArray still;
+        QBuffer buffer(&still);
+        buffer.open(QIODevice::WriteOnly);
+        writer.setDevice(&buffer);
+        writer.setFormat("webp");
+        writer.setQuality(100); // lossless: a VP8L chunk
+        writer.write(frames[f].convertToFormat(QImage::Format_RGB32));
+        QByteArray vp8l = still.mid(20, qFromLittleEndian<quint32>(still.constData() + 16));
+        if (cutAt[f] >= 0)
+            vp8l.replace(cutAt[f], vp8l.size() - cutAt[f],
+                         QByteArray(vp8l.size() - cutAt[f], '\xff'));
+        body += chunk("ANMF", u24(0) + u24(0) + u24(size.width() - 1) + u24(size.height() - 1) +
+                                  u24(100) + '\0' + chunk("VP8L", vp8l));
+    }
+    QByteArray riff = "RIFF" + QByteArray(4, '\0') + body;
+    qToLittleEndian<quint32>(quint32(body.size()), riff.data() + 4);
+    return riff;
+}
+
+// Of a picture of frames (an animation, pages, icons) the first is used; one that
+// cannot be decoded whole refuses the picture instead of giving a part of it. A damaged
+// frame that is not used changes nothing. From the bytes and from a file read a part at
+// a time.
+TEST_F(PictureDecode, TheFirstFrameIsUsedWholeOrThePictureIsRefused)
+{
+    using Maker = QByteArray (*)(const QList<QImage> &, const QList<int> &);
+    struct Case
+    {
+        const char *label;
+        Maker make;
+        QSize size;
+        int cutAt;          // the first or second frame's data cut to this
+        const char *needs;  // the plugin the case needs, or nullptr
+        const char *reason; // of the refusal when the first frame is cut
+    };
+    const Case cases[] = {
+        {"GIF",
+         greyGif,
+         {256, 256},
+         256 * 100,
+         nullptr,
+         "cut short or damaged: the first frame's data gives 25600 of its 65536 pixels"},
+        {"GIF, small",
+         greyGif,
+         {32, 16},
+         1,
+         nullptr,
+         "cut short or damaged: the first frame's data gives 1 of its 512 pixels"},
+        {"TIFF", greyTiff, {64, 32}, 1000, "tiff", "cannot decode the picture"},
+        {"ICO", pngIcon, {32, 32}, 60, "ico", "cannot decode the picture"},
+        {"WebP", animatedWebp, {64, 32}, 8, "webp", "cannot decode the picture"},
+    };
+    for (const Case &c : cases) {
+        if (!pluginReady(c.needs, c.label))
+            continue;
+        SCOPED_TRACE(c.label);
+        const QList<QImage> frames = {checkers(c.size, false), checkers(c.size, true)};
+        const QByteArray whole = c.make(frames, {-1, -1});
+        const QByteArray firstCut = c.make(frames, {c.cutAt, -1});
+        const QByteArray secondCut = c.make(frames, {-1, c.cutAt});
+        for (const bool fromFile : {false, true}) {
+            const auto decode = [&](const QByteArray &bytes) {
+                return fromFile ? decodePicture(saved(QStringLiteral("frames.bin"), bytes),
+                                                {128, 64}, Fit::Original)
+                                : decodeNamedPictureData(bytes, QStringLiteral("frames.bin"),
+                                                         {128, 64}, Fit::Original);
+            };
+            for (const QByteArray &usable : {whole, secondCut}) {
+                const DecodedPicture d = decode(usable);
+                ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
+                EXPECT_EQ(d.image.convertToFormat(QImage::Format_Grayscale8), frames.first());
+            }
+            const DecodedPicture refused = decode(firstCut);
+            EXPECT_TRUE(refused.image.isNull());
+            EXPECT_TRUE(refused.status.error().startsWith(QStringLiteral("frames.bin: ") +
+                                                          QLatin1String(c.reason)))
+                << refused.status.error().toStdString();
+        }
+    }
 }
 
 TEST_F(PictureDecode, ImportPictureWithAutomaticThreshold)

@@ -2,6 +2,7 @@
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
 #include "canvas/bitmapfile.h"
+#include "common/filenames.h"
 #include "qtprint.h"
 #include "windowfixture.h"
 
@@ -12,7 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class CanvasWindowTest : public WindowTest
@@ -187,6 +193,40 @@ TEST_F(CanvasWindowTest, SaveThenLoadForEverySize)
             EXPECT_FALSE(find<QCheckBox>("chkinvert")->isEnabled());
         }
     }
+}
+
+// A name that is not UTF-8 (a Latin-1 "caf\xe9.bmp"), as a dialog that keeps the bytes of
+// names would give it: Save writes the file under those bytes, and Load reads it back.
+TEST_F(CanvasWindowTest, SaveAndLoadByANameThatIsNotUtf8)
+{
+    for (int k = 0; k < 12; ++k)
+        dot(QPointF((k * 37) % 240 + 0.5, (k * 11) % 64 + 0.5));
+    const QImage drawn = window->lcdCanvas().image();
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/caf\xe9.bmp";
+    const QString path = common::nameFromBytes(bytes);
+    const auto removed = qScopeGuard([&] { ::unlink(bytes.constData()); });
+    saveCanvas(path);
+    struct stat st = {};
+    ASSERT_EQ(::stat(bytes.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 62 + canvas::bmpRowStride(240) * 64);
+    click("Command5");
+    find<QCheckBox>("chkinvert")->setChecked(false); // the rows as they are stored
+    host.messages.clear();
+    load(path);
+    EXPECT_EQ(window->lcdCanvas().image(), drawn);
+    for (const auto &message : host.messages)
+        EXPECT_FALSE(message.text.contains(QLatin1String("cannot"))) << message.text.toStdString();
+    // The rows as the file holds them, read raw from it (bottom row first).
+    QFile file;
+    ASSERT_TRUE(file.open(::open(bytes.constData(), O_RDONLY | O_CLOEXEC), QIODevice::ReadOnly,
+                          QFileDevice::AutoCloseHandle));
+    const QByteArray saved = file.readAll();
+    const int stride = canvas::bmpRowStride(240);
+    for (int r = 0; r < 64; ++r)
+        for (int c = 0; c < 30; ++c)
+            ASSERT_EQ(ws().pixelRows[r][c],
+                      QStringLiteral("%1").arg(uchar(saved[62 + (63 - r) * stride + c]), 2, 16,
+                                               QChar(u'0')));
 }
 
 TEST_F(CanvasWindowTest, ClearAfterALoadKeepsPixelRows)

@@ -1,6 +1,7 @@
 // "Import...", a picture dropped on the canvas or pasted onto it, and the "Import Picture"
 // dialog, worked as a person works them; the dialog runs through the scripted host.
 #include "app/import/importdialog.h"
+#include "app/import/picturejobs.h"
 #include "app/widgets/textbox.h"
 #include "bmpbuilder.h"
 #include "encodedpicture.h"
@@ -8,6 +9,7 @@
 #include "qtprint.h"
 #include "windowfixture.h"
 
+#include "picture/decodechild.h"
 #include "picture/greypicture.h"
 #include "picture/onebit.h"
 #include "picture/pictureimport.h"
@@ -16,8 +18,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,14 +30,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +88,22 @@ QImage blocks(QSize size)
             if (((x / 8) + (y / 4)) % 3 == 0)
                 image.setPixel(x, y, kBlack);
     return image;
+}
+
+// An SVG whose drawing takes longer than a picture may: a hundred lines 50 wide dashed
+// every half unit, hundreds of thousands of dashes.
+QByteArray slowSvg()
+{
+    QString zigzag = QStringLiteral("M0 0");
+    for (int i = 1; i <= 40; ++i)
+        zigzag += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
+    return (QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='64'>") +
+            QStringLiteral("<path fill='none' stroke='black' stroke-width='50' "
+                           "stroke-dasharray='0.5' d='%1'/>")
+                .arg(zigzag)
+                .repeated(100) +
+            QStringLiteral("</svg>"))
+        .toUtf8();
 }
 
 QByteArray png(const QImage &image)
@@ -129,6 +155,19 @@ QImage shownOnLcd(QDialog &dialog, QSize lcd)
     if (onLcd.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation) != shown)
         throw std::runtime_error("a zoomed LCD pixel of the preview is not one colour");
     return onLcd;
+}
+
+// Runs the event loop until the condition holds (true) or 30 seconds have passed.
+bool runUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 30000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 QImage inverted(QImage image)
@@ -298,6 +337,15 @@ TEST_F(ImportWindowTest, DroppedPicturesOpenTheDialog)
 {
     const QImage drawing = blocks(lcd());
     const QString path = saved(QStringLiteral("dropped.png"), png(drawing));
+    // A file manager percent-encodes the bytes of a name that is not UTF-8.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    {
+        QFile file;
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_TRUE(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        ASSERT_EQ(file.write(png(drawing)), png(drawing).size());
+    }
+    const auto removeLatin1 = qScopeGuard([&] { ::unlink(latin1.constData()); });
     struct Case
     {
         const char *label;
@@ -308,6 +356,11 @@ TEST_F(ImportWindowTest, DroppedPicturesOpenTheDialog)
          [&](QMimeData &m) {
              m.setUrls(
                  {QUrl(QStringLiteral("https://example.org/x.png")), QUrl::fromLocalFile(path)});
+         }},
+        {"a file named by bytes that are not UTF-8",
+         [&](QMimeData &m) {
+             m.setUrls({QUrl(QStringLiteral("file://") +
+                             QString::fromLatin1(latin1.toPercentEncoding("/")))});
          }},
         {"PNG bytes", [&](QMimeData &m) { m.setData(QStringLiteral("image/png"), png(drawing)); }},
         {"a picture", [&](QMimeData &m) { m.setImageData(drawing); }},
@@ -403,18 +456,7 @@ TEST_F(ImportWindowTest, CancelChangesNothing)
 TEST_F(ImportWindowTest, UnreadablePicturesGetAnErrorAndChangeNothing)
 {
     const QByteArray good = png(photoLike({120, 80}));
-    // A hundred lines 50 wide dashed every half unit: hundreds of thousands of dashes.
-    QString zigzag = QStringLiteral("M0 0");
-    for (int i = 1; i <= 40; ++i)
-        zigzag += QStringLiteral(" L%1 %2").arg(i * 37 % 240).arg(i * 53 % 64);
-    const QByteArray dashes =
-        (QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='64'>") +
-         QStringLiteral("<path fill='none' stroke='black' stroke-width='50' "
-                        "stroke-dasharray='0.5' d='%1'/>")
-             .arg(zigzag)
-             .repeated(100) +
-         QStringLiteral("</svg>"))
-            .toUtf8();
+    const QByteArray dashes = slowSvg();
     struct Case
     {
         QString path;
@@ -771,11 +813,12 @@ TEST_F(ImportWindowTest, AnAnimatedGifGivesItsFirstFrameAndSaysSo)
     });
 }
 
-// The dialog keeps each fit's grey picture: only a fit not seen before decodes again.
-// A fit whose decoding fails shows why and cannot be taken.
+// The dialog keeps each fit's grey picture: for a picture not known to decode alike for
+// every placement, only a fit not seen before decodes again, off the window's thread. A
+// fit whose decoding fails shows why and cannot be taken.
 TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
 {
-    int decodes = 0;
+    std::atomic<int> decodes{0};
     const QImage photo = photoLike({200, 100});
     ImportPicture source({128, 64}, [&](QSize, const picture::Placement &placement) {
         ++decodes;
@@ -784,7 +827,10 @@ TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
                 {}, common::Status::failure(QStringLiteral("the file has gone"))};
         return picture::checkPicture(photo);
     });
-    ImportDialog dialog(source);
+    PictureJobs jobs;
+    ImportDialog dialog(source, jobs);
+    const auto settled = [&dialog] { return runUntil([&dialog] { return !dialog.isBusy(); }); };
+    ASSERT_TRUE(settled());
     EXPECT_EQ(decodes, 1);
     auto *ok = in<QDialogButtonBox>(dialog, "importButtons")->button(QDialogButtonBox::Ok);
     auto *status = in<QLabel>(dialog, "lblImportStatus");
@@ -792,23 +838,29 @@ TEST(ImportDialogTest, DecodesOncePerFitAndShowsAFailedFit)
     in<QComboBox>(dialog, "cboDither")->setCurrentIndex(2);
     in<QCheckBox>(dialog, "chkImportInvert")->setChecked(true);
     in<QCheckBox>(dialog, "chkAuto")->setChecked(true);
+    EXPECT_FALSE(dialog.isBusy());
     EXPECT_EQ(decodes, 1);
     auto *fit = in<QComboBox>(dialog, "cboFit");
     fit->setCurrentIndex(2);
+    EXPECT_FALSE(ok->isEnabled()); // until the fit is made
+    ASSERT_TRUE(settled());
     EXPECT_EQ(decodes, 2);
     fit->setCurrentIndex(0);
     fit->setCurrentIndex(2);
+    EXPECT_FALSE(dialog.isBusy());
     EXPECT_EQ(decodes, 2);
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_TRUE(status->isHidden());
 
     fit->setCurrentIndex(3);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(decodes, 3);
     EXPECT_TRUE(dialog.result().isNull());
     EXPECT_FALSE(ok->isEnabled());
     EXPECT_FALSE(status->isHidden());
     EXPECT_EQ(status->text(), QStringLiteral("Error: the file has gone"));
     fit->setCurrentIndex(1);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(decodes, 4);
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_TRUE(status->isHidden());
@@ -945,4 +997,163 @@ TEST_F(ImportWindowTest, ImportFitsToAnySizeOfOther)
         EXPECT_FALSE(text3().isEmpty());
     }
     EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The decoder children of this process now running (or not yet reaped).
+QList<int> decoderChildren()
+{
+    QList<int> children;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...
+        const QString text = QString::fromLatin1(stat.readAll());
+        const qsizetype close = text.lastIndexOf(u')');
+        const QStringList rest = text.mid(close + 2).split(u' ');
+        if (text.contains(QLatin1String("(tavrel-decode)")) && rest.size() > 1 && rest[1] == self)
+            children << entry.toInt();
+    }
+    return children;
+}
+
+} // namespace
+
+// A picture that takes long to read: the window keeps answering, the pointer is busy, a
+// box says what is read, and its Cancel stops the reading at once (the decoder's child
+// is killed) and changes nothing; the next picture reads as ever.
+TEST_F(ImportWindowTest, ASlowPictureReadsWhileTheWindowAnswersAndCancelStopsIt)
+{
+    dot(QPointF(9.5, 9.5));
+    const QImage before = window->lcdCanvas().image();
+    const Workspace wsBefore = ws();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    host.openAnswers.enqueue({saved(QStringLiteral("dashes.svg"), slowSvg()), 0});
+    host.dialogScripts.enqueue(pressOk);
+    auto *importButton = find<QPushButton>("cmdimport");
+    QTest::mouseClick(importButton, Qt::LeftButton, Qt::NoModifier, clickPoint(importButton));
+    ASSERT_TRUE(readingPicture());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+    auto *box = window->findChild<QDialog *>(QStringLiteral("frmImportReading"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitFor([box] { return box->isVisible(); })) << "the box never showed";
+    EXPECT_GT(ticks, 5); // the event loop ran all the while
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Import Picture"));
+    EXPECT_EQ(in<QLabel>(*box, "lblImportReading")->text(),
+              QStringLiteral("Reading dashes.svg..."));
+    auto *cancel = in<QPushButton>(*box, "cmdImportCancel");
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(cancel->accessibleName(), QStringLiteral("Cancel import"));
+    EXPECT_FALSE(cancel->toolTip().isEmpty());
+    EXPECT_EQ(cancel->accessibleDescription(), cancel->toolTip());
+    const QList<int> children = decoderChildren();
+    ASSERT_EQ(children.size(), 1) << "the picture is read in one child";
+
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, clickPoint(cancel));
+    EXPECT_FALSE(readingPicture());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(box->isVisible());
+    // Killed at once, long before its deadline of 2 seconds would have ended it.
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    ASSERT_TRUE(waitFor([&] { return !decoderChildren().contains(children[0]); }, 1000))
+        << "the child lived on after Cancel";
+    waitFor([] { return false; }, 100); // anything still to come has its chance
+    EXPECT_TRUE(host.dialogTitles.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageTexts().join(u'\n').toStdString();
+    EXPECT_EQ(window->lcdCanvas().image(), before);
+    EXPECT_EQ(ws().pixelRows, wsBefore.pixelRows);
+    EXPECT_TRUE(sizeOptionsEnabled());
+
+    host.dialogScripts.clear();
+    const QImage drawing = blocks(lcd());
+    importFile(saved(QStringLiteral("next.png"), png(drawing)), pressOk);
+    EXPECT_EQ(host.dialogTitles, QStringList({"Import Picture"}));
+    EXPECT_EQ(window->lcdCanvas().image(), drawing);
+}
+
+// A picture is decoded once: fit, turn, flip, light, threshold, dither, tone and invert
+// change only what is made of it, off the window's thread where that takes a while (a
+// large picture's fit). Only a JPEG decodes again, near the size a new fit needs (not for
+// a flip or a half turn). What the dialog gives is what the command line gives.
+TEST_F(ImportWindowTest, AChoiceChangeDoesNotDecodeThePictureAgain)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        const char *format;
+        int decodesAfterFits; // fits Inside, Fill, Stretch, then a quarter turn
+    };
+    const Case cases[] = {
+        {"small.png", {300, 170}, "png", 1},
+        {"large.png", {1300, 900}, "png", 1},
+        {"photo.jpg", {900, 600}, "jpeg", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.settings().clear(); // the dialog starts on "Fit inside", not the last choices
+        const QString path = saved(QLatin1String(c.name), encoded(photoLike(c.size), c.format));
+        const qint64 start = picture::childDecodeCount();
+        QImage accepted;
+        picture::ImportOptions options;
+        importFile(path, [&](QDialog &d) {
+            auto &dialog = static_cast<ImportDialog &>(d);
+            const auto settled = [&dialog] {
+                return runUntil([&dialog] { return !dialog.isBusy(); });
+            };
+            const auto choose = [&](const char *box, int index) {
+                in<QComboBox>(d, box)->setCurrentIndex(index);
+                ASSERT_TRUE(settled());
+            };
+            EXPECT_EQ(picture::childDecodeCount() - start, 1);
+            choose("cboFit", 1);
+            if (qint64(c.size.width()) * c.size.height() > 1'000'000) {
+                // A large picture's new fit was made off the window's thread.
+                in<QComboBox>(d, "cboFit")->setCurrentIndex(2);
+                EXPECT_TRUE(dialog.isBusy());
+                EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+                EXPECT_FALSE(in<QDialogButtonBox>(d, "importButtons")
+                                 ->button(QDialogButtonBox::Ok)
+                                 ->isEnabled());
+                ASSERT_TRUE(settled());
+                EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            }
+            choose("cboFit", 2);
+            choose("cboRotate", 1);
+            EXPECT_EQ(picture::childDecodeCount() - start, c.decodesAfterFits);
+            choose("cboRotate", 3);
+            choose("cboFlip", 1);
+            choose("cboDither", 1);
+            choose("cboTone", 1);
+            in<QSpinBox>(d, "spnBrightness")->setValue(20);
+            in<QSpinBox>(d, "spnContrast")->setValue(-10);
+            in<QDoubleSpinBox>(d, "spnGamma")->setValue(1.4);
+            in<QSpinBox>(d, "spnThreshold")->setValue(100);
+            in<QCheckBox>(d, "chkImportInvert")->setChecked(true);
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(picture::childDecodeCount() - start, c.decodesAfterFits);
+            pressOk(d);
+            accepted = resultOf(d);
+        });
+        options.fit = picture::Fit::Stretch;
+        options.orientation = {picture::Rotation::By270, picture::Flip::Horizontal};
+        options.oneBit.dither = picture::Dither::FloydSteinberg;
+        options.oneBit.tone = picture::Tone::Screen;
+        options.oneBit.light = {20, -10, 1.4};
+        options.oneBit.threshold = 100;
+        options.oneBit.invert = true;
+        const picture::ImportResult cli = picture::importPicture(path, lcd(), options);
+        ASSERT_TRUE(cli.status.ok()) << cli.status.error().toStdString();
+        EXPECT_EQ(accepted, cli.image);
+        EXPECT_EQ(window->lcdCanvas().image(), cli.image);
+    }
 }

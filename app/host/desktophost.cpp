@@ -3,6 +3,7 @@
 #include "app/appinfo.h"
 #include "app/host/commdlg.h"
 #include "app/settings/settingsfile.h"
+#include "common/filenames.h"
 #include "link/qtserialport.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QThread>
+#include <QUrl>
 
 #include <utility>
 
@@ -155,18 +157,23 @@ FileChoice DesktopHost::openFile(QWidget *parent, const FileDialogSettings &sett
     dialog.selectNameFilter(filterEntry(settings.filter, settings.filterIndex));
     // A name typed without an extension is looked for with the default one.
     dialog.setDefaultSuffix(defaultSuffix(settings.defaultExt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The chosen file as a URL: a desktop's own dialog gives the bytes of a name that is
+    // not UTF-8 in it, which its path as text would have lost.
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return {};
-    return {dialog.selectedFiles().constFirst(),
+    return {common::localFileOf(dialog.selectedUrls().constFirst()),
             filterIndexOf(settings.filter, dialog.selectedNameFilter())};
 }
 
 FileChoice DesktopHost::saveFile(QWidget *parent, const FileDialogSettings &settings)
 {
     QString selected = filterEntry(settings.filter, settings.filterIndex);
-    const QString path = QFileDialog::getSaveFileName(parent, settings.title, startDir(settings),
-                                                      toolkitFilter(settings.filter), &selected);
-    return {path, filterIndexOf(settings.filter, selected)};
+    // As getSaveFileName() does, but the name taken from the URL by its bytes.
+    const QUrl chosen = QFileDialog::getSaveFileUrl(
+        parent, settings.title, QUrl::fromLocalFile(startDir(settings)),
+        toolkitFilter(settings.filter), &selected, {}, {QStringLiteral("file")});
+    return {common::localFileOf(chosen), filterIndexOf(settings.filter, selected)};
 }
 
 std::optional<QFont> DesktopHost::chooseFont(QWidget *parent, const QFont &current)

@@ -1,6 +1,7 @@
 #include "app/import/importdialog.h"
 
 #include "app/import/lcdpreview.h"
+#include "app/import/picturejobs.h"
 #include "app/widgets/explained.h"
 #include "app/widgets/namedcontrols.h"
 #include "app/widgets/userchoice.h"
@@ -86,14 +87,19 @@ QRectF partOnLcd(const ImportPicture::Prepared &prepared, QSize lcd,
 
 } // namespace
 
-ImportDialog::ImportDialog(ImportPicture source, QWidget *parent)
-    : QDialog(parent), m_source(std::move(source)), m_zoom(zoomFor(m_source.lcd()))
+ImportDialog::ImportDialog(ImportPicture source, PictureJobs &jobs, QWidget *parent)
+    : QDialog(parent), m_source(std::move(source)), m_jobs(jobs), m_zoom(zoomFor(m_source.lcd()))
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import Picture"));
     setModal(true);
     buildControls();
     placementChosen();
+}
+
+ImportDialog::~ImportDialog()
+{
+    stopJob();
 }
 
 void ImportDialog::buildControls()
@@ -290,7 +296,13 @@ void ImportDialog::lightChanged()
 void ImportDialog::placementChosen()
 {
     const picture::Placement chosen = placement();
-    m_prepared = m_source.prepare(chosen);
+    const ImportPicture::Prepared prepared = m_source.prepare(chosen);
+    if (prepared.pending) {
+        makeInBackground(chosen);
+        return;
+    }
+    stopJob();
+    m_prepared = prepared;
     const QString error = m_prepared.error;
     m_status->setText(error.isEmpty() ? QString() : QStringLiteral("Error: ") + error);
     m_status->setVisible(!error.isEmpty());
@@ -303,11 +315,33 @@ void ImportDialog::placementChosen()
     render();
 }
 
+void ImportDialog::makeInBackground(const picture::Placement &placement)
+{
+    // The last placement stays on show until this one is made.
+    stopJob();
+    m_busy.emplace(true);
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    m_job = m_jobs.run<ImportPicture::Made>(this, m_source.work(placement),
+                                            [this, placement](const ImportPicture::Made &made) {
+                                                m_job.reset();
+                                                m_source.take(placement, made);
+                                                placementChosen();
+                                            });
+}
+
+void ImportDialog::stopJob()
+{
+    if (m_job)
+        *m_job = true;
+    m_job.reset();
+    m_busy.reset();
+}
+
 void ImportDialog::cropMoved(QPoint lcdPixels)
 {
     const QSize lcd = m_source.lcd();
     const QSize spare = m_prepared.fitted - lcd;
-    if (!m_prepared.grey || (spare.width() <= 0 && spare.height() <= 0))
+    if (!m_prepared.grey || isBusy() || (spare.width() <= 0 && spare.height() <= 0))
         return;
     const QPoint at = picture::cropOffset(m_prepared.fitted, lcd, m_cropAt) + lcdPixels;
     const auto fraction = [](int offset, int room, double now) {
@@ -404,6 +438,6 @@ void ImportDialog::render()
         options.light = light();
         m_result = picture::toOneBit(*m_prepared.grey, options);
     }
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_result.isNull());
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_result.isNull() && !isBusy());
     m_preview->showPicture(m_result);
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "app/import/importpicture.h"
+#include "app/widgets/busypointer.h"
 #include "picture/onebit.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QPointF>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+
 class LcdPreview;
+class PictureJobs;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -21,7 +27,9 @@ class QSpinBox;
 // brightness, contrast and gamma, threshold (fixed or automatic), dither, tone and
 // inversion. The preview follows every
 // change at once; with "Fill and crop" a drag on the preview or the arrow keys move the
-// crop.
+// crop. A placement whose picture takes a while to make (a JPEG or SVG decoded again, a
+// large picture scaled) is made by `jobs` off the window's thread: meanwhile the
+// pointer is busy, OK waits, the preview shows the last placement, and Cancel stops it.
 class ImportDialog : public QDialog
 {
     Q_OBJECT
@@ -43,7 +51,11 @@ public:
         double gamma = 1.0;
     };
 
-    explicit ImportDialog(ImportPicture source, QWidget *parent = nullptr);
+    ImportDialog(ImportPicture source, PictureJobs &jobs, QWidget *parent = nullptr);
+    ~ImportDialog() override;
+
+    // Whether a placement's picture is being made.
+    bool isBusy() const { return m_job != nullptr; }
 
     Choices choices() const;
     // The controls set to the choices, and the preview made anew.
@@ -60,6 +72,8 @@ private:
     picture::LightAdjustment light() const;
     void lightChanged();
     void placementChosen();
+    void makeInBackground(const picture::Placement &placement);
+    void stopJob();
     void cropMoved(QPoint lcdPixels);
     void ditherChosen();
     void thresholdEdited(int value);
@@ -70,6 +84,9 @@ private:
     void render();
 
     ImportPicture m_source;
+    PictureJobs &m_jobs;
+    std::shared_ptr<std::atomic<bool>> m_job; // stops the placement being made
+    std::optional<BusyPointer> m_busy;
     ImportPicture::Prepared m_prepared; // of the chosen placement, kept by m_source
     QPointF m_cropAt{0.5, 0.5};
     QImage m_result;

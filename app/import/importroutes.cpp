@@ -2,11 +2,14 @@
 
 #include "app/import/importdialog.h"
 #include "app/import/importpicture.h"
+#include "app/import/importreading.h"
+#include "app/import/picturejobs.h"
 #include "app/settings/settingskeys.h"
 #include "app/settings/storedvalues.h"
 #include "picture/importchoices.h"
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSettings>
@@ -27,7 +30,8 @@ bool takesDrop(const QDropEvent &drop)
 
 ImportRoutes::ImportRoutes(Host &host, QWidget *canvasView, std::function<QSize()> lcdSize,
                            QObject *parent)
-    : QObject(parent), m_host(host), m_view(canvasView), m_lcdSize(std::move(lcdSize))
+    : QObject(parent), m_host(host), m_view(canvasView), m_lcdSize(std::move(lcdSize)),
+      m_jobs(new PictureJobs(this))
 {
     m_settings.title = QStringLiteral("Picture to Import");
     m_settings.filter = QStringLiteral(
@@ -63,13 +67,50 @@ void ImportRoutes::paste()
 
 void ImportRoutes::run(ImportPicture source)
 {
+    stopReading();
     // The dialog opens on "Fit inside": a picture that does not read for it does not open.
+    const picture::Placement first(picture::Fit::Inside);
+    if (!source.prepare(first).pending) {
+        openDialog(std::move(source));
+        return;
+    }
+    const QString what = source.filePath().isEmpty() ? QStringLiteral("the picture")
+                                                     : QFileInfo(source.filePath()).fileName();
+    auto work = source.work(first);
+    m_beingRead = std::make_shared<ImportPicture>(std::move(source));
+    if (!m_reading) { // over the window the canvas is in by now
+        m_reading = new ImportReading(m_view->window());
+        connect(m_reading, &ImportReading::cancelled, this, &ImportRoutes::stopReading);
+    }
+    m_reading->begin(what);
+    m_stopReading = m_jobs->run<ImportPicture::Made>(
+        this, std::move(work), [this, first, read = m_beingRead](const ImportPicture::Made &made) {
+            m_stopReading.reset();
+            m_beingRead.reset();
+            m_reading->end();
+            read->take(first, made);
+            openDialog(std::move(*read));
+        });
+}
+
+void ImportRoutes::stopReading()
+{
+    if (m_stopReading)
+        *m_stopReading = true;
+    m_stopReading.reset();
+    m_beingRead.reset();
+    if (m_reading)
+        m_reading->end();
+}
+
+void ImportRoutes::openDialog(ImportPicture source)
+{
     if (const QString why = source.prepare(picture::Fit::Inside).error; !why.isEmpty()) {
         error(why);
         return;
     }
     const QString filePath = source.filePath();
-    ImportDialog dialog(std::move(source), m_view->window());
+    ImportDialog dialog(std::move(source), *m_jobs, m_view->window());
     restoreImportChoices(m_host.settings(), dialog);
     if (m_host.runDialog(dialog) && !dialog.result().isNull()) {
         keepImportChoices(m_host.settings(), dialog);

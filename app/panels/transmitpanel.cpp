@@ -9,6 +9,7 @@
 #include "app/widgets/textbox.h"
 #include "app/widgets/typingbox.h"
 #include "common/characters.h"
+#include "common/filenames.h"
 #include "convert/byteconvert.h"
 #include "link/fieldreader.h"
 #include "link/picpace.h"
@@ -200,9 +201,9 @@ void TransmitPanel::openTransmitFile()
     const QString path = m_commdlg.showOpen(m_transmitWindow->window(), keys::kTransmitFolder);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message(QStringLiteral("File Open Error - ") + file.errorString());
+    QFile file;
+    if (const common::Status opened = common::openForReading(file, path); !opened.ok()) {
+        message(QStringLiteral("File Open Error - ") + opened.error());
         return;
     }
     if (file.size() > kMaxTransmitFile) {

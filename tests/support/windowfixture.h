@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/import/importreading.h"
 #include "app/mainwindow.h"
 #include "app/panels/canvaspanel.h"
 #include "app/panels/canvasview.h"
@@ -48,10 +49,25 @@ protected:
     }
 
     // Clicks a button (or check box or option) with the mouse, as a person would.
+    // A click on a button. Import reads its picture off the window's thread: a click that
+    // starts reading one returns once it is read and the import dialog has run.
     void click(const char *name)
     {
         auto *b = find<QAbstractButton>(name);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, clickPoint(b));
+        waitUntilRead();
+    }
+
+    // Whether a picture is being read for the import dialog.
+    bool readingPicture() const
+    {
+        const auto *reading = window->findChild<ImportReading *>();
+        return reading && reading->isReading();
+    }
+    // Runs the event loop until no picture is being read for Import.
+    bool waitUntilRead(int ms = 30000)
+    {
+        return waitFor([this] { return !readingPicture(); }, ms);
     }
 
     // Where a person clicks: the box of a check box or option, the middle of a button.

@@ -1,6 +1,7 @@
 #include "app/appstyle.h"
 
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +27,42 @@ QIcon overflowArrow(const QColor &colour)
     }
     return QIcon(arrow);
 }
+
+// The overflow arrow, drawn when it is first shown: the menu bar asks for it as soon as
+// it is made, while the window is built, and mostly never shows it.
+class OverflowArrowEngine : public QIconEngine
+{
+public:
+    explicit OverflowArrowEngine(const QColor &colour) : m_colour(colour) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        arrow().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return arrow().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return arrow().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return arrow().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new OverflowArrowEngine(*this); }
+
+private:
+    const QIcon &arrow()
+    {
+        if (m_arrow.isNull())
+            m_arrow = overflowArrow(m_colour);
+        return m_arrow;
+    }
+
+    QColor m_colour;
+    QIcon m_arrow;
+};
 
 // The corners of Fusion's group box frame, 6 x 6 pixels each (top left, top right; bottom
 // left, bottom right), as the toolkit's own picture of it has them. Its edges are the
@@ -84,18 +121,22 @@ void drawGroupBoxFrame(QPainter *painter, const QRect &frame)
     painter->drawImage(QPoint(right, top), corners, QRect(kCorner, 0, kCorner, kCorner));
     painter->drawImage(QPoint(left, bottom), corners, QRect(0, kCorner, kCorner, kCorner));
     painter->drawImage(QPoint(right, bottom), corners, QRect(kCorner, kCorner, kCorner, kCorner));
-    if (across > 0) {
-        painter->drawImage(QRect(left + kCorner, top, across, kCorner), corners,
-                           QRect(inner, 0, 1, kCorner));
+    // Along the top and down the left side each line of an edge is one tint: a plain fill
+    // is quicker than the stretched picture. Along the bottom and the right the toolkit's
+    // stretching blends the corners' faint line one shade lighter than a fill does, so
+    // there it stays.
+    for (int i = 0; i < kCorner && across > 0; ++i)
+        painter->fillRect(left + kCorner, top + i, across, 1,
+                          QColor::fromRgba(cornerPixel(inner, i)));
+    for (int i = 0; i < kCorner && down > 0; ++i)
+        painter->fillRect(left + i, top + kCorner, 1, down,
+                          QColor::fromRgba(cornerPixel(i, inner)));
+    if (across > 0)
         painter->drawImage(QRect(left + kCorner, bottom, across, kCorner), corners,
                            QRect(inner, kCorner, 1, kCorner));
-    }
-    if (down > 0) {
-        painter->drawImage(QRect(left, top + kCorner, kCorner, down), corners,
-                           QRect(0, inner, kCorner, 1));
+    if (down > 0)
         painter->drawImage(QRect(right, top + kCorner, kCorner, down), corners,
                            QRect(kCorner, inner, kCorner, 1));
-    }
     if (across > 0 && down > 0)
         painter->fillRect(left + kCorner, top + kCorner, across, down,
                           QColor::fromRgba(cornerPixel(inner, inner)));
@@ -134,7 +175,7 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
                              const QWidget *widget) const
 {
     if (icon == SP_ToolBarHorizontalExtensionButton)
-        return overflowArrow(widget ? widget->palette().color(QPalette::ButtonText)
-                                    : QColor(Qt::black));
+        return QIcon(new OverflowArrowEngine(widget ? widget->palette().color(QPalette::ButtonText)
+                                                    : QColor(Qt::black)));
     return QProxyStyle::standardIcon(icon, option, widget);
 }

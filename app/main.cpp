@@ -12,7 +12,6 @@ int main(int argc, char **argv)
     MainWindow window(host);
     // The serial ports are listed once the window is on the screen: listing them takes
     // tens of milliseconds that would hold up its first showing.
-    onFirstPaint(&window, [&host] { host.startListingPorts(); });
-    window.show();
+    showFirstWindow(&window, [&host] { host.startListingPorts(); });
     return app.exec();
 }

@@ -17,6 +17,7 @@
 #include "app/panels/transmitpanel.h"
 #include "app/preview/previewmodel.h"
 #include "app/preview/previewwindow.h"
+#include "app/programstart.h"
 #include "app/widgets/listkeys.h"
 #include "app/widgets/namedcontrols.h"
 #include "link/picprotocol.h"
@@ -53,6 +54,8 @@ MainWindow::MainWindow(Host &host, QWidget *parent)
     connectWorkFlow();
     keepListKeys(this);
     restoreSettings();
+    // What the first shown frame does not need comes right after it.
+    onFirstPaint(this, [this] { m_output->useSourceFont(); });
 }
 
 MainWindow::~MainWindow() = default;

@@ -46,11 +46,19 @@ void setUpApplication()
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));
-    QApplication::setWindowIcon(appIcon());
     installWindowRoles();
 }
 
 void onFirstPaint(QWidget *window, std::function<void()> then)
 {
     new FirstPaint(window, std::move(then));
+}
+
+void showFirstWindow(QWidget *window, std::function<void()> then)
+{
+    onFirstPaint(window, [then = std::move(then)] {
+        QApplication::setWindowIcon(appIcon());
+        then();
+    });
+    window->show();
 }

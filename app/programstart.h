@@ -4,10 +4,15 @@
 
 class QWidget;
 
-// The application as the program runs it: its style, names and icon. Call once the
+// The application as the program runs it: its style and names. Call once the
 // QApplication exists.
 void setUpApplication();
 
 // Runs `then` once, right after the first paint of the window: for work that would
 // otherwise hold up the first shown window.
 void onFirstPaint(QWidget *window, std::function<void()> then);
+
+// Shows the program's first window; right after its first paint the application gets its
+// icon (drawn in five sizes for the window system, which would otherwise hold up that
+// paint by about a millisecond) and `then` runs.
+void showFirstWindow(QWidget *window, std::function<void()> then);

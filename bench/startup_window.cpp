@@ -12,7 +12,6 @@ int main(int argc, char **argv)
     setUpApplication();
     DesktopHost host;
     MainWindow window(host);
-    onFirstPaint(&window, [&host] { host.startListingPorts(); }); // as the program does
-    window.show();
+    showFirstWindow(&window, [&host] { host.startListingPorts(); }); // as the program does
     return app.exec();
 }

@@ -60,7 +60,8 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
                     message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
     if (std::FILE *const errors = cli::programErrors(); errors != stderr) {
-        const QByteArray line = (qFormatLogMessage(type, context, message) + u'\n').toLocal8Bit();
+        const QByteArray line =
+            common::messageBytes(qFormatLogMessage(type, context, message) + u'\n');
         std::fwrite(line.constData(), 1, std::size_t(line.size()), errors);
         std::fflush(errors);
         return;

@@ -8,6 +8,7 @@
 #include "picture/pnggamma.h"
 #include "picture/svgdraw.h"
 #include "picture/svgguard.h"
+#include "picture/tiffpages.h"
 #include "picture/truncatedfile.h"
 #include "picture/windowedfile.h"
 
@@ -198,9 +199,11 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
     const QSize halvedTo = requestScaledSize(reader, declared, lcd, placement);
     // An animation gives its first frame; how many there are is told. The TIFF handler
     // counts its pages by opening the file anew where the device stands, which after
-    // size() is no TIFF header: libtiff complains and the count fails. A TIFF is one
-    // frame, as it always came out.
-    const int frames = reader.format() == "tiff" ? 1 : std::max(1, reader.imageCount());
+    // size() is no TIFF header: libtiff complains and the count fails. A TIFF's pages are
+    // counted by its directories instead.
+    const int frames = reader.format() != "tiff"
+                           ? std::max(1, reader.imageCount())
+                           : (inMemory ? tiffPageCount(bytes) : tiffPageCount(device));
     QImage image;
     if (svg) {
         const common::Result<QImage> drawn = svg->draw(reader.scaledSize());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
@@ -52,6 +53,34 @@ TEST(AppStyleTest, TheGroupBoxFrameIsFusionsPixelForPixel)
         EXPECT_EQ(differing, 0) << '"' << c.title << "\" " << c.size.width() << 'x'
                                 << c.size.height();
     }
+}
+
+// The menu bar's overflow arrow is drawn only when it is first shown, and then as two
+// chevrons in the button text's colour on a clear 16 x 16 picture.
+TEST(AppStyleTest, TheOverflowArrowIsTwoChevronsInTheTextColour)
+{
+    AppStyle style;
+    QWidget button;
+    const QColor text = button.palette().color(QPalette::ButtonText);
+    const QIcon icon =
+        style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &button);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    const QImage arrow = icon.pixmap(QSize(16, 16), 1.0).toImage();
+    ASSERT_EQ(arrow.size(), QSize(16, 16));
+    // Each chevron crosses the middle row once, at its tip; the rest of the row is clear.
+    int drawn = 0;
+    for (int x = 0; x < 16; ++x) {
+        const QColor c = arrow.pixelColor(x, 8);
+        if (c.alpha() > 128) {
+            ++drawn;
+            EXPECT_EQ(c.rgb(), text.rgb()) << x;
+        }
+    }
+    EXPECT_GE(drawn, 2);
+    EXPECT_LE(drawn, 6);
+    EXPECT_EQ(arrow.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(arrow.pixelColor(15, 15).alpha(), 0);
 }
 
 } // namespace

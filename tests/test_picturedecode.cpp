@@ -7,6 +7,7 @@
 #include "picture/pnggamma.h"
 #include "picture/svgdraw.h"
 #include "picture/svgguard.h"
+#include "picture/tiffpages.h"
 #include "pngclaiming.h"
 
 #include <QBuffer>
@@ -880,6 +881,7 @@ TEST_F(PictureDecode, TheFirstFrameIsUsedWholeOrThePictureIsRefused)
                 const DecodedPicture d = decode(usable);
                 ASSERT_TRUE(d.status.ok()) << d.status.error().toStdString();
                 EXPECT_EQ(d.image.convertToFormat(QImage::Format_Grayscale8), frames.first());
+                EXPECT_EQ(d.frameCount, 2); // and the frames the file holds are told
             }
             const DecodedPicture refused = decode(firstCut);
             EXPECT_TRUE(refused.image.isNull());
@@ -887,6 +889,55 @@ TEST_F(PictureDecode, TheFirstFrameIsUsedWholeOrThePictureIsRefused)
                                                           QLatin1String(c.reason)))
                 << refused.status.error().toStdString();
         }
+    }
+}
+
+// The pages of a TIFF by the chain of its directories, which a damaged file cannot make
+// endless: a chain that loops, points outside the file or is cut short ends there.
+TEST_F(PictureDecode, TheTiffPagesAreCountedAndADamagedChainEnds)
+{
+    const QImage page = checkers({16, 8}, false);
+    const QByteArray three = greyTiff({page, page, page}, {-1, -1, -1});
+    // The first directory follows the 8-byte header; each is 2 + 9 * 12 + 4 bytes, its
+    // last 4 the offset of the next.
+    const auto nextOf = [](QByteArray t, int directory, quint32 next) {
+        qToLittleEndian<quint32>(next, t.data() + 8 + 114 * directory + 110);
+        return t;
+    };
+    // Two directories of no entries each, in the other byte order and as BigTIFF.
+    const QByteArray bigEndian = QByteArray::fromHex("4d4d002a00000008"
+                                                     "0000"
+                                                     "0000000e"
+                                                     "0000"
+                                                     "00000000");
+    const QByteArray bigTiff = QByteArray::fromHex("49492b0008000000"
+                                                   "1000000000000000"
+                                                   "0000000000000000"
+                                                   "2000000000000000"
+                                                   "0000000000000000"
+                                                   "0000000000000000");
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        int pages;
+    } cases[] = {
+        {"three pages", three, 3},
+        {"the last points back at the first", nextOf(three, 2, 8), 3},
+        {"a page points at itself", nextOf(three, 0, 8), 1},
+        {"the next lies outside the file", nextOf(three, 1, 0x7FFFFFF0), 2},
+        {"cut within the second directory", three.left(8 + 114 + 50), 1},
+        {"big-endian", bigEndian, 2},
+        {"BigTIFF", bigTiff, 2},
+        {"no TIFF", QByteArray("not a tiff at all"), 1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(tiffPageCount(c.bytes), c.pages) << c.label;
+        QBuffer device;
+        device.setData(c.bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        EXPECT_EQ(tiffPageCount(device), c.pages) << c.label;
+        EXPECT_EQ(device.pos(), 0) << c.label;
     }
 }
 

@@ -1121,11 +1121,15 @@ TEST_F(ImportWindowTest, AChoiceChangeDoesNotDecodeThePictureAgain)
                 in<QComboBox>(d, "cboFit")->setCurrentIndex(2);
                 EXPECT_TRUE(dialog.isBusy());
                 EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+                auto *status = in<QLabel>(d, "lblImportStatus");
+                EXPECT_FALSE(status->isHidden());
+                EXPECT_EQ(status->text(), QStringLiteral("Making the picture for this choice..."));
                 EXPECT_FALSE(in<QDialogButtonBox>(d, "importButtons")
                                  ->button(QDialogButtonBox::Ok)
                                  ->isEnabled());
                 ASSERT_TRUE(settled());
                 EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+                EXPECT_TRUE(status->isHidden());
             }
             choose("cboFit", 2);
             choose("cboRotate", 1);

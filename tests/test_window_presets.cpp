@@ -153,8 +153,10 @@ TEST_F(PresetWindowTest, LinesAreKeptFromThePicButThePreviewReadsThem)
 TEST_F(PresetWindowTest, TheOutputWindowIsForSourceText)
 {
     auto *output = find<TextBox>("Text3");
-    EXPECT_EQ(output->font().family(),
-              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // The fixed-width font comes right after the window's first paint.
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    EXPECT_TRUE(waitFor([&] { return output->font().family() == fixed; }))
+        << qPrintable(output->font().family());
     output->setText(QStringLiteral("00ff"));
     output->setFocus();
     ASSERT_TRUE(waitFor([&] { return output->hasFocus(); }));

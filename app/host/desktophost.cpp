@@ -94,7 +94,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget *parent, const QString &text
 
 void DesktopHost::message(QWidget *parent, const QString &text, const QString &detail)
 {
-    makeMessageBox(parent, text, detail)->exec();
+    // A file name's bytes that are not UTF-8 shown as \xE9, as the command line shows them.
+    const auto readable = [](const QString &t) {
+        return QString::fromUtf8(common::messageBytes(t));
+    };
+    makeMessageBox(parent, readable(text), readable(detail))->exec();
 }
 
 bool DesktopHost::confirm(QWidget *parent, const QString &text)

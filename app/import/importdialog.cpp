@@ -321,6 +321,8 @@ void ImportDialog::makeInBackground(const picture::Placement &placement)
     stopJob();
     m_busy.emplace(true);
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    m_status->setText(QStringLiteral("Making the picture for this choice..."));
+    m_status->show();
     m_job = m_jobs.run<ImportPicture::Made>(this, m_source.work(placement),
                                             [this, placement](const ImportPicture::Made &made) {
                                                 m_job.reset();

@@ -29,7 +29,8 @@ class QSpinBox;
 // change at once; with "Fill and crop" a drag on the preview or the arrow keys move the
 // crop. A placement whose picture takes a while to make (a JPEG or SVG decoded again, a
 // large picture scaled) is made by `jobs` off the window's thread: meanwhile the
-// pointer is busy, OK waits, the preview shows the last placement, and Cancel stops it.
+// pointer is busy, a line says so, OK waits, the preview shows the last placement, and
+// Cancel stops it.
 class ImportDialog : public QDialog
 {
     Q_OBJECT

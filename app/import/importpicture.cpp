@@ -87,8 +87,8 @@ ImportPicture ImportPicture::ofFile(const QString &path, QSize lcd)
             return picture::decodePicture(path, size, placement);
         },
         [path] {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? file.read(kFormatBytes) : QByteArray();
+            QFile file;
+            return common::openForReading(file, path).ok() ? file.read(kFormatBytes) : QByteArray();
         });
     source.m_filePath = path;
     return source;

@@ -46,6 +46,8 @@ ImportRoutes::ImportRoutes(Host &host, QWidget *canvasView, std::function<QSize(
 
 void ImportRoutes::chooseFile()
 {
+    // A picture still being read gives way: its dialog would open over the file dialog.
+    stopReading();
     // The next import starts in the folder of the last, also in the next run.
     m_settings.folder = stored::folder(m_host.settings(), keys::kImportFolder);
     const QString path = m_host.openFile(m_view->window(), m_settings).path;

@@ -27,9 +27,8 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
     : QObject(parent), m_host(host), m_commdlg(commdlg)
 {
     m_window = named(new TextBox, "Text3", QStringLiteral("Text Output Window"));
-    // Source text lines up in columns; Tab moves on to the next control, as in the
-    // transmit window, instead of putting a tab into the bytes.
-    m_window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Tab moves on to the next control, as in the transmit window, instead of putting a
+    // tab into the bytes.
     m_window->setTabChangesFocus(true);
     m_buttonsFrame = group("Frame8", QStringLiteral("Text Output Window"));
     m_copy = button("Command11", "Copy");
@@ -69,6 +68,11 @@ OutputPanel::OutputPanel(Host &host, CommonDialog &commdlg, QObject *parent)
     connect(m_preview, &QPushButton::clicked, this, &OutputPanel::previewRequested);
     connect(m_window, &QPlainTextEdit::textChanged, this, &OutputPanel::textChanged);
     updateControls();
+}
+
+void OutputPanel::useSourceFont()
+{
+    m_window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 void OutputPanel::updateControls()

@@ -26,6 +26,10 @@ public:
     TextBox *outputWindow() const { return m_window; }
     QGroupBox *buttonsFrame() const { return m_buttonsFrame; }
     QPushButton *reformatButton() const { return m_reformat; }
+    // Gives the output window the fixed-width font source text lines up in. Finding and
+    // loading that font takes about a millisecond, which the first paint of the (still
+    // empty) window need not wait for: the main window calls this right after it.
+    void useSourceFont();
 
     const convert::ByteMatrix &byteMatrix() const { return m_byteMatrix; }
     const QString &outText() const { return m_outText; }

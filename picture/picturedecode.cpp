@@ -2,6 +2,7 @@
 
 #include "common/filenames.h"
 #include "picture/decodechild.h"
+#include "picture/jpegshrink.h"
 #include "picture/lightpicture.h"
 #include "picture/pictureformat.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 
 #include <algorithm>
 #include <memory>
@@ -48,16 +50,13 @@ QString tooLargeText(const QString &what, QSize size)
 
 // Asks the reader to decode smaller where that saves work and costs no quality. The rest
 // of the shrink is done in linear light (fitLight()), which the decoders do not do: they
-// average gamma-encoded values, which darkens fine detail. A JPEG is halved when half its
-// size is still at least the size the placement needs: up to kMaxWholeJpegPixels it is
-// decoded whole and halved in linear light (halvedInLight()); a larger one is decoded at
-// half its size by the decoder, which saves a third of a time that has grown long (within
-// 2 x 2 pixels of so large a photo there is little contrast; an eighth, as far as the
-// decoder could go, would average 8 x 8 blocks). Either is then halved in light again as
-// long as half is still the size needed, so the picture handed on (from the decoder's
-// process, to the fit) is small. An SVG is drawn at the size it is shown. Every other
-// picture is decoded whole. Gives the size the placement needs of the picture as the
-// reader turns it, or an empty size when the picture is not to be halved in light.
+// average gamma-encoded values, which darkens fine detail. A JPEG is shrunk when half its
+// size is still at least the size the placement needs: decoded whole and shrunk in light
+// as its rows come (decodeJpegShrunk()), by the largest power of two that still leaves
+// that size, so the picture handed on (from the decoder's process, to the fit) is small.
+// An SVG is drawn at the size it is shown. Every other picture is decoded whole. Gives the
+// size the placement needs of the picture as the reader turns it, or an empty size when
+// the picture is not to be shrunk.
 QSize requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const Placement &placement)
 {
     if (placement.fit == Fit::Original || lcd.isEmpty() || declared.isEmpty() ||
@@ -80,11 +79,68 @@ QSize requestScaledSize(QImageReader &reader, QSize declared, QSize lcd, const P
     if (reader.format() != "jpeg" || half.width() < needed.width() ||
         half.height() < needed.height())
         return {};
-    if (qint64(declared.width()) * declared.height() > kMaxWholeJpegPixels)
-        reader.setScaledSize(half);
     // The reader turns the picture by its tag (setAutoTransform()).
     return neededUpright;
 }
+
+// The largest power of two (at most kMaxJpegShrink) that shrinks `size`, its sides
+// rounded up, to no less than `needed`.
+int shrinkFactor(QSize size, QSize needed)
+{
+    int factor = 1;
+    const auto fits = [&](int f) {
+        return (size.width() + f - 1) / f >= needed.width() &&
+               (size.height() + f - 1) / f >= needed.height();
+    };
+    while (factor < kMaxJpegShrink && fits(2 * factor))
+        factor *= 2;
+    return factor;
+}
+
+// The picture turned by its orientation tag, as the reader turns what it decodes.
+QImage turnedByTag(const QImage &image, QImageIOHandler::Transformations tag)
+{
+    QImage turned = image.mirrored(tag & QImageIOHandler::TransformationMirror,
+                                   tag & QImageIOHandler::TransformationFlip);
+    if (tag & QImageIOHandler::TransformationRotate90)
+        turned = turned.transformed(QTransform().rotate(90));
+    turned.setColorSpace(image.colorSpace());
+    return turned;
+}
+
+// A JPEG's bytes for decodeJpegShrunk(): those in memory, or the file mapped.
+class JpegBytes
+{
+public:
+    JpegBytes(const QByteArray &bytes, QFile *file)
+    {
+        if (!bytes.isEmpty() || !file) {
+            m_data = reinterpret_cast<const uchar *>(bytes.constData());
+            m_size = bytes.size();
+        } else if (uchar *mapped = file->map(0, file->size())) {
+            m_file = file;
+            m_mapped = mapped;
+            m_data = mapped;
+            m_size = file->size();
+        }
+    }
+    JpegBytes(const JpegBytes &) = delete;
+    JpegBytes &operator=(const JpegBytes &) = delete;
+    ~JpegBytes()
+    {
+        if (m_mapped)
+            m_file->unmap(m_mapped);
+    }
+
+    const uchar *data() const { return m_data; }
+    qsizetype size() const { return m_size; }
+
+private:
+    QFile *m_file = nullptr;
+    uchar *m_mapped = nullptr;
+    const uchar *m_data = nullptr;
+    qsizetype m_size = 0;
+};
 
 // Halves the picture in light as long as half of it is still `needed`; a decoder's own
 // half is halved only from then on.
@@ -121,7 +177,8 @@ bool isPictureStart(const QByteArray &head)
 // (only an SVG is read whole, as its guard needs it, and only within its bound).
 // `what` names the picture in error texts: a file name or "the picture data".
 DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole,
-                          const QString &what, QSize lcd, const Placement &placement)
+                          const QString &what, QSize lcd, const Placement &placement,
+                          QFile *file = nullptr)
 {
     if (start.isEmpty())
         return {{}, common::Status::failure(QStringLiteral("%1: the file is empty").arg(what))};
@@ -212,6 +269,29 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
                     common::Status::failure(
                         QStringLiteral("%1: %2").arg(what, drawn.status().error()))};
         image = drawn.value();
+    } else if (!halvedTo.isEmpty()) {
+        // A JPEG to be shrunk: in light as it is decoded, if this reader takes it.
+        const JpegBytes jpeg(inMemory ? bytes : QByteArray(), inMemory ? nullptr : file);
+        const QImageIOHandler::Transformations tag = reader.transformation();
+        const QSize needed =
+            tag & QImageIOHandler::TransformationRotate90 ? halvedTo.transposed() : halvedTo;
+        const ShrunkJpeg shrunk =
+            jpeg.data() ? decodeJpegShrunk(jpeg.data(), jpeg.size(), shrinkFactor(declared, needed))
+                        : ShrunkJpeg();
+        if (shrunk.outcome == ShrunkJpeg::Outcome::Failed)
+            return {
+                {},
+                common::Status::failure(
+                    QStringLiteral("%1: cannot decode the picture: %2").arg(what, shrunk.error))};
+        if (shrunk.outcome == ShrunkJpeg::Outcome::Shrunk) {
+            image = turnedByTag(shrunk.image, tag);
+        } else {
+            // Left to the image plugin: a large one decoded at half its size, for speed.
+            if (qint64(declared.width()) * declared.height() > kMaxWholeJpegPixels)
+                reader.setScaledSize(
+                    QSize((declared.width() + 1) / 2, (declared.height() + 1) / 2));
+            image = halvedWhileLarger(reader.read(), halvedTo);
+        }
     } else {
         image = reader.read();
     }
@@ -221,7 +301,6 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
                                             .arg(what, reader.errorString()))};
     if (tooLarge(image.size()))
         return {{}, common::Status::failure(tooLargeText(what, image.size()))};
-    image = halvedWhileLarger(image, halvedTo);
     if (reader.format() == "png" && image.colorSpace().isValid() &&
         (inMemory ? pngGammaMeansSrgb(bytes) : pngGammaMeansSrgb(device)))
         image.setColorSpace(
@@ -297,7 +376,8 @@ DecodedPicture decodeOpened(const PictureFile &picture, QSize lcd, const Placeme
     if (picture.whole)
         return decodeBytes(picture.start, picture.name, lcd, placement);
     WindowedFile device(*picture.file);
-    return decodeFrom(device, picture.start, false, picture.name, lcd, placement);
+    return decodeFrom(device, picture.start, false, picture.name, lcd, placement,
+                      picture.file.get());
 }
 
 } // namespace

@@ -23,12 +23,12 @@ constexpr qint64 kMaxPicturePixels = 64'000'000;
 // stored uncompressed at 32 bits a pixel, still fits.
 constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 
-// A JPEG of up to this many pixels (a 4K screenshot, 3840 x 2160) is always decoded
-// whole. The decoder's own shrink averages gamma-encoded values, which darkens detail
-// finer than the shrink (a one-pixel checker comes out a fifth white instead of half);
-// whole, every pixel reaches the shrink in linear light. A larger one, a photo as a
-// rule, whose 2 x 2 pixels hold little contrast, may be decoded at half its size, for
-// speed.
+// A JPEG that is shrunk is decoded whole and shrunk in light as its rows come
+// (decodeJpegShrunk()). One of a kind that reader leaves to the image plugin (CMYK, a
+// colour profile other than sRGB) is decoded whole up to this many pixels (a 4K
+// screenshot, 3840 x 2160) and halved in light; a larger one, a photo as a rule, whose
+// 2 x 2 pixels hold little contrast, is decoded at half its size by the plugin, for speed
+// (which averages gamma-encoded values: a one-pixel checker would come out a fifth white).
 constexpr qint64 kMaxWholeJpegPixels = 8'300'000;
 
 // The first bytes of a picture file, enough for every plugin to tell its format. A file no
@@ -63,13 +63,12 @@ struct DecodedPicture
 //
 // The window's Load decodes with Fit::Original: the picture as the file holds it.
 //
-// A JPEG is halved when half its size is still at least the size the placement needs
-// (fittedSize() of the picture turned by its tag and by the placement): up to
-// kMaxWholeJpegPixels decoded whole and halved in light (halvedInLight()), a larger one,
-// to be fast, decoded at half its size. An SVG is rendered at the size needed, also when
-// it is larger than its own; every other picture, and every picture for Fit::Original,
-// is decoded whole. The
-// rest of the scaling is prepareGrey()'s, in linear light. The result is meant for
+// A JPEG is shrunk when half its size is still at least the size the placement needs
+// (fittedSize() of the picture turned by its tag and by the placement): by the largest
+// power of two that leaves that size, in light, as it is decoded (see
+// kMaxWholeJpegPixels). An SVG is rendered at the size needed, also when it is larger
+// than its own; every other picture, and every picture for Fit::Original, is decoded
+// whole. The rest of the scaling is prepareGrey()'s, in linear light. The result is meant for
 // prepareGrey() with the same lcd, fit and orientation; decode again for another, or
 // decode with Fit::Original to get the full-size picture that suits every placement.
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement);

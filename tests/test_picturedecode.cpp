@@ -2,6 +2,7 @@
 #include "encodedpicture.h"
 #include "picture/decodechild.h"
 #include "picture/greypicture.h"
+#include "picture/lightpicture.h"
 #include "picture/picturedecode.h"
 #include "picture/pictureimport.h"
 #include "picture/pnggamma.h"
@@ -523,10 +524,9 @@ TEST_F(PictureDecode, ALargeFileDecodesFromTheFileAsFromItsBytes)
               QColorSpace::TransferFunction::SRgb);
 }
 
-// The decoders average gamma-encoded values when they shrink, so only a JPEG is halved,
-// and only while half is still the size the placement needs: up to kMaxWholeJpegPixels
-// decoded whole and halved in light, a larger one first by the decoder; the rest of the
-// shrink is the picture library's, in linear light.
+// The decoders average gamma-encoded values when they shrink, so only a JPEG is shrunk,
+// in light as it is decoded, and only while half is still the size the placement needs;
+// the rest of the shrink is the picture library's, in linear light.
 TEST_F(PictureDecode, DecodesSmallerOnlyWhereThatKeepsTheQuality)
 {
     const QImage large = halfBlack({2000, 1000});
@@ -603,6 +603,30 @@ TEST_F(PictureDecode, OrientationTagTurnsThePhoto)
         EXPECT_EQ(d.image.size(), fit == Fit::Original ? QSize(100, 200) : QSize(50, 100));
         EXPECT_LT(greyAt(d.image, 0.5, 0.05), 40);
         EXPECT_GT(greyAt(d.image, 0.5, 0.9), 215);
+    }
+}
+
+// Every orientation tag turns a JPEG that is shrunk as it is decoded as the image plugin
+// turns the whole picture: the same pixels as the whole decode, turned and halved.
+TEST_F(PictureDecode, OrientationTagsTurnAShrunkJpegAsTheWholeOne)
+{
+    QImage stored(160, 96, QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            stored.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 95, 128));
+    QPainter(&stored).fillRect(0, 0, 40, 24, Qt::black);
+    for (int tag = 1; tag <= 8; ++tag) {
+        const QByteArray jpeg = withOrientation(encoded(stored, "jpeg"), tag);
+        const DecodedPicture whole = decodePictureData(jpeg, {40, 40}, Fit::Original);
+        const DecodedPicture shrunk = decodePictureData(jpeg, {40, 40}, Fit::Inside);
+        ASSERT_TRUE(whole.status.ok() && shrunk.status.ok()) << tag;
+        const QImage want = halvedInLight(halvedInLight(whole.image));
+        ASSERT_EQ(shrunk.image.size(), want.size()) << tag;
+        long total = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                total += std::abs(qGray(shrunk.image.pixel(x, y)) - qGray(want.pixel(x, y)));
+        EXPECT_LT(double(total) / (want.width() * want.height()), 1.0) << tag;
     }
 }
 

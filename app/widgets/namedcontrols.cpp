@@ -54,6 +54,9 @@ QListWidget *listBox(const char *name, const QStringList &items, const char *acc
     auto *list = named(new QListWidget, name, QString::fromLatin1(accessible));
     list->addItems(items);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every item is one line of text: the list lays out and paints its rows without
+    // measuring each one.
+    list->setUniformItemSizes(true);
     const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 18;
     list->setFixedHeight(rowHeight * rows + 2 * list->frameWidth() + 2);
     // As wide as the longest item and the scroll bar, not the toolkit's generous default.

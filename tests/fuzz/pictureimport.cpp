@@ -141,6 +141,11 @@ QList<QByteArray> seedsPictureImport()
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 9; ++y)
             ramp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+    // A JPEG larger than twice the LCDs, which is shrunk in light as it is decoded.
+    QImage photo(320, 180, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 179, (x ^ y) & 255));
     const char settings[][2] = {
         {0, char(128)}, {char(0x2b), 90}, {char(0x5d), char(200)}, {char(0xf6), 0}};
     const QByteArray svgStart = "<svg xmlns='http://www.w3.org/2000/svg' "
@@ -189,8 +194,9 @@ QList<QByteArray> seedsPictureImport()
     int k = 0;
     for (const QByteArray &body :
          {encoded(logo, "PNG"), encoded(ramp, "PGM"), encoded(logo, "BMP"), encoded(ramp, "JPG"),
-          svg, QByteArray("P1\n3 2\n1 0 1\n0 1 0\n"), QByteArray("not a picture"), entities, laughs,
-          links, deep, uses, gzip(svg), gzip(links)}) {
+          encoded(photo, "JPG"), svg, QByteArray("P1\n3 2\n1 0 1\n0 1 0\n"),
+          QByteArray("not a picture"), entities, laughs, links, deep, uses, gzip(svg),
+          gzip(links)}) {
         const char *s = settings[k++ % 4];
         seeds << QByteArray(s, 2) + body;
     }

@@ -209,7 +209,7 @@ int convertAndWrite(const Options &o)
     int status = kExitDone;
     const TemporaryFilesRemovedOnSignals removedOnSignals;
     std::optional<QuietLibraries> quiet(std::in_place, !o.verbose);
-    MemoryBudget budget;
+    MemoryBudget budget(o.jobs);
     const AdmissionSet admission(budget);
     Workers workers;
     workers.wanted = o.jobs;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <sys/resource.h>
 
 namespace cli {
@@ -52,10 +56,20 @@ thread_local MemoryBudget::Picture *t_picture = nullptr;
 
 } // namespace
 
-MemoryBudget::MemoryBudget()
+MemoryBudget::MemoryBudget(int workers)
 {
     const qint64 addressSpace = addressSpaceLeft();
     m_addressSpace = {addressSpace >= 0, addressSpace, 0};
+#ifdef __GLIBC__
+    // A thread that allocates while the heaps are busy gets a heap of its own, 64 MB of
+    // address space more for good; under a limit the threads that share a picture's
+    // scaling would take the room of the pictures so. The heaps are held to one for each
+    // worker, whose room is counted, and the program's own.
+    if (m_addressSpace.limited)
+        mallopt(M_ARENA_MAX, workers + 1);
+#else
+    Q_UNUSED(workers);
+#endif
     const qint64 memory = memoryLeft();
     m_memory = {memory >= 0, memory, 0};
 }

@@ -17,7 +17,8 @@ namespace cli {
 class MemoryBudget
 {
 public:
-    MemoryBudget();
+    // For a batch on at most `workers` worker threads.
+    explicit MemoryBudget(int workers);
     MemoryBudget(const MemoryBudget &) = delete;
     MemoryBudget &operator=(const MemoryBudget &) = delete;
 

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
+#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
@@ -441,8 +442,13 @@ bool writeAll(int fd, const char *from, qint64 count)
     return true;
 }
 
-// Lets the next picture take `megabytes` more address space than the process holds now
-// (the limit stays until the next picture sets its own), or any (0). Under
+// What the process held before its first picture (-1: not yet read), the ground of each
+// picture's limit: reading it takes the kernel a walk over the process's mappings, too
+// slow to do for every picture.
+qint64 g_heldBeforePictures = -1;
+
+// Lets the next picture take `megabytes` more address space than the process held before
+// its first picture, or any (0) while the answer is made or the toolkit starts. Under
 // AddressSanitizer, which reserves terabytes of address space for its own bookkeeping,
 // there is no such limit.
 void limitAddressSpace(qint64 megabytes)
@@ -453,9 +459,10 @@ void limitAddressSpace(qint64 megabytes)
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return;
-    const rlim_t wanted = megabytes > 0
-                              ? rlim_t(common::addressSpaceInUse() + megabytes * 1024 * 1024)
-                              : limit.rlim_max;
+    if (megabytes > 0 && g_heldBeforePictures < 0)
+        g_heldBeforePictures = common::addressSpaceInUse();
+    const rlim_t wanted =
+        megabytes > 0 ? rlim_t(g_heldBeforePictures + megabytes * 1024 * 1024) : limit.rlim_max;
     limit.rlim_cur = std::min(wanted, limit.rlim_max);
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
@@ -477,22 +484,37 @@ void startToolkitFor(const QByteArray &format, std::unique_ptr<QGuiApplication> 
     static int toolkitArgc = 1;
     limitAddressSpace(0); // the last picture's limit is not the toolkit's
     toolkit = std::make_unique<QGuiApplication>(toolkitArgc, toolkitArgv);
+    g_heldBeforePictures = -1; // the toolkit's own memory is not the pictures'
 }
 
-// The picture's format, told by its first bytes (empty when they tell none).
-QByteArray formatOf(const DecodeRequest &request)
+// The picture's first bytes, enough to tell its format (empty when it cannot be read).
+QByteArray startOf(const DecodeRequest &request)
 {
     if (request.path.isEmpty())
-        return formatByContent(request.data.left(64));
+        return request.data.left(64);
     QFile file;
-    return common::openForReading(file, request.path).ok() ? formatByContent(file.read(64))
-                                                           : QByteArray();
+    return common::openForReading(file, request.path).ok() ? file.read(64) : QByteArray();
+}
+
+// The bytes of a PNG's pixels from its IHDR chunk, which comes first in every PNG; 0 when
+// the bytes are not such a start. A batch's frames are PNGs as a rule: read so, they cost
+// no image reader.
+qint64 pngPixelBytes(const QByteArray &start)
+{
+    if (start.size() < 25 || start.mid(12, 4) != "IHDR")
+        return 0;
+    const auto number = [&](int at) { return qFromBigEndian<quint32>(start.constData() + at); };
+    const int bytesPerPixel = start.at(24) == 16 ? 8 : 4; // 16 bits a channel: RGBA64
+    return qint64(number(16)) * qint64(number(20)) * bytesPerPixel;
 }
 
 // The bytes of the picture's pixels as its header tells its size and kind, before it is
 // decoded; 0 when the header tells none (an SVG is drawn at the size it is shown).
-qint64 headerPixelBytes(const DecodeRequest &request, const QByteArray &format)
+qint64 headerPixelBytes(const DecodeRequest &request, const QByteArray &start,
+                        const QByteArray &format)
 {
+    if (format == "png")
+        return pngPixelBytes(start);
     if (format.isEmpty() || isVectorFormat(format))
         return 0;
     QFile file;
@@ -593,11 +615,12 @@ int serveDecodeRequests()
             g_messages.partMissing = false;
         }
         g_failedAllocation = false;
-        const QByteArray format = formatOf(request);
+        const QByteArray start = startOf(request);
+        const QByteArray format = formatByContent(start);
         startToolkitFor(format, toolkit);
         limitAddressSpace(limits.megabytes);
         if (limits.askAbove > 0) {
-            const qint64 pixelBytes = headerPixelBytes(request, format);
+            const qint64 pixelBytes = headerPixelBytes(request, start, format);
             bool connected = true;
             if (pixelBytes > limits.askAbove && !mayDecode(answers, pixelBytes, connected)) {
                 if (!connected)
@@ -612,6 +635,7 @@ int serveDecodeRequests()
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }
+        limitAddressSpace(0); // the answer's memory is not the picture's
         ResponseHead head;
         {
             const std::lock_guard lock(g_messages.lock);

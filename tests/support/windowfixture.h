@@ -49,13 +49,22 @@ protected:
     }
 
     // Clicks a button (or check box or option) with the mouse, as a person would.
-    // A click on a button. Import reads its picture off the window's thread: a click that
-    // starts reading one returns once it is read and the import dialog has run.
+    // Import reads its picture off the window's thread: a click that starts reading one
+    // returns once it is read, the import dialog has run and the window that was active
+    // is again. A reading's box that showed took the activation while it stood; a window
+    // manager gives it back when the box goes, the offscreen platform has none to do so.
     void click(const char *name)
     {
         auto *b = find<QAbstractButton>(name);
+        const bool wasActive = QApplication::activeWindow() == window.get();
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, clickPoint(b));
+        if (!readingPicture())
+            return;
         waitUntilRead();
+        if (wasActive && QApplication::activeWindow() != window.get()) {
+            window->activateWindow();
+            waitFor([this] { return QApplication::activeWindow() == window.get(); });
+        }
     }
 
     // Whether a picture is being read for the import dialog.

@@ -11,30 +11,41 @@
 #include <QWidget>
 
 namespace {
+// A window that is not painted soon (one started minimised) gets the work anyway.
+constexpr int kUnpaintedWaitMs = 1000;
+
 class FirstPaint : public QObject
 {
 public:
     FirstPaint(QWidget *window, std::function<void()> then)
-        : QObject(window), m_then(std::move(then))
+        : QObject(window), m_window(window), m_then(std::move(then))
     {
         window->installEventFilter(this);
+        QTimer::singleShot(kUnpaintedWaitMs, this, &FirstPaint::run);
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // After the paint has ended, not inside it.
-            QTimer::singleShot(0, this, [this] {
-                m_then();
-                deleteLater();
-            });
-        }
+        // After the paint has ended, not inside it.
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, &FirstPaint::run);
         return false;
     }
 
 private:
+    void run()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_window->removeEventFilter(this);
+        m_then();
+        deleteLater();
+    }
+
+    QWidget *m_window;
     std::function<void()> m_then;
+    bool m_done = false;
 };
 } // namespace
 

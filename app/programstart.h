@@ -8,8 +8,9 @@ class QWidget;
 // QApplication exists.
 void setUpApplication();
 
-// Runs `then` once, right after the first paint of the window: for work that would
-// otherwise hold up the first shown window.
+// Runs `then` once, right after the first paint of the window (or a second after this
+// call if the window has not been painted by then, as when it starts minimised): for
+// work that would otherwise hold up the first shown window.
 void onFirstPaint(QWidget *window, std::function<void()> then);
 
 // Shows the program's first window; right after its first paint the application gets its

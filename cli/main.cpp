@@ -81,9 +81,21 @@ void print(std::FILE *to, const QString &text)
 // platform, and the QT_QPA_ variables (platform, theme, plugin folders) are dropped
 // before it starts, as are those that scale the screen or set its DPI, which change how
 // glyphs are hinted: a font table is byte for byte the same in any environment.
-// Pictures need the GUI part (SVG, fonts), never a screen.
-std::unique_ptr<QGuiApplication> startToolkit()
+// Only a font table needs the GUI part (fonts), never a screen: pictures are decoded and
+// drawn in the decoder's process, and the rest of the program needs the core alone. The
+// GUI part costs a start of its own and, as it ends, reads the whole font configuration
+// only to let it go: some milliseconds of every run.
+std::unique_ptr<QCoreApplication> startToolkit(bool fonts)
 {
+    // Qt's own event loop rather than GLib's, which ends the program when an allocation
+    // fails instead of letting the program refuse the picture.
+    qputenv("QT_NO_GLIB", "1");
+    static char name[] = "tavrel-convert";
+    if (!fonts) {
+        static char *coreArgv[] = {name, nullptr};
+        static int coreArgc = 1;
+        return std::make_unique<QCoreApplication>(coreArgc, coreArgv);
+    }
     static const char *const scaling[] = {"QT_FONT_DPI",
                                           "QT_SCALE_FACTOR",
                                           "QT_SCREEN_SCALE_FACTORS",
@@ -98,14 +110,10 @@ std::unique_ptr<QGuiApplication> startToolkit()
         if (variable.startsWith("QT_QPA_"))
             platformVariables << variable.left(variable.indexOf('='));
     }
-    for (const char *name : scaling)
-        platformVariables << QByteArray(name);
-    for (const QByteArray &name : std::as_const(platformVariables))
-        qunsetenv(name.constData());
-    // Qt's own event loop rather than GLib's, which ends the program when an allocation
-    // fails instead of letting the program refuse the picture.
-    qputenv("QT_NO_GLIB", "1");
-    static char name[] = "tavrel-convert";
+    for (const char *scale : scaling)
+        platformVariables << QByteArray(scale);
+    for (const QByteArray &variable : std::as_const(platformVariables))
+        qunsetenv(variable.constData());
     static char platformOption[] = "-platform";
     static char platform[] = "offscreen";
     static char *toolkitArgv[] = {name, platformOption, platform, nullptr};
@@ -172,7 +180,6 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments << common::nameFromBytes(argv[i]);
     g_qtMessages = qInstallMessageHandler(filterQtMessages);
-    const std::unique_ptr<QGuiApplication> toolkit = startToolkit();
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
 
@@ -183,6 +190,7 @@ int main(int argc, char **argv)
         return parsed.exitCode;
     }
     const cli::Options &o = parsed.options;
+    const std::unique_ptr<QCoreApplication> toolkit = startToolkit(o.fontTable.wanted);
     g_qtWarningsShown = o.verbose;
     if (o.displayEeprom)
         return displayStoredPicture(o);

@@ -131,13 +131,9 @@ DecodedPicture refused(const QString &name, const QString &why)
     return {{}, common::Status::failure(withName(name, why))};
 }
 
-QString findDecoder()
+// Where the decoder's program is, by this program's own folder.
+QString decoderBesideProgram()
 {
-    {
-        const std::lock_guard lock(g_programLock);
-        if (!g_program.isEmpty())
-            return g_program;
-    }
     const QString dir = QCoreApplication::applicationDirPath();
     const QString name = QLatin1String(kDecoderProgramName);
     const QStringList candidates = {
@@ -152,6 +148,17 @@ QString findDecoder()
             return candidate;
     }
     return {};
+}
+
+// The decoder's program beside this one or in its installation, found once: the threads'
+// first pictures ask at the same moment, and the toolkit's path of this program is not
+// safe to read from several threads before it is known.
+QString findDecoder()
+{
+    const std::lock_guard lock(g_programLock);
+    if (g_program.isEmpty())
+        g_program = decoderBesideProgram();
+    return g_program;
 }
 
 // A child that decodes the pictures of one thread, started with the first and kept.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -159,6 +161,10 @@ public:
             m_band.convertTo(QImage::Format_ARGB32);
             if (m_otherSpace)
                 m_band.convertToColorSpace(QColorSpace::SRgb);
+            // A band the memory cannot hold comes back empty: the picture is refused for
+            // its memory, never read through a null row.
+            if (m_band.isNull() || m_band.format() != QImage::Format_ARGB32)
+                throw std::bad_alloc();
         }
         return reinterpret_cast<const QRgb *>(m_band.constScanLine(y - m_bandTop));
     }
@@ -175,16 +181,25 @@ private:
 // Runs work(first, end) over the rows [0, rows) in bands: on the calling thread alone for
 // a small picture, else on up to kMaxBandThreads threads of which the calling thread is
 // one. A thread the system refuses (under a memory limit) leaves its band to the
-// calling thread, so the work is always done.
-template <class Work> void inBands(int rows, qint64 pixels, const Work &work)
+// calling thread, so the work is always done. A band that runs out of memory on a helper
+// thread is thrown again on the calling thread once every band has ended.
+template <class Work> void inBands(int rows, qint64 pixels, const Work &checkedWork)
 {
+    std::atomic<bool> outOfMemory{false};
+    const auto work = [&](int first, int end) {
+        try {
+            checkedWork(first, end);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+    };
     constexpr qint64 kPixelsPerThread = 1'000'000;
     constexpr int kMaxBandThreads = 4;
     const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = int(std::clamp<qint64>(pixels / kPixelsPerThread, 1,
                                                std::min({kMaxBandThreads, hardware, rows})));
     if (threads == 1) {
-        work(0, rows);
+        checkedWork(0, rows);
         return;
     }
     const auto bandStart = [&](int band) { return int(qint64(rows) * band / threads); };
@@ -202,6 +217,8 @@ template <class Work> void inBands(int rows, qint64 pixels, const Work &work)
         work(bandStart(band), bandStart(band + 1));
     for (std::thread &helper : helpers)
         helper.join();
+    if (outOfMemory)
+        throw std::bad_alloc();
 }
 
 // Halves rows [first, end) of the halved picture: each channel of 8 bits at `offsets`
@@ -246,6 +263,8 @@ QImage halvedInLight(const QImage &picture)
     const bool grey = source.format() == QImage::Format_Grayscale8;
     if (!grey && source.format() != QImage::Format_RGB32) {
         source.convertTo(QImage::Format_ARGB32);
+        if (source.format() != QImage::Format_ARGB32)
+            throw std::bad_alloc(); // the conversion found no memory
         // Over white in sRGB values, as scaledLight() lays a transparent picture.
         for (int y = 0; y < source.height(); ++y) {
             auto *row = reinterpret_cast<QRgb *>(source.scanLine(y));
@@ -258,6 +277,7 @@ QImage halvedInLight(const QImage &picture)
         }
         source.reinterpretAsFormat(QImage::Format_RGB32);
     }
+
     QImage out((source.width() + 1) / 2, (source.height() + 1) / 2,
                grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (out.isNull())

@@ -1,7 +1,10 @@
 #include "picture/pictureimport.h"
 
+#include "picture/decodechild.h"
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
+
+#include <new>
 
 namespace picture {
 
@@ -24,12 +27,18 @@ ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOpti
         result.status = decoded.status;
         return result;
     }
-    const GreyPicture grey = prepareGrey(decoded.image, lcd, options.placement());
-    OneBitOptions oneBit = options.oneBit;
-    oneBit.threshold = thresholdFor(grey, options);
-    result.threshold = oneBit.threshold;
-    result.frameCount = decoded.frameCount;
-    result.image = toOneBit(grey, oneBit);
+    try {
+        const GreyPicture grey = prepareGrey(decoded.image, lcd, options.placement());
+        OneBitOptions oneBit = options.oneBit;
+        oneBit.threshold = thresholdFor(grey, options);
+        result.threshold = oneBit.threshold;
+        result.frameCount = decoded.frameCount;
+        result.image = toOneBit(grey, oneBit);
+    } catch (const std::bad_alloc &) {
+        // Fitting a large picture needs room of its own beside the decoded pixels.
+        result.image = QImage();
+        result.status = common::Status::failure(QLatin1String(kOutOfMemory));
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "app/import/importpicture.h"
 
 #include "common/filenames.h"
+#include "picture/decodechild.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -178,9 +179,16 @@ std::function<ImportPicture::Made()> ImportPicture::work(const picture::Placemen
             made.alike = start && picture::decodesAlikeForEveryPlacement(start());
         }
         made.decodedSize = image.size();
-        made.fitted = picture::fitLight(image, lcd, placement);
-        if (needsThumbnail)
-            made.thumbnail = thumbnailOf(image);
+        try {
+            made.fitted = picture::fitLight(image, lcd, placement);
+            if (needsThumbnail)
+                made.thumbnail = thumbnailOf(image);
+        } catch (const std::bad_alloc &) {
+            // Fitting a large picture needs room of its own beside the decoded pixels.
+            made.decoded = {{}, common::Status::failure(QLatin1String(picture::kOutOfMemory))};
+            made.decodedAnew = true;
+            made.fitted = {};
+        }
         return made;
     };
 }

@@ -108,38 +108,37 @@ QImage turnedByTag(const QImage &image, QImageIOHandler::Transformations tag)
     return turned;
 }
 
-// A JPEG's bytes for decodeJpegShrunk(): those in memory, or the file mapped.
+// A JPEG's bytes for decodeJpegShrunk(): those in memory, or the file's, read. The file
+// is read, not mapped: a file cut short while it is read then gives fewer bytes, which
+// the decoder says, instead of a bus error.
 class JpegBytes
 {
 public:
     JpegBytes(const QByteArray &bytes, QFile *file)
+        : m_bytes(!bytes.isEmpty() || !file ? bytes : wholeFile(*file))
     {
-        if (!bytes.isEmpty() || !file) {
-            m_data = reinterpret_cast<const uchar *>(bytes.constData());
-            m_size = bytes.size();
-        } else if (uchar *mapped = file->map(0, file->size())) {
-            m_file = file;
-            m_mapped = mapped;
-            m_data = mapped;
-            m_size = file->size();
-        }
-    }
-    JpegBytes(const JpegBytes &) = delete;
-    JpegBytes &operator=(const JpegBytes &) = delete;
-    ~JpegBytes()
-    {
-        if (m_mapped)
-            m_file->unmap(m_mapped);
     }
 
-    const uchar *data() const { return m_data; }
-    qsizetype size() const { return m_size; }
+    // Null when there are none: the image plugin then takes the picture.
+    const uchar *data() const
+    {
+        return m_bytes.isEmpty() ? nullptr : reinterpret_cast<const uchar *>(m_bytes.constData());
+    }
+    qsizetype size() const { return m_bytes.size(); }
 
 private:
-    QFile *m_file = nullptr;
-    uchar *m_mapped = nullptr;
-    const uchar *m_data = nullptr;
-    qsizetype m_size = 0;
+    // The whole file, leaving it where its reader had got to.
+    static QByteArray wholeFile(QFile &file)
+    {
+        const qint64 at = file.pos();
+        QByteArray all;
+        if (file.seek(0))
+            all = file.readAll();
+        file.seek(at);
+        return all;
+    }
+
+    QByteArray m_bytes;
 };
 
 // Halves the picture in light as long as half of it is still `needed`; a decoder's own

@@ -9,7 +9,6 @@
 #include "common/filewrite.h"
 #include "convert/fontcharacters.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -119,10 +118,7 @@ void FontTableWindow::buildControls()
                        "their codes"));
     m_charactersText = tipped(lineEdit("txtCharText", "0123456789:.-", "Characters of the text"),
                               QStringLiteral("The characters the firmware shows"));
-    auto *characters = new QButtonGroup(this);
-    characters->addButton(m_byRanges);
-    characters->addButton(m_byText);
-    tabToChosenOption(characters->buttons());
+    makeOptionSet(this, {m_byRanges, m_byText});
 
     m_fixed = tipped(named(new QRadioButton(QStringLiteral("Fixed width")), "optFixedWidth"),
                      QStringLiteral("Every glyph equally wide: as the widest, or the width "
@@ -136,10 +132,7 @@ void FontTableWindow::buildControls()
         tipped(named(new QRadioButton(QStringLiteral("Proportional")), "optProportional"),
                QStringLiteral("Every glyph as wide as its ink and one blank column, with a "
                               "table of the widths"));
-    auto *widths = new QButtonGroup(this);
-    widths->addButton(m_fixed);
-    widths->addButton(m_proportional);
-    tabToChosenOption(widths->buttons());
+    makeOptionSet(this, {m_fixed, m_proportional});
     m_glyphHeight = tipped(
         spinBox("spnGlyphHeight", "Glyph height", 0, convert::kMaxGlyphHeight, 0, "Line height"),
         QStringLiteral("The rows of every glyph; Line height: the font's "

@@ -1,6 +1,7 @@
 #include "app/widgets/userchoice.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -48,4 +49,12 @@ void tabToChosenOption(const QList<QAbstractButton *> &options)
     follow();
     for (QAbstractButton *option : options)
         QObject::connect(option, &QAbstractButton::toggled, option, follow);
+}
+
+void makeOptionSet(QObject *owner, const QList<QAbstractButton *> &options)
+{
+    auto *set = new QButtonGroup(owner);
+    for (QAbstractButton *option : options)
+        set->addButton(option);
+    tabToChosenOption(options);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QObject;
 
 // Runs the handler once for every change the user makes to an option or check box,
 // by mouse, keyboard or assistive technology (whose toggle action emits no click),
@@ -19,3 +20,7 @@ void setTickQuietly(QAbstractButton *choice, bool ticked);
 // move between them: only the chosen option takes the focus from Tab and Backtab; the
 // others still take it from a click. Kept in step with every later change of the choice.
 void tabToChosenOption(const QList<QAbstractButton *> &options);
+
+// The options as a set of their own, one of them chosen at a time, entered by Tab at
+// the one chosen (tabToChosenOption()); the set belongs to `owner`.
+void makeOptionSet(QObject *owner, const QList<QAbstractButton *> &options);

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+#include <sched.h>
+
 namespace {
 // A window that is not painted soon (one started minimised) gets the work anyway.
 constexpr int kUnpaintedWaitMs = 1000;
@@ -48,6 +51,43 @@ private:
     bool m_done = false;
 };
 } // namespace
+
+FontConfigurationLoad::FontConfigurationLoad()
+{
+    // A new thread starts on the processor of the thread that made it, and the two take
+    // turns there until the scheduler moves one of them, up to a tick later: the loading
+    // would then hold up the application by as long as it takes. It starts on the others.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    const int current = sched_getcpu();
+    if (sched_getaffinity(0, sizeof processors, &processors) == 0 && current >= 0 &&
+        CPU_COUNT(&processors) > 1) {
+        CPU_CLR(current, &processors);
+        pthread_attr_setaffinity_np(&attributes, sizeof processors, &processors);
+    }
+    // What fontconfig's own loading does when the toolkit first asks for a font; it keeps
+    // the configuration it loads for the whole process.
+    auto load = [](void *) -> void * {
+        FcInit();
+        return nullptr;
+    };
+    m_running = pthread_create(&m_thread, &attributes, load, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
+}
+
+FontConfigurationLoad::~FontConfigurationLoad()
+{
+    waitUntilLoaded();
+}
+
+void FontConfigurationLoad::waitUntilLoaded()
+{
+    if (m_running)
+        pthread_join(m_thread, nullptr);
+    m_running = false;
+}
 
 void setUpApplication()
 {

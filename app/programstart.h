@@ -2,7 +2,29 @@
 
 #include <functional>
 
+#include <pthread.h>
+
 class QWidget;
+
+// Loads the system's font configuration on a thread of its own, begun before the
+// QApplication is made and beside it: it is most of what the toolkit's font database
+// would otherwise take at the first measured text (about 4 ms), and making the
+// application does not use it. Call waitUntilLoaded() once the QApplication exists,
+// before any text is measured.
+class FontConfigurationLoad
+{
+public:
+    FontConfigurationLoad();
+    ~FontConfigurationLoad();
+    FontConfigurationLoad(const FontConfigurationLoad &) = delete;
+    FontConfigurationLoad &operator=(const FontConfigurationLoad &) = delete;
+
+    void waitUntilLoaded();
+
+private:
+    pthread_t m_thread{};
+    bool m_running = false;
+};
 
 // The application as the program runs it: its style and names. Call once the
 // QApplication exists.

@@ -8,7 +8,9 @@
 
 int main(int argc, char **argv)
 {
+    FontConfigurationLoad fonts;
     QApplication app(argc, argv);
+    fonts.waitUntilLoaded();
     setUpApplication();
     DesktopHost host;
     MainWindow window(host);

@@ -8,12 +8,14 @@
 
 int main(int argc, char **argv)
 {
-    FontConfigurationLoad fonts;
+    FontLoading fonts;
     QApplication app(argc, argv);
-    fonts.waitUntilLoaded();
+    fonts.applicationMade();
     setUpApplication();
     DesktopHost host;
     MainWindow window(host);
     showFirstWindow(&window, [&host] { host.startListingPorts(); }); // as the program does
-    return app.exec();
+    const int result = app.exec();
+    fonts.wait(); // the loading uses the application
+    return result;
 }

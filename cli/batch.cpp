@@ -34,12 +34,22 @@ struct Workers
     std::function<bool()> mayAdd = [] { return true; };
 };
 
+// What runJobs() does: job(i) for each index, finish(i, result) in the order of the
+// indices, and, before a worker runs a job, ahead(j) with the job it takes after it.
+struct Jobs
+{
+    std::function<ConvertedPicture(int)> job;
+    std::function<void(int, const ConvertedPicture &)> finish;
+    std::function<void(int)> ahead;
+};
+
 // Runs job(0) .. job(count - 1) on the workers (this thread one of them), and hands each
 // result to `finish` in the order of the indices, as soon as it and all before it are
 // done: a long batch's first texts go out while the rest are converted, and a text is
-// let go once it is out. A worker the system cannot start leaves its jobs to the others.
-void runJobs(int count, const Workers &wanted, const std::function<ConvertedPicture(int)> &job,
-             const std::function<void(int, const ConvertedPicture &)> &finish)
+// let go once it is out. While more jobs are left than there are workers, each worker
+// takes its next job as it starts one, and tells it to `ahead`. A worker the system
+// cannot start leaves its jobs to the others.
+void runJobs(int count, const Workers &wanted, const Jobs &jobs)
 {
     std::vector<std::optional<ConvertedPicture>> results(std::size_t(std::max(count, 0)));
     std::mutex lock;
@@ -61,17 +71,21 @@ void runJobs(int count, const Workers &wanted, const std::function<ConvertedPict
         return canAdd;
     };
     work = [&] {
-        for (int i = next++; i < count; i = next++) {
-            ConvertedPicture done = job(i);
+        for (int i = next++; i < count;) {
+            const int after = count - next.load() > wanted.wanted ? next++ : count;
+            if (after < count)
+                jobs.ahead(after);
+            ConvertedPicture done = jobs.job(i);
             const std::lock_guard held(lock);
             results[std::size_t(i)] = std::move(done);
             while (nextToFinish < count && results[std::size_t(nextToFinish)]) {
-                finish(nextToFinish, *results[std::size_t(nextToFinish)]);
+                jobs.finish(nextToFinish, *results[std::size_t(nextToFinish)]);
                 results[std::size_t(nextToFinish)].reset();
                 ++nextToFinish;
             }
             if (wanted.oneByOne)
                 addWorker();
+            i = after < count ? after : next++;
         }
     };
     if (!wanted.oneByOne) {
@@ -215,33 +229,34 @@ int convertAndWrite(const Options &o)
     workers.wanted = o.jobs;
     workers.oneByOne = budget.limitsWorkers();
     workers.mayAdd = [&budget] { return budget.mayAddWorker(); };
-    runJobs(
-        int(pictures.size()), workers,
-        [&](int i) {
-            ConvertedPicture c = convertWithin(budget, pictures[i], o.convert);
-            if (!c.error.isEmpty())
-                return c;
-            if (const QString target = plan.targetOf(pictures[i]); !target.isEmpty()) {
-                c.error = writeTextFile(target, c.text);
-                c.text.clear(); // written: no need to keep it
-            }
+    Jobs jobs;
+    jobs.job = [&](int i) {
+        ConvertedPicture c = convertWithin(budget, pictures[i], o.convert);
+        if (!c.error.isEmpty())
             return c;
-        },
-        [&](int i, const ConvertedPicture &c) {
-            if (o.verbose)
-                printRoad(c, pictures[i]);
-            if (!c.error.isEmpty()) {
-                printError(c.error);
-                status = kExitFailed;
-                return;
-            }
-            if (plan.toStandardOutput()) {
-                QByteArray bytes = c.text.toUtf8();
-                if (several && !bytes.endsWith('\n'))
-                    bytes += '\n';
-                writeStandardOutput(bytes);
-            }
-        });
+        if (const QString target = plan.targetOf(pictures[i]); !target.isEmpty()) {
+            c.error = writeTextFile(target, c.text);
+            c.text.clear(); // written: no need to keep it
+        }
+        return c;
+    };
+    jobs.finish = [&](int i, const ConvertedPicture &c) {
+        if (o.verbose)
+            printRoad(c, pictures[i]);
+        if (!c.error.isEmpty()) {
+            printError(c.error);
+            status = kExitFailed;
+            return;
+        }
+        if (plan.toStandardOutput()) {
+            QByteArray bytes = c.text.toUtf8();
+            if (several && !bytes.endsWith('\n'))
+                bytes += '\n';
+            writeStandardOutput(bytes);
+        }
+    };
+    jobs.ahead = [&](int i) { convertNext(pictures[i], o.convert); };
+    runJobs(int(pictures.size()), workers, jobs);
     quiet.reset();
 
     if (const QString fault = standardOutputFault(); !fault.isEmpty()) {

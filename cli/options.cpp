@@ -890,7 +890,14 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return usageError(in.p.errorText());
     }
     if (in.p.isSet(in.help)) {
-        result.standardOutput = in.p.helpText() + QString::fromLatin1(usageNotes());
+        // The toolkit is not started yet, so Qt's help cannot tell the program's name
+        // from its arguments and writes a placeholder there: the name goes in instead.
+        QString help = in.p.helpText();
+        const QLatin1String placeholder("Usage: <executable_name> ");
+        if (help.startsWith(placeholder))
+            help.replace(0, placeholder.size(),
+                         QStringLiteral("Usage: %1 ").arg(QCoreApplication::applicationName()));
+        result.standardOutput = help + QString::fromLatin1(usageNotes());
         return result;
     }
     if (in.p.isSet(in.version)) {

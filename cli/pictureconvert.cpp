@@ -124,6 +124,29 @@ QByteArray wholeFile(const picture::PictureFile &file)
     return file.file->readAll();
 }
 
+// The picture file of `path` for convertRead(), named as its errors name it.
+common::Result<picture::PictureFile> openedFile(const QString &path)
+{
+    if (path == kStandardStream) {
+        const common::Result<QByteArray> bytes = readStandardInput();
+        if (!bytes.ok())
+            return bytes.status();
+        return picture::PictureFile{nullptr, bytes.value(), true, pictureName(path), {}};
+    }
+    common::Result<picture::PictureFile> opened = picture::openPictureFile(path);
+    if (!opened.ok())
+        return opened;
+    picture::PictureFile file = opened.value();
+    file.name = pictureName(path);
+    return file;
+}
+
+// Whether the picture is read as Load reads it rather than imported.
+bool readAsLoaded(const picture::PictureFile &file, const ConvertSettings &s)
+{
+    return !s.importAlways && isLcdBitmap(file.start, s.width, s.height);
+}
+
 ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
 {
     ConvertedPicture out;
@@ -145,23 +168,14 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     }
     const convert::OutputFormat &fmt = form.texts;
 
-    common::Result<picture::PictureFile> opened = common::Status::failure({});
-    if (path == kStandardStream) {
-        const common::Result<QByteArray> bytes = readStandardInput();
-        opened = bytes.ok() ? common::Result<picture::PictureFile>(
-                                  picture::PictureFile{nullptr, bytes.value(), true, name, {}})
-                            : common::Result<picture::PictureFile>(bytes.status());
-    } else {
-        opened = picture::openPictureFile(path);
-    }
+    const common::Result<picture::PictureFile> opened = openedFile(path);
     if (!opened.ok()) {
         out.error = opened.error();
         return out;
     }
-    picture::PictureFile file = opened.value();
-    file.name = name;
+    const picture::PictureFile &file = opened.value();
     LoadedPicture loaded;
-    if (!s.importAlways && isLcdBitmap(file.start, s.width, s.height)) {
+    if (readAsLoaded(file, s)) {
         out.road = QStringLiteral("a one-bit BMP of the LCD size, read as Load reads it");
         loaded = loadedAsLoadLoads(name, wholeFile(file), lcd);
     } else {
@@ -216,6 +230,20 @@ ConvertedPicture convertPicture(const QString &path, const ConvertSettings &sett
         failed.error =
             QStringLiteral("%1: %2").arg(pictureName(path), QLatin1String(picture::kOutOfMemory));
         return failed;
+    }
+}
+
+void convertNext(const QString &path, const ConvertSettings &settings)
+{
+    if (path == kStandardStream)
+        return; // read once, by the conversion
+    try {
+        const common::Result<picture::PictureFile> opened = openedFile(path);
+        if (opened.ok() && !readAsLoaded(opened.value(), settings))
+            picture::decodePictureFileNext(opened.value(), QSize(settings.width, settings.height),
+                                           settings.import.placement());
+    } catch (const std::bad_alloc &) {
+        // The conversion itself finds the same and says so.
     }
 }
 

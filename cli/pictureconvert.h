@@ -51,4 +51,8 @@ bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight);
 // the window's Load (or import), Convert and Reformat For Output.
 ConvertedPicture convertPicture(const QString &path, const ConvertSettings &settings);
 
+// Tells that the calling thread's convertPicture() after its next one will be of `path`:
+// a picture it imports is decoded while the thread converts the one before.
+void convertNext(const QString &path, const ConvertSettings &settings);
+
 } // namespace cli

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -121,6 +122,15 @@ bool readRequest(const QByteArray &bytes, DecodeRequest &r, RequestLimits &limit
     return protocol == kProtocol && in.status() == QDataStream::Ok;
 }
 
+bool sameRequest(const DecodeRequest &a, const DecodeRequest &b)
+{
+    const Placement &p = a.placement;
+    const Placement &q = b.placement;
+    return a.path == b.path && a.data == b.data && a.name == b.name && a.lcd == b.lcd &&
+           p.fit == q.fit && p.orientation.rotation == q.orientation.rotation &&
+           p.orientation.flip == q.orientation.flip && p.cropAt == q.cropAt;
+}
+
 QString withName(const QString &name, const QString &why)
 {
     return QStringLiteral("%1: %2").arg(name, why);
@@ -172,17 +182,55 @@ public:
 
     DecodedPicture decode(const DecodeRequest &request)
     {
-        QDeadlineTimer deadline(g_milliseconds.load());
-        if (stopRequested())
-            return refused(request.name, QStringLiteral("the decoding was stopped"));
-        if (!m_process || m_process->state() != QProcess::Running) {
-            stop();
-            if (const QString why = start(); !why.isEmpty())
-                return refused(request.name, why);
+        if (m_next && sameRequest(*m_next, request))
+            m_next.reset();
+        DecodedPicture decoded;
+        try {
+            decoded = decodeNow(request);
+        } catch (...) {
+            // Stopped in the middle of an answer (no memory for its text or its pixels):
+            // what the child still sends would be read as the next answer.
+            kill();
+            m_next.reset();
+            throw;
         }
-        const RequestLimits limits{g_megabytes.load(), g_admission ? kAdmissionAboveBytes : 0};
-        if (!send(requestBytes(request, limits), deadline))
-            return failed(request.name, deadline);
+        // A child that refused a picture may be ending (one out of memory does).
+        if (decoded.status.ok())
+            sendNext();
+        m_next.reset();
+        return decoded;
+    }
+
+    void setNext(const DecodeRequest &request) { m_next = request; }
+
+private:
+    DecodedPicture decodeNow(const DecodeRequest &request)
+    {
+        QDeadlineTimer deadline(g_milliseconds.load());
+        const bool hadAhead = m_ahead.has_value();
+        const bool sentAhead = hadAhead && sameRequest(*m_ahead, request);
+        m_ahead.reset();
+        if (stopRequested()) {
+            if (hadAhead)
+                kill();
+            return refused(request.name, QStringLiteral("the decoding was stopped"));
+        }
+        if (sentAhead && isRunning()) {
+            // An answer under way was only waiting for this thread.
+            deadline = m_process->bytesAvailable() > 0 || m_process->waitForReadyRead(0)
+                           ? deadline
+                           : m_aheadDeadline;
+        } else {
+            // What the child decodes ahead is of no use: a new child decodes this.
+            if (hadAhead || !isRunning())
+                kill();
+            if (!m_process) {
+                if (const QString why = start(); !why.isEmpty())
+                    return refused(request.name, why);
+            }
+            if (!send(requestBytes(request, requestLimits()), deadline))
+                return failed(request.name, deadline);
+        }
         ResponseHead head;
         if (const HeadRead got = receiveHead(head, deadline); got != HeadRead::Whole)
             return unanswered(request.name, got, deadline);
@@ -225,7 +273,27 @@ public:
         return {image, {}, head.frames, head.notes};
     }
 
-private:
+    static RequestLimits requestLimits()
+    {
+        return {g_megabytes.load(), g_admission ? kAdmissionAboveBytes : 0};
+    }
+
+    bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+
+    // The next request, sent to a child that has answered all before it.
+    void sendNext()
+    {
+        std::optional<DecodeRequest> next;
+        next.swap(m_next);
+        if (!next || !isRunning() || stopRequested())
+            return;
+        m_aheadDeadline = QDeadlineTimer(g_milliseconds.load());
+        if (send(requestBytes(*next, requestLimits()), m_aheadDeadline))
+            m_ahead = std::move(next);
+        else
+            stop();
+    }
+
     QString start()
     {
         const QString program = findDecoder();
@@ -255,6 +323,17 @@ private:
             }
         }
         m_process.reset();
+        m_ahead.reset();
+    }
+
+    // Ends the child at once, whatever it does.
+    void kill()
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished(-1);
+        }
+        stop();
     }
 
     bool send(const QByteArray &bytes, const QDeadlineTimer &deadline)
@@ -349,9 +428,7 @@ private:
     {
         QProcess &p = *m_process;
         if (stopRequested()) {
-            p.kill();
-            p.waitForFinished(-1);
-            stop();
+            kill();
             return refused(name, QStringLiteral("the decoding was stopped"));
         }
         const bool late = deadline.hasExpired() && p.state() == QProcess::Running;
@@ -374,7 +451,16 @@ private:
     }
 
     std::unique_ptr<QProcess> m_process;
+    std::optional<DecodeRequest> m_next;  // to be sent after the next answer
+    std::optional<DecodeRequest> m_ahead; // sent, its answer not yet taken
+    QDeadlineTimer m_aheadDeadline;       // of m_ahead, from when it was sent
 };
+
+DecoderChild &threadChild()
+{
+    thread_local DecoderChild child;
+    return child;
+}
 
 // The child's side.
 
@@ -720,8 +806,13 @@ DecodedPicture decodeInChild(const DecodeRequest &request)
     if (g_inThisProcess)
         return decodeHere(request);
     ++g_childDecodes;
-    thread_local DecoderChild child;
-    return child.decode(request);
+    return threadChild().decode(request);
+}
+
+void decodeNextInChild(const DecodeRequest &request)
+{
+    if (!g_inThisProcess)
+        threadChild().setNext(request);
 }
 
 } // namespace picture

@@ -67,6 +67,15 @@ void decodeInThisProcess();
 // memory than allowed"); one that dies is reported, and the next picture starts another.
 DecodedPicture decodeInChild(const DecodeRequest &request);
 
+// The picture the calling thread will decode after the one it decodes next (a batch knows
+// its next file): the thread's child gets it as soon as it has answered that one and
+// decodes it while the thread works on the pixels, and the thread's decodeInChild() of an
+// equal request takes the answer. Its time runs from when the child got it, but an answer
+// that had begun by the time the thread asks for it is not late. A request set while
+// another waits to be sent replaces it; a different request decoded meanwhile lets the
+// one decoded ahead go.
+void decodeNextInChild(const DecodeRequest &request);
+
 // Lets another thread stop what the calling thread decodes: while `stop` is set (nullptr:
 // none), the thread's decodes look at it every few milliseconds, and once it is true the
 // child is killed at once (the next picture starts another) and the picture refused

@@ -369,6 +369,15 @@ common::Result<PictureFile> openNamed(const QString &path, const QString &name)
     return picture;
 }
 
+// What the decoder's child is asked for a picture file: its bytes when they are all read,
+// else its path.
+DecodeRequest requestOf(const PictureFile &picture, QSize lcd, const Placement &placement)
+{
+    if (picture.whole)
+        return {{}, picture.start, picture.name, lcd, placement};
+    return {picture.path, {}, picture.name, lcd, placement};
+}
+
 // The file of a request opened and decoded, or its bytes decoded, in this process.
 DecodedPicture decodeOpened(const PictureFile &picture, QSize lcd, const Placement &placement)
 {
@@ -398,9 +407,12 @@ common::Result<PictureFile> openPictureFile(const QString &path)
 
 DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Placement &placement)
 {
-    if (picture.whole)
-        return decodeInChild({{}, picture.start, picture.name, lcd, placement});
-    return decodeInChild({picture.path, {}, picture.name, lcd, placement});
+    return decodeInChild(requestOf(picture, lcd, placement));
+}
+
+void decodePictureFileNext(const PictureFile &picture, QSize lcd, const Placement &placement)
+{
+    decodeNextInChild(requestOf(picture, lcd, placement));
 }
 
 DecodedPicture decodePicture(const QString &path, QSize lcd, const Placement &placement)

@@ -97,6 +97,11 @@ common::Result<PictureFile> openPictureFile(const QString &path);
 // mapped (faster; only the file's pages). The same picture comes out as from its bytes.
 DecodedPicture decodePictureFile(const PictureFile &picture, QSize lcd, const Placement &placement);
 
+// Tells that the calling thread's decodePictureFile() after its next one will be of this
+// picture, so that it is decoded while the thread works on the one before (see
+// decodeNextInChild()).
+void decodePictureFileNext(const PictureFile &picture, QSize lcd, const Placement &placement);
+
 // The whole file in one buffer, refused as decodePicture() refuses it before decoding
 // (and a large file whose first bytes are no picture before it is read); the errors name
 // the file as `path` does.

@@ -4,6 +4,8 @@
 #include "picture/greypicture.h"
 #include "picture/picturedecode.h"
 
+#include <QFileInfo>
+
 #include <new>
 
 namespace picture {
@@ -19,7 +21,9 @@ QString lcdFault(QSize lcd)
     return {};
 }
 
-ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOptions &options)
+// `name`: the picture as an error text names it.
+ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOptions &options,
+                      const QString &name)
 {
     ImportResult result;
     result.notes = decoded.notes;
@@ -37,7 +41,8 @@ ImportResult oneBitOf(const DecodedPicture &decoded, QSize lcd, const ImportOpti
     } catch (const std::bad_alloc &) {
         // Fitting a large picture needs room of its own beside the decoded pixels.
         result.image = QImage();
-        result.status = common::Status::failure(QLatin1String(kOutOfMemory));
+        result.status = common::Status::failure(
+            QStringLiteral("%1: %2").arg(name, QLatin1String(kOutOfMemory)));
     }
     return result;
 }
@@ -65,7 +70,8 @@ ImportResult importPicture(const QString &path, QSize lcd, const ImportOptions &
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, common::Status::failure(fault)};
-    return oneBitOf(decodePicture(path, lcd, options.placement()), lcd, options);
+    return oneBitOf(decodePicture(path, lcd, options.placement()), lcd, options,
+                    QFileInfo(path).fileName());
 }
 
 ImportResult importPictureData(const QByteArray &data, const QString &name, QSize lcd,
@@ -73,21 +79,22 @@ ImportResult importPictureData(const QByteArray &data, const QString &name, QSiz
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, common::Status::failure(fault)};
-    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.placement()), lcd, options);
+    return oneBitOf(decodeNamedPictureData(data, name, lcd, options.placement()), lcd, options,
+                    name);
 }
 
 ImportResult importPictureFile(const PictureFile &file, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, common::Status::failure(fault)};
-    return oneBitOf(decodePictureFile(file, lcd, options.placement()), lcd, options);
+    return oneBitOf(decodePictureFile(file, lcd, options.placement()), lcd, options, file.name);
 }
 
 ImportResult importImage(const QImage &image, QSize lcd, const ImportOptions &options)
 {
     if (const QString fault = lcdFault(lcd); !fault.isEmpty())
         return {{}, options.oneBit.threshold, common::Status::failure(fault)};
-    return oneBitOf(checkPicture(image), lcd, options);
+    return oneBitOf(checkPicture(image), lcd, options, QStringLiteral("the picture"));
 }
 
 } // namespace picture

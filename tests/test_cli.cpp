@@ -825,7 +825,9 @@ TEST(CommandLineTest, HelpAndVersionAreQtsAndSayWhatTheProgramDoes)
     EXPECT_EQ(version.text(), QStringLiteral("tavrel-convert " TAVREL_VERSION "\n"));
     const CliRun help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.text().startsWith(QLatin1String("Usage: ")));
+    EXPECT_TRUE(
+        help.text().startsWith(QLatin1String("Usage: tavrel-convert [options] PICTURE...\n")))
+        << help.text().left(80).toStdString();
     for (const char *part : {"--size <WxH>", "--per-line <N>", "--xmit-delay <MS>",
                              "Exit status:", "const unsigned char NAME[] = {"})
         EXPECT_TRUE(help.text().contains(QLatin1String(part))) << part;

@@ -418,6 +418,67 @@ TEST_F(PictureDecode, TheChildGivesWhatThisProcessDecodes)
     }
 }
 
+// A picture told ahead is decoded as soon as the picture before it is answered, while
+// the thread does other work; only an equal request takes its answer, which is not late
+// when it was ready before the thread asked, and one still drawing past its time is
+// stopped at once.
+TEST_F(PictureDecode, APictureDecodedAheadGoesToItsOwnRequestOnly)
+{
+    using namespace std::chrono_literals;
+    // Its pixels fill more than a pipe holds: the child waits for the thread to read them.
+    const QImage before = halfBlack({512, 512});
+    const QImage other = noise({12, 10});
+    const QString path = saved(QStringLiteral("next.png"), encoded(before, "png"));
+    const auto ofFile = [&] {
+        return DecodeRequest{path, {}, QStringLiteral("next.png"), {128, 64}, Fit::Original};
+    };
+    const auto ofBytes = [](const QByteArray &bytes) {
+        return DecodeRequest{{}, bytes, QStringLiteral("b.png"), {128, 64}, Fit::Original};
+    };
+    const DecodeRequest first = ofBytes(encoded(halfBlack({8, 8}), "png"));
+    const DecodeRequest unlike = ofBytes(encoded(other, "png"));
+    // 2,000 letters far larger than the picture: each takes long to draw.
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" "
+                                 "height=\"64\">");
+    for (int i = 0; i < 2'000; ++i)
+        svg += QStringLiteral("<text x=\"-%1\" y=\"%2\" font-size=\"20000\">&#x263A;&#x263A;"
+                              "&#x263A;&#x263A;</text>")
+                   .arg(6'666 + i % 50)
+                   .arg(10'000 + i % 30);
+    const DecodeRequest slow = ofBytes((svg + QStringLiteral("</svg>")).toUtf8());
+    std::thread([&] {
+        setDecodeLimits({300, 512});
+        decodeNextInChild(ofFile());
+        ASSERT_TRUE(decodeInChild(first).status.ok());
+        std::this_thread::sleep_for(600ms);
+        // Read by the child before the file changed, and past its time only for waiting.
+        saved(QStringLiteral("next.png"), encoded(other, "png"));
+        const DecodedPicture ahead = decodeInChild(ofFile());
+        ASSERT_TRUE(ahead.status.ok()) << ahead.status.error().toStdString();
+        EXPECT_EQ(
+            ahead.image,
+            decodeHere(DecodeRequest{{}, encoded(before, "png"), {}, {128, 64}, Fit::Original})
+                .image);
+
+        decodeNextInChild(ofFile());
+        ASSERT_TRUE(decodeInChild(first).status.ok());
+        const DecodedPicture notAhead = decodeInChild(unlike);
+        ASSERT_TRUE(notAhead.status.ok()) << notAhead.status.error().toStdString();
+        EXPECT_EQ(notAhead.image, decodeHere(unlike).image);
+
+        if (hasFormat("svg")) {
+            decodeNextInChild(slow);
+            ASSERT_TRUE(decodeInChild(first).status.ok());
+            std::this_thread::sleep_for(400ms);
+            const auto asked = std::chrono::steady_clock::now();
+            const DecodedPicture late = decodeInChild(slow);
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, 250ms);
+            EXPECT_EQ(late.status.error(), QStringLiteral("b.png: drawing it takes too long"));
+        }
+        setDecodeLimits({});
+    }).join();
+}
+
 // Without its decoder, a picture is refused with the reason; the thread's next picture
 // tries again.
 TEST_F(PictureDecode, AMissingDecoderIsAnError)

@@ -8,6 +8,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -107,6 +108,23 @@ const QImage &frameCorners()
     return corners;
 }
 
+// The raster engine shares a fill of 96 rows or more (more exactly, of as many row pieces)
+// out among the global thread pool's threads and waits for them all; for the thin, faint
+// fills of a frame or a scroll bar the hand-over costs far more than the fill itself
+// (about two milliseconds in all at the first paint). Tall pieces are drawn in bands of
+// fewer rows, each on the painting thread, to the same pixels.
+constexpr int kMostSerialRows = 95;
+// A group box's rows may be cut in pieces by its opaque children (lists, text windows):
+// its bands leave room for five pieces a row.
+constexpr int kBandRows = 16;
+
+// Calls draw(top, rows) for each band of at most `band` of `height` rows from `top` down.
+template <typename Draw> void inBands(int top, int height, Draw draw, int band = kBandRows)
+{
+    for (int y = 0; y < height; y += band)
+        draw(top + y, std::min(band, height - y));
+}
+
 // Fusion's group box frame in `frame`: the corners as they are, each edge its corners'
 // inner row or column drawn along it as the picture stretched would give it, the middle
 // one tint.
@@ -128,18 +146,22 @@ void drawGroupBoxFrame(QPainter *painter, const QRect &frame)
     for (int i = 0; i < kCorner && across > 0; ++i)
         painter->fillRect(left + kCorner, top + i, across, 1,
                           QColor::fromRgba(cornerPixel(inner, i)));
-    for (int i = 0; i < kCorner && down > 0; ++i)
-        painter->fillRect(left + i, top + kCorner, 1, down,
-                          QColor::fromRgba(cornerPixel(i, inner)));
     if (across > 0)
         painter->drawImage(QRect(left + kCorner, bottom, across, kCorner), corners,
                            QRect(inner, kCorner, 1, kCorner));
-    if (down > 0)
-        painter->drawImage(QRect(right, top + kCorner, kCorner, down), corners,
-                           QRect(kCorner, inner, kCorner, 1));
-    if (across > 0 && down > 0)
-        painter->fillRect(left + kCorner, top + kCorner, across, down,
-                          QColor::fromRgba(cornerPixel(inner, inner)));
+    if (down <= 0)
+        return;
+    // The right edge is stretched in one piece: how the toolkit samples its last rows
+    // depends on the length it is stretched to.
+    painter->drawImage(QRect(right, top + kCorner, kCorner, down), corners,
+                       QRect(kCorner, inner, kCorner, 1));
+    const QColor middle = QColor::fromRgba(cornerPixel(inner, inner));
+    inBands(top + kCorner, down, [&](int y, int rows) {
+        for (int i = 0; i < kCorner; ++i)
+            painter->fillRect(left + i, y, 1, rows, QColor::fromRgba(cornerPixel(i, inner)));
+        if (across > 0)
+            painter->fillRect(left + kCorner, y, across, rows, middle);
+    });
 }
 } // namespace
 
@@ -169,6 +191,48 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         return;
     }
     drawGroupBoxFrame(painter, frame);
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                  QPainter *painter, const QWidget *widget) const
+{
+    if (control != CC_ScrollBar || !m_fusion || option->rect.height() <= kMostSerialRows ||
+        !drawScrollBarInBands(option, painter, widget))
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+// A tall scroll bar drawn band by band on pictures of its own, each put in its place: the
+// style's own clipping inside a scroll bar rules out bands clipped on the painter. Fusion
+// covers the whole scroll bar with its groove first, so a band drawn on a clear picture
+// holds the same pixels as drawn in place. Only where the painter puts the pictures
+// unchanged: whole pixels, no scaling, full opacity.
+bool AppStyle::drawScrollBarInBands(const QStyleOptionComplex *option, QPainter *painter,
+                                    const QWidget *widget) const
+{
+    const QTransform &transform = painter->transform();
+    if (!(option->subControls & SC_ScrollBarGroove) ||
+        styleHint(SH_ScrollBar_Transient, option, widget) ||
+        transform.type() > QTransform::TxTranslate || transform.dx() != int(transform.dx()) ||
+        transform.dy() != int(transform.dy()) || painter->opacity() < 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter->device()->devicePixelRatioF() != 1.0)
+        return false;
+    const QRect rect = option->rect;
+    const int bands = (rect.height() + kMostSerialRows - 1) / kMostSerialRows;
+    inBands(
+        rect.top(), rect.height(),
+        [&](int top, int rows) {
+            QImage band(rect.width(), rows, QImage::Format_ARGB32_Premultiplied);
+            band.fill(Qt::transparent);
+            QPainter bandPainter(&band);
+            bandPainter.setRenderHints(painter->renderHints());
+            bandPainter.translate(-rect.left(), -top);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, option, &bandPainter, widget);
+            bandPainter.end();
+            painter->drawImage(QPoint(rect.left(), top), band);
+        },
+        (rect.height() + bands - 1) / bands);
+    return true;
 }
 
 QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,

@@ -8,10 +8,14 @@
 
 int main(int argc, char **argv)
 {
+    FontLoading fonts;
     QApplication app(argc, argv);
+    fonts.applicationMade();
     setUpApplication();
     DesktopHost host;
     MainWindow window(host);
     showFirstWindow(&window, [&host] { host.startListingPorts(); }); // as the program does
-    return app.exec();
+    const int result = app.exec();
+    fonts.wait(); // the loading uses the application
+    return result;
 }

@@ -7,7 +7,7 @@ tavrel_fuzz_packages=(clang libfuzzer-14-dev libclang-rt-14-dev)
 
 tavrel_install_deps() {
     local packages=(g++ cmake make qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev
-                    libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core fonts-terminus-otb
+                    libgmock-dev libbenchmark-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-terminus-otb
                     qt6-svg-dev xfonts-terminus pcf2bdf qt6-image-formats-plugins gpsim gpsim-dev
                     gputils libglib2.0-dev zlib1g-dev libjpeg62-turbo-dev
                     xvfb libxcb-damage0-dev

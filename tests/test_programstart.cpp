@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QTest>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -70,6 +74,38 @@ TEST(FirstPaintTest, AnUnpaintedWindowGetsTheWorkASecondLater)
     EXPECT_GE(clock.elapsed(), 900);
     QTest::qWait(50);
     EXPECT_EQ(runs, 1);
+}
+
+// Whether `work` ends within a few seconds; work that hangs is left to the process's end.
+bool endsSoon(std::function<void()> work)
+{
+    std::promise<void> ended;
+    std::future<void> end = ended.get_future();
+    std::thread([work = std::move(work), ended = std::move(ended)]() mutable {
+        work();
+        ended.set_value();
+    }).detach();
+    return end.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+}
+
+// Told that the application is made, the loading goes on with the toolkit's font
+// database and ends; the fonts are there for the window.
+TEST(FontLoadingTest, GoesOnOnceTheApplicationIsMadeAndEnds)
+{
+    EXPECT_TRUE(endsSoon([] {
+        FontLoading fonts;
+        fonts.applicationMade();
+        fonts.wait();
+        fonts.wait(); // a second wait returns at once
+    }));
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+}
+
+// A start that ends before the application is made (it could not be) does not wait for
+// it: the loading ends after fontconfig's configuration.
+TEST(FontLoadingTest, EndsWithoutTheApplicationBeingMade)
+{
+    EXPECT_TRUE(endsSoon([] { FontLoading fonts; }));
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <new>
 
 #include <unistd.h>
@@ -124,7 +126,17 @@ QByteArray wholeFile(const picture::PictureFile &file)
     return file.file->readAll();
 }
 
-// The picture file of `path` for convertRead(), named as its errors name it.
+// The picture files that convertNext() opened on this thread, kept for the conversions of
+// their paths: the one being converted and the next.
+struct OpenedAhead
+{
+    QString path;
+    picture::PictureFile file;
+};
+thread_local std::deque<OpenedAhead> t_openedAhead;
+constexpr std::size_t kOpenedAheadKept = 2;
+
+// The picture file of `path`, named as its errors name it.
 common::Result<picture::PictureFile> openedFile(const QString &path)
 {
     if (path == kStandardStream) {
@@ -138,6 +150,19 @@ common::Result<picture::PictureFile> openedFile(const QString &path)
         return opened;
     picture::PictureFile file = opened.value();
     file.name = pictureName(path);
+    return file;
+}
+
+// The picture file of `path` for convertRead(): the one convertNext() opened, if it was
+// for this path.
+common::Result<picture::PictureFile> fileToConvert(const QString &path)
+{
+    const auto kept = std::find_if(t_openedAhead.begin(), t_openedAhead.end(),
+                                   [&](const OpenedAhead &a) { return a.path == path; });
+    if (kept == t_openedAhead.end())
+        return openedFile(path);
+    picture::PictureFile file = std::move(kept->file);
+    t_openedAhead.erase(kept);
     return file;
 }
 
@@ -168,7 +193,7 @@ ConvertedPicture convertRead(const QString &path, const ConvertSettings &s)
     }
     const convert::OutputFormat &fmt = form.texts;
 
-    const common::Result<picture::PictureFile> opened = openedFile(path);
+    const common::Result<picture::PictureFile> opened = fileToConvert(path);
     if (!opened.ok()) {
         out.error = opened.error();
         return out;
@@ -239,9 +264,15 @@ void convertNext(const QString &path, const ConvertSettings &settings)
         return; // read once, by the conversion
     try {
         const common::Result<picture::PictureFile> opened = openedFile(path);
-        if (opened.ok() && !readAsLoaded(opened.value(), settings))
-            picture::decodePictureFileNext(opened.value(), QSize(settings.width, settings.height),
+        if (!opened.ok())
+            return;
+        const picture::PictureFile &file = opened.value();
+        if (!readAsLoaded(file, settings))
+            picture::decodePictureFileNext(file, QSize(settings.width, settings.height),
                                            settings.import.placement());
+        t_openedAhead.push_back({path, file});
+        if (t_openedAhead.size() > kOpenedAheadKept)
+            t_openedAhead.pop_front();
     } catch (const std::bad_alloc &) {
         // The conversion itself finds the same and says so.
     }

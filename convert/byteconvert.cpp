@@ -172,7 +172,11 @@ ConvertResult horizontalBytes(const QList<QStringList> &pixelRows, int width, in
             return {body.take(), r * columns, common::Status::failure(boundsError(width, height))};
         for (int c = 0; c < columns; ++c) {
             body.put(fmt.format);
-            body.put(swapBits ? swappedCell(cells[c]) : cells[c]);
+            // Apart: one expression of both would copy every cell it leaves as it is.
+            if (swapBits)
+                body.put(swappedCell(cells[c]));
+            else
+                body.put(cells[c]);
             body.put(fmt.delimiter);
         }
     }

@@ -188,10 +188,21 @@ DecodedPicture decodeFrom(QIODevice &device, const QByteArray &start, bool whole
     QBuffer guarded; // the guarded SVG, which the reader reads instead of the file
     QImageReader reader(&device, format);
     // A format told by the first bytes is tried first; any other is found by content
-    // (and a wrong guess falls back to that too).
+    // (and a wrong guess falls back to that too). The told format is tried with its own
+    // reader alone: asking every plugin whether it reads it loads them all and their
+    // libraries, which takes a new decoder 3 ms, far longer than a small picture takes
+    // to decode. Only a picture that reader cannot read is put to every plugin.
     reader.setDecideFormatFromContent(format.isEmpty());
+    reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMegabytes);
+    if (!format.isEmpty() && !reader.canRead()) {
+        const qint64 at = device.pos();
+        reader.setDevice(nullptr);
+        reader.setAutoDetectImageFormat(true);
+        if (device.seek(at))
+            reader.setDevice(&device);
+    }
     if (!reader.canRead())
         return {{},
                 common::Status::failure(

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1024,6 +1025,52 @@ QByteArray flatGreyPng(int side)
     QImage grey(side, side, QImage::Format_Grayscale8);
     grey.fill(128);
     return encoded(grey, "png");
+}
+
+// A picture whose first bytes tell its format is read by that format's reader alone: the
+// decoder does not load every image plugin, each with its libraries, to ask it (which
+// took a new decoder 3 ms, far longer than a batch's frame takes). The plugins' folder is
+// read for what each plugin reads, every file once; a plugin loaded is opened again.
+TEST(DecoderStartTest, APngLoadsNoImagePlugin)
+{
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("frame.png"), flatGreyPng(16));
+    const Traced t = runTraced({"-s", "128x64", "frame.png"}, dir.path(), 60s);
+    if (!t.traced)
+        GTEST_SKIP() << "no strace to see what is opened";
+    ASSERT_EQ(t.run.exitCode, 0) << t.run.describe();
+    QMap<QString, int> opens;
+    for (const QString &path : t.opened) {
+        if (path.contains(QLatin1String("/imageformats/")) && path.endsWith(QLatin1String(".so")))
+            ++opens[path];
+    }
+    ASSERT_FALSE(opens.isEmpty()) << "no image plugin was looked at";
+    for (auto it = opens.cbegin(); it != opens.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+// A batch opens each of its pictures once, also those that a worker's decoder gets while
+// the worker converts the picture before, and gives the texts of the pictures in order.
+TEST(DecoderStartTest, ABatchOpensEachPictureOnce)
+{
+    QTemporaryDir dir;
+    QStringList frames;
+    QByteArray texts;
+    for (int i = 0; i < 12; ++i) {
+        frames << QStringLiteral("f%1.png").arg(i);
+        writeTestFile(dir.path(), frames.last(), flatGreyPng(16 + 4 * i));
+        const BoundedRun one =
+            runBounded(cliProgram(), {"-s", "128x64", frames.last()}, dir.path(), 60s);
+        ASSERT_EQ(one.exitCode, 0) << one.describe();
+        texts += one.out.endsWith('\n') ? one.out : one.out + '\n'; // as a batch ends each
+    }
+    const Traced t = runTraced(QStringList{"-j", "2", "-s", "128x64"} + frames, dir.path(), 60s);
+    if (!t.traced)
+        GTEST_SKIP() << "no strace to see what is opened";
+    ASSERT_EQ(t.run.exitCode, 0) << t.run.describe();
+    for (const QString &frame : std::as_const(frames))
+        EXPECT_EQ(t.opened.count(frame), 1) << frame.toStdString();
+    EXPECT_EQ(t.run.out, texts);
 }
 
 // An SVG of `count` inline pictures, each `side` x `side` pixels.

@@ -99,7 +99,10 @@ FontLoading::FontLoading() : m_steps(std::make_unique<Steps>())
         QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Tavrel"));
         return nullptr;
     };
-    m_running = pthread_create(&m_thread, &attributes, load, m_steps.get()) == 0;
+    // Where the processors may not be chosen, anywhere; without a thread the toolkit loads
+    // the fonts itself when the window first asks for them.
+    m_running = pthread_create(&m_thread, &attributes, load, m_steps.get()) == 0 ||
+                pthread_create(&m_thread, nullptr, load, m_steps.get()) == 0;
     pthread_attr_destroy(&attributes);
 }
 

@@ -151,10 +151,19 @@ void drawGroupBoxFrame(QPainter *painter, const QRect &frame)
                            QRect(inner, kCorner, 1, kCorner));
     if (down <= 0)
         return;
-    // The right edge is stretched in one piece: how the toolkit samples its last rows
-    // depends on the length it is stretched to.
-    painter->drawImage(QRect(right, top + kCorner, kCorner, down), corners,
-                       QRect(kCorner, inner, kCorner, 1));
+    // The right edge is stretched in one piece, how the toolkit samples its last rows
+    // depending on the length it is stretched to, and drawn band by band through a clip;
+    // no child covers it, so its bands can be longer.
+    inBands(
+        top + kCorner, down,
+        [&](int y, int rows) {
+            painter->save();
+            painter->setClipRect(QRect(right, y, kCorner, rows), Qt::IntersectClip);
+            painter->drawImage(QRect(right, top + kCorner, kCorner, down), corners,
+                               QRect(kCorner, inner, kCorner, 1));
+            painter->restore();
+        },
+        kMostSerialRows);
     const QColor middle = QColor::fromRgba(cornerPixel(inner, inner));
     inBands(top + kCorner, down, [&](int y, int rows) {
         for (int i = 0; i < kCorner; ++i)

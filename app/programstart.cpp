@@ -6,17 +6,22 @@
 #include "app/widgets/windowroles.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -56,6 +61,82 @@ private:
     std::function<void()> m_then;
     bool m_done = false;
 };
+
+// Thread attributes that start a thread on any processor but the calling thread's: a new
+// thread starts on its parent's processor, and the two take turns there until the
+// scheduler moves one of them, up to a tick later.
+class OnAnotherProcessor
+{
+public:
+    OnAnotherProcessor()
+    {
+        pthread_attr_init(&m_attributes);
+        cpu_set_t processors;
+        CPU_ZERO(&processors);
+        const int current = sched_getcpu();
+        if (sched_getaffinity(0, sizeof processors, &processors) == 0 && current >= 0 &&
+            CPU_COUNT(&processors) > 1) {
+            CPU_CLR(current, &processors);
+            pthread_attr_setaffinity_np(&m_attributes, sizeof processors, &processors);
+        }
+    }
+    ~OnAnotherProcessor() { pthread_attr_destroy(&m_attributes); }
+    OnAnotherProcessor(const OnAnotherProcessor &) = delete;
+    OnAnotherProcessor &operator=(const OnAnotherProcessor &) = delete;
+
+    // Where the processors may not be chosen, anywhere.
+    bool start(pthread_t *thread, void *(*run)(void *), void *argument)
+    {
+        return pthread_create(thread, &m_attributes, run, argument) == 0 ||
+               pthread_create(thread, nullptr, run, argument) == 0;
+    }
+
+private:
+    pthread_attr_t m_attributes;
+};
+
+// The kernel gives a new backing store its memory page by page as the first paint first
+// writes to each, about 2 ms of that paint at a full-screen window. The window's backing
+// store is made as it is shown instead, and a thread of its own has the kernel map all of
+// it while the window waits for the window system to expose it. The pages are mapped as
+// the first writes would map them and no byte is touched; a range unmapped meanwhile
+// (the window gone or resized) is only refused.
+void mapBackingStoreAhead(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    if (!store)
+        return;
+    store->resize(window->size());
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const QImage &image = *static_cast<const QImage *>(device);
+    struct Range
+    {
+        void *start;
+        std::size_t length;
+    };
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(image.constBits()) / page * page;
+    const auto end =
+        reinterpret_cast<std::uintptr_t>(image.constBits()) + std::uintptr_t(image.sizeInBytes());
+    if (image.isNull() || end <= first)
+        return;
+    auto *range = new Range{reinterpret_cast<void *>(first), end - first};
+    pthread_t thread;
+    if (OnAnotherProcessor().start(
+            &thread,
+            [](void *r) -> void * {
+                auto *ahead = static_cast<Range *>(r);
+                madvise(ahead->start, ahead->length, MADV_POPULATE_WRITE);
+                delete ahead;
+                return nullptr;
+            },
+            range))
+        pthread_detach(thread);
+    else
+        delete range;
+}
 } // namespace
 
 // What the loading thread and the program's start tell each other.
@@ -69,19 +150,8 @@ struct FontLoading::Steps
 
 FontLoading::FontLoading() : m_steps(std::make_unique<Steps>())
 {
-    // A new thread starts on the processor of the thread that made it, and the two take
-    // turns there until the scheduler moves one of them, up to a tick later: the loading
-    // would then hold up the application by as long as it takes. It starts on the others.
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    cpu_set_t processors;
-    CPU_ZERO(&processors);
-    const int current = sched_getcpu();
-    if (sched_getaffinity(0, sizeof processors, &processors) == 0 && current >= 0 &&
-        CPU_COUNT(&processors) > 1) {
-        CPU_CLR(current, &processors);
-        pthread_attr_setaffinity_np(&attributes, sizeof processors, &processors);
-    }
+    // On the processor of the application's thread the loading would hold up the
+    // application by as long as it takes.
     auto load = [](void *steps) -> void * {
         // What fontconfig's own loading does when the toolkit first asks for a font; it
         // keeps the configuration it loads for the whole process.
@@ -99,11 +169,8 @@ FontLoading::FontLoading() : m_steps(std::make_unique<Steps>())
         QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Tavrel"));
         return nullptr;
     };
-    // Where the processors may not be chosen, anywhere; without a thread the toolkit loads
-    // the fonts itself when the window first asks for them.
-    m_running = pthread_create(&m_thread, &attributes, load, m_steps.get()) == 0 ||
-                pthread_create(&m_thread, nullptr, load, m_steps.get()) == 0;
-    pthread_attr_destroy(&attributes);
+    // Without a thread the toolkit loads the fonts itself when the window first asks.
+    m_running = OnAnotherProcessor().start(&m_thread, load, m_steps.get());
 }
 
 FontLoading::~FontLoading()
@@ -155,4 +222,5 @@ void showFirstWindow(QWidget *window, std::function<void()> then)
         then();
     });
     window->show();
+    mapBackingStoreAhead(window);
 }

@@ -40,7 +40,9 @@ void setUpApplication();
 // work that would otherwise hold up the first shown window.
 void onFirstPaint(QWidget *window, std::function<void()> then);
 
-// Shows the program's first window; right after its first paint the application gets its
-// icon (drawn in five sizes for the window system, which would otherwise hold up that
+// Shows the program's first window, with its backing store made and its memory mapped
+// beside the wait for the window system (the first paint would otherwise wait about 2 ms
+// for the kernel to map it page by page); right after its first paint the application gets
+// its icon (drawn in five sizes for the window system, which would otherwise hold up that
 // paint by about a millisecond) and `then` runs.
 void showFirstWindow(QWidget *window, std::function<void()> then);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTest>
@@ -106,6 +107,25 @@ TEST(FontLoadingTest, GoesOnOnceTheApplicationIsMadeAndEnds)
 TEST(FontLoadingTest, EndsWithoutTheApplicationBeingMade)
 {
     EXPECT_TRUE(endsSoon([] { FontLoading fonts; }));
+}
+
+// The first window's backing store is made as it is shown, at the window's size, and its
+// first frame is painted into it as into one made at that paint.
+TEST(ShowFirstWindowTest, MakesTheBackingStoreAsTheWindowIsShown)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::darkCyan));
+    window.resize(160, 90);
+    bool painted = false;
+    showFirstWindow(&window, [&painted] { painted = true; });
+    ASSERT_NE(window.backingStore(), nullptr);
+    EXPECT_EQ(window.backingStore()->size(), window.size());
+    ASSERT_TRUE(waitFor([&] { return painted; }, 3000));
+    const QImage frame = window.grab().toImage();
+    EXPECT_EQ(frame.size(), window.size());
+    EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::darkCyan));
+    EXPECT_EQ(frame.pixelColor(159, 89), QColor(Qt::darkCyan));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -47,7 +48,9 @@ struct Jobs
 // result to `finish` in the order of the indices, as soon as it and all before it are
 // done: a long batch's first texts go out while the rest are converted, and a text is
 // let go once it is out. While more jobs are left than there are workers, each worker
-// takes its next job as it starts one, and tells it to `ahead`. A worker the system
+// takes its next job as it starts one, and tells it to `ahead`. A worker that finds no
+// job left takes one another worker holds ahead but has not begun, so that no worker
+// waits idle at the end while a held job waits behind a long one. A worker the system
 // cannot start leaves its jobs to the others.
 void runJobs(int count, const Workers &wanted, const Jobs &jobs)
 {
@@ -55,6 +58,31 @@ void runJobs(int count, const Workers &wanted, const Jobs &jobs)
     std::mutex lock;
     int nextToFinish = 0;
     std::atomic<int> next{0};
+    // Which jobs a worker holds ahead: it or a worker with nothing left takes each once.
+    enum : char
+    {
+        kNotHeld,
+        kHeldAhead,
+        kTaken
+    };
+    const std::unique_ptr<std::atomic<char>[]> holding(
+        new std::atomic<char>[std::size_t(std::max(count, 0))]());
+    const auto takeHeld = [&](int i) {
+        char expected = kHeldAhead;
+        return holding[std::size_t(i)].compare_exchange_strong(expected, kTaken);
+    };
+    // The job a worker runs next: the one it holds ahead, else the next one left, else
+    // one that another worker holds ahead; `count` when there is none.
+    const auto nextJob = [&](int mine) {
+        if (mine < count && takeHeld(mine))
+            return mine;
+        if (const int i = next++; i < count)
+            return i;
+        for (int i = 0; i < count; ++i)
+            if (takeHeld(i))
+                return i;
+        return count;
+    };
     std::vector<std::thread> workers; // guarded by `lock`
     bool canAdd = true;
     std::function<void()> work;
@@ -71,10 +99,12 @@ void runJobs(int count, const Workers &wanted, const Jobs &jobs)
         return canAdd;
     };
     work = [&] {
-        for (int i = next++; i < count;) {
+        for (int i = nextJob(count); i < count;) {
             const int after = count - next.load() > wanted.wanted ? next++ : count;
-            if (after < count)
+            if (after < count) {
+                holding[std::size_t(after)].store(kHeldAhead);
                 jobs.ahead(after);
+            }
             ConvertedPicture done = jobs.job(i);
             const std::lock_guard held(lock);
             results[std::size_t(i)] = std::move(done);
@@ -85,7 +115,7 @@ void runJobs(int count, const Workers &wanted, const Jobs &jobs)
             }
             if (wanted.oneByOne)
                 addWorker();
-            i = after < count ? after : next++;
+            i = nextJob(after);
         }
     };
     if (!wanted.oneByOne) {

@@ -217,6 +217,19 @@ QString svgOpen(int w = 240, int h = 64)
         .arg(h);
 }
 
+// 2,000 letters, each far larger than the picture: within every bound of the document,
+// and drawn until the decoder's time is up.
+QByteArray hugeLetters()
+{
+    QString texts;
+    for (int i = 0; i < 2'000; ++i)
+        texts += QStringLiteral("<text x=\"-%1\" y=\"%2\" font-size=\"20000\">"
+                                "&#x263A;&#x263A;&#x263A;&#x263A;</text>")
+                     .arg(6'666 + i % 50)
+                     .arg(10'000 + i % 30);
+    return (svgOpen() + texts + QStringLiteral("</svg>")).toUtf8();
+}
+
 // One entity of 4,000 characters, used 200,000 times in a <text>: 604 KB that expand to
 // 800 million characters.
 QByteArray entityFlood()
@@ -707,19 +720,8 @@ const HostileCase kHostileCases[] = {
      "drawing it takes too long"},
     {"49000_text_elements", "texts.svg", [](const QString &) { return manyTexts(49'000); }, 1,
      "draws more than 2,000 text elements"},
-    // 2,000 letters, each far larger than the picture: within every bound of the document,
-    // and drawn until the decoder's time is up.
-    {"2000_huge_letters", "letters.svg",
-     [](const QString &) {
-         QString texts;
-         for (int i = 0; i < 2'000; ++i)
-             texts += QStringLiteral("<text x=\"-%1\" y=\"%2\" font-size=\"20000\">"
-                                     "&#x263A;&#x263A;&#x263A;&#x263A;</text>")
-                          .arg(6'666 + i % 50)
-                          .arg(10'000 + i % 30);
-         return (svgOpen() + texts + QStringLiteral("</svg>")).toUtf8();
-     },
-     1, "drawing it takes too long"},
+    {"2000_huge_letters", "letters.svg", [](const QString &) { return hugeLetters(); }, 1,
+     "drawing it takes too long"},
     // 0.7 s and 1.3 s in a Release build: within the default time, refused within a
     // shorter one.
     {"filled_path_of_32000_lines_crossing_each_scanline",
@@ -1071,6 +1073,33 @@ TEST(DecoderStartTest, ABatchOpensEachPictureOnce)
     for (const QString &frame : std::as_const(frames))
         EXPECT_EQ(t.opened.count(frame), 1) << frame.toStdString();
     EXPECT_EQ(t.run.out, texts);
+}
+
+// A worker holds the picture after its own for its decoder to begin early; a worker that
+// finds nothing left takes that picture over when it has not begun. Two pictures that
+// each draw until their time is up, then two small ones, on two jobs: the slow ones are
+// drawn at once, one on each job, instead of one after the other on the first.
+TEST(DecoderStartTest, AWorkerWithNothingLeftTakesAPictureHeldBehindASlowOne)
+{
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("slow1.svg"), hugeLetters());
+    writeTestFile(dir.path(), QStringLiteral("slow2.svg"), hugeLetters());
+    writeTestFile(dir.path(), QStringLiteral("a.png"), flatGreyPng(16));
+    writeTestFile(dir.path(), QStringLiteral("b.png"), flatGreyPng(20));
+    constexpr double kLimitSeconds = 2.0;
+    const BoundedRun r =
+        runBounded(cliProgram(),
+                   {"-j", "2", "--time-limit", "2000", "slow1.svg", "slow2.svg", "a.png", "b.png"},
+                   dir.path(), 60s);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1) << r.describe();
+    EXPECT_EQ(r.errLines(),
+              (QStringList{QStringLiteral("tavrel-convert: slow1.svg: drawing it takes too long"),
+                           QStringLiteral("tavrel-convert: slow2.svg: drawing it takes too long")}))
+        << r.describe();
+    EXPECT_EQ(r.out.size(), 2 * (240 * 64 / 4 + 1)) << r.describe();
+    // One after the other they take two limits; at once, one and the program's start.
+    EXPECT_LT(r.seconds, 1.75 * kLimitSeconds) << r.describe();
 }
 
 // An SVG of `count` inline pictures, each `side` x `side` pixels.

@@ -111,6 +111,8 @@ void mapBackingStoreAhead(QWidget *window)
     if (!device || device->devType() != QInternal::Image)
         return;
     const QImage &image = *static_cast<const QImage *>(device);
+    if (image.isNull())
+        return;
     struct Range
     {
         void *start;
@@ -120,7 +122,7 @@ void mapBackingStoreAhead(QWidget *window)
     const auto first = reinterpret_cast<std::uintptr_t>(image.constBits()) / page * page;
     const auto end =
         reinterpret_cast<std::uintptr_t>(image.constBits()) + std::uintptr_t(image.sizeInBytes());
-    if (image.isNull() || end <= first)
+    if (end <= first)
         return;
     auto *range = new Range{reinterpret_cast<void *>(first), end - first};
     pthread_t thread;

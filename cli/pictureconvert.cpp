@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <new>
 
 #include <unistd.h>
@@ -126,15 +127,18 @@ QByteArray wholeFile(const picture::PictureFile &file)
     return file.file->readAll();
 }
 
-// The picture files that convertNext() opened on this thread, kept for the conversions of
-// their paths: the one being converted and the next.
+// The picture files that convertNext() opened, kept for the conversions of their paths on
+// whichever thread converts them: a worker with nothing left may take over a picture that
+// another opened ahead. The oldest is let go past a bound (each holds a descriptor), which
+// costs only its opening again.
 struct OpenedAhead
 {
     QString path;
     picture::PictureFile file;
 };
-thread_local std::deque<OpenedAhead> t_openedAhead;
-constexpr std::size_t kOpenedAheadKept = 2;
+std::mutex g_openedAheadLock;
+std::deque<OpenedAhead> g_openedAhead; // guarded by g_openedAheadLock
+constexpr std::size_t kOpenedAheadKept = 64;
 
 // The picture file of `path`, named as its errors name it.
 common::Result<picture::PictureFile> openedFile(const QString &path)
@@ -157,13 +161,17 @@ common::Result<picture::PictureFile> openedFile(const QString &path)
 // for this path.
 common::Result<picture::PictureFile> fileToConvert(const QString &path)
 {
-    const auto kept = std::find_if(t_openedAhead.begin(), t_openedAhead.end(),
-                                   [&](const OpenedAhead &a) { return a.path == path; });
-    if (kept == t_openedAhead.end())
-        return openedFile(path);
-    picture::PictureFile file = std::move(kept->file);
-    t_openedAhead.erase(kept);
-    return file;
+    {
+        const std::lock_guard held(g_openedAheadLock);
+        const auto kept = std::find_if(g_openedAhead.begin(), g_openedAhead.end(),
+                                       [&](const OpenedAhead &a) { return a.path == path; });
+        if (kept != g_openedAhead.end()) {
+            picture::PictureFile file = std::move(kept->file);
+            g_openedAhead.erase(kept);
+            return file;
+        }
+    }
+    return openedFile(path);
 }
 
 // Whether the picture is read as Load reads it rather than imported.
@@ -270,9 +278,10 @@ void convertNext(const QString &path, const ConvertSettings &settings)
         if (!readAsLoaded(file, settings))
             picture::decodePictureFileNext(file, QSize(settings.width, settings.height),
                                            settings.import.placement());
-        t_openedAhead.push_back({path, file});
-        if (t_openedAhead.size() > kOpenedAheadKept)
-            t_openedAhead.pop_front();
+        const std::lock_guard held(g_openedAheadLock);
+        g_openedAhead.push_back({path, file});
+        if (g_openedAhead.size() > kOpenedAheadKept)
+            g_openedAhead.pop_front();
     } catch (const std::bad_alloc &) {
         // The conversion itself finds the same and says so.
     }

@@ -52,7 +52,8 @@ bool isLcdBitmap(const QByteArray &head, int lcdWidth, int lcdHeight);
 ConvertedPicture convertPicture(const QString &path, const ConvertSettings &settings);
 
 // Tells that the calling thread's convertPicture() after its next one will be of `path`:
-// a picture it imports is decoded while the thread converts the one before.
+// a picture it imports is decoded while the thread converts the one before. The file is
+// opened once: the conversion of `path` on any thread takes it.
 void convertNext(const QString &path, const ConvertSettings &settings);
 
 } // namespace cli

@@ -1102,6 +1102,29 @@ TEST(DecoderStartTest, AWorkerWithNothingLeftTakesAPictureHeldBehindASlowOne)
     EXPECT_LT(r.seconds, 1.75 * kLimitSeconds) << r.describe();
 }
 
+// A picture that a worker opened ahead and another worker took over is not opened again:
+// behind a picture drawn until its time is up, the first job holds the next frame, which
+// the second job takes once it has converted the others.
+TEST(DecoderStartTest, APictureTakenOverIsOpenedOnce)
+{
+    QTemporaryDir dir;
+    writeTestFile(dir.path(), QStringLiteral("slow.svg"), hugeLetters());
+    const QStringList frames = {"a.png", "b.png", "c.png"};
+    for (int i = 0; i < 3; ++i)
+        writeTestFile(dir.path(), frames[i], flatGreyPng(16 + 4 * i));
+    const Traced t = runTraced(QStringList{"-j", "2", "--time-limit", "1000", "slow.svg"} + frames,
+                               dir.path(), 60s);
+    if (!t.traced)
+        GTEST_SKIP() << "no strace to see what is opened";
+    EXPECT_EQ(t.run.exitCode, 1) << t.run.describe();
+    EXPECT_EQ(t.run.errLines(),
+              QStringList{QStringLiteral("tavrel-convert: slow.svg: drawing it takes too long")})
+        << t.run.describe();
+    EXPECT_EQ(t.run.out.size(), 3 * (240 * 64 / 4 + 1)) << t.run.describe();
+    for (const QString &frame : frames)
+        EXPECT_EQ(t.opened.count(frame), 1) << frame.toStdString();
+}
+
 // An SVG of `count` inline pictures, each `side` x `side` pixels.
 QByteArray inlinePictures(int count, int side)
 {
